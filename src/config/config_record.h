@@ -1,0 +1,152 @@
+// config_record.h -- The one configuration record of a run and its run-wide companions.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvel {
+
+// Capacities of the stored texts (longer values are cut to these).
+constexpr size_t kNameCapacity = 35;      // BBSNAME, TONAME, FROMNAME
+constexpr size_t kLineTextCapacity = 60;  // ORIGIN, SUBJECT
+constexpr size_t kPathCapacity = 60;      // directories and file names
+constexpr size_t kAreaTagCapacity = 30;
+constexpr size_t kMissingCapacity = 20;
+constexpr size_t kDirValueCapacity = 40;  // a directory value after expansion
+constexpr size_t kAddFileCount = 5;
+constexpr size_t kGroupCount = 1040;
+constexpr size_t kWorkBufferSize = 32000;
+
+/// BBS type codes (keyword BBS); the tens digit names the package family.
+enum BbsTypeCode : uint8_t {
+  kBbsNone = 0,
+  kMaximus200 = 11,
+  kMaximus300 = 12,
+  kProBoard130 = 21,
+  kProBoard200 = 22,
+  kRemoteAccess111 = 31,
+  kRemoteAccess200 = 32,
+  kRemoteAccess250 = 33,
+  kSuperBbs100 = 41,
+  kQuickBbs276 = 51,
+  kQuickBbs280 = 52,
+  kFlSearchCtl = 61,
+};
+
+/// A FidoNet address.
+struct FidoAddress {
+  uint16_t Zone = 0, Net = 0, Node = 0, Point = 0;
+};
+
+/// A set of byte values (LONGDESC, BOXCHAR).
+using CharSet = std::bitset<256>;
+
+/// One bit per member, member n at bit (n-1) mod 8 of byte (n-1) div 8.
+struct BitSet {
+  std::vector<uint8_t> Bytes;
+  /// Members outside the set read as `outside`.
+  bool Test(uint32_t n, bool outside = false) const {
+    if (n == 0 || (n - 1) / 8 >= Bytes.size()) return outside;
+    return (Bytes[(n - 1) / 8] >> ((n - 1) % 8)) & 1;
+  }
+  void Set(uint32_t n, bool value) {
+    if (n == 0 || (n - 1) / 8 >= Bytes.size()) return;
+    uint8_t bit = uint8_t(1u << ((n - 1) % 8));
+    if (value) Bytes[(n - 1) / 8] |= bit; else Bytes[(n - 1) / 8] &= uint8_t(~bit);
+  }
+  void Create(size_t bytes, bool value) { Bytes.assign(bytes, value ? 0xFF : 0x00); }
+  bool Exists() const { return !Bytes.empty(); }
+};
+
+/// Four report output files (ANSI, ASCII, AVATAR, RIPscrip); defined by the renderer.
+struct ReportFiles;
+
+struct ConfigRecord {
+  uint8_t BbsType = kBbsNone;
+  std::string BBSNAME = "Quillmark Development!";
+  std::string TONAME;
+  std::string FROMNAME;
+  std::string ORIGIN = "Tarvel, the BEST Allfile/Newfile generator!";
+  std::string SUBJECT;
+  std::string PKTPATH;
+  std::string AREATAG;
+  FidoAddress TOADDR;
+  FidoAddress FROMADDR;
+  uint8_t MAXMESSAGESIZE = 16;
+  uint8_t DEFAULTNEWDAYS = 14;
+  std::string FILESBBSPATH;
+  std::string BBSPATH;
+  std::string ALLAREAHDRPATH;
+  std::string ALLAREATAILPATH;
+  std::string NEWAREAHDRPATH;
+  std::string NEWAREATAILPATH;
+  std::string TEMPPATH;
+  std::string ALLFILE;
+  std::string COMPALLFILE;
+  std::string ALLHEAD, ALLAREA, ALLTAIL, ALLAREATAIL, ALLTOTALTAIL;
+  std::string NEWFILE;
+  std::string COMPNEWFILE;
+  std::string NEWHEAD, NEWAREA, NEWTAIL, NEWAREATAIL, NEWTOTALTAIL;
+  std::string PKTHDR, PKTTAIL;
+  std::string FILESIDX;
+  std::string FREQFILE;
+  std::string MISSINGFILE;
+  bool KILLALL = false, KILLNEW = false;
+  uint8_t ALLPACK = 0, NEWPACK = 0;  // 0 none, 1 ARJ, 2 ZIP, 3 LHA, 4 ARC, 5 ZOO, 6 UC2, 7 RAR
+  bool ALLSFX = false, NEWSFX = false;
+  std::vector<std::string> ADDALLFILE;  // at most kAddFileCount, in order
+  std::vector<std::string> ADDNEWFILE;
+  bool FileDatabaseMode = false;
+  bool GroupsOff = true;
+  uint32_t AreaCount = 0;
+  BitSet ListAreaSet, CdRomAreaSet, FreqAreaSet, FilesIdxAreaSet, PacketAreaSet;
+  std::bitset<kGroupCount> ListGroupSet, FreqGroupSet, FilesIdxGroupSet, PacketGroupSet;
+  uint8_t TYPEOFAREAHEADER = 0;
+  bool ADDHEADER = false;
+  bool ListerFlag = false;
+  bool STRIPLEADING = false;
+  uint8_t FILENAMECASE = 0;
+  bool EXCLDEFAULTAREAHDR = false;
+  uint8_t NEWDAYS = 30;
+  uint8_t FILEDATE = 0;
+  uint8_t NOTATION = 3;  // 1 bytes, 2 kilobytes, 3 megabytes
+  CharSet LONGDESC;
+  CharSet BOXCHAR;
+  std::string MISSING = "<MISSING>";
+  bool KILLMISSINGFILE = false;
+  bool KILLTEXT = false;
+  bool KILLMISS = false;
+  bool NOAREATOTALS = false;
+  bool NOTOTALS = false;
+  uint8_t WRAP = 79;
+  uint8_t LENGTHDWNLDCOUNTER = 0;  // 2 after reading when 0
+  bool FILLSPACEDWNLDCOUNTER = false;
+  std::string BEGDWNLDCOUNTER, ENDDWNLDCOUNTER;  // one character or empty
+  bool ADDDWNLDCOUNTER = false;
+  bool STRIPDWNLDCOUNTER = false;
+  std::string AREAOVERVIEW;
+  std::array<uint8_t, 6> OverviewForeground{14, 11, 15, 7, 7, 7};
+  std::array<uint8_t, 6> OverviewBackground{0, 0, 0, 0, 0, 0};
+  std::string TOPDOWNLOAD;
+  uint8_t TOPFILES = 0;
+  std::array<uint8_t, 7> TopForeground{14, 11, 15, 15, 7, 7, 7};
+  std::array<uint8_t, 7> TopBackground{0, 0, 0, 0, 0, 0, 0};
+};
+
+/// The configuration of this run: only config/ writes it (and the listers
+/// ListerFlag); tests reset it with `Config = ConfigRecord{};`.
+extern ConfigRecord Config;
+
+/// Run-wide values created with the configuration.
+struct ConfigCompanions {
+  bool AllListWanted = false;
+  bool NewListWanted = false;
+  int DescriptionColumn = 34;
+  std::vector<char> WorkBuffer;  // kWorkBufferSize bytes once read
+};
+extern ConfigCompanions Derived;
+
+}  // namespace tarvel

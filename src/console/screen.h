@@ -1,0 +1,67 @@
+// screen.h -- The framed screen, the scrolling log window and the progress display.
+//
+// On a terminal the screen is drawn with escape sequences (CP437 shown as
+// UTF-8, the log window a scroll region). Otherwise only plain lines are
+// written: every log line once, complete, without escape sequences.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tarvel {
+
+// PC text colours.
+constexpr uint8_t kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5,
+                  kBrown = 6, kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10,
+                  kLightCyan = 11, kLightRed = 12, kLightMagenta = 13, kYellow = 14, kWhite = 15;
+
+constexpr uint8_t MakeAttribute(uint8_t foreground, uint8_t background) {
+  return uint8_t(background * 16 + foreground);
+}
+
+/// Console set-up from the command line (-25LINES, -50LINES, -MONO, -COLOR)
+/// and the terminal; decides between the framed screen and plain lines.
+void SetupConsole(std::span<const std::string> args);
+/// Number of screen rows (25 or 50).
+int ScreenRows();
+/// True when the framed screen is drawn.
+bool FramedScreen();
+
+void SetupScreen();
+void SetupProgressBox();
+void WriteAt(int column, int row, uint8_t attribute, std::string_view text);
+void FillRect(int left, int top, int right, int bottom, uint8_t attribute, char ch);
+void DrawBox(int left, int top, int right, int bottom, uint8_t frame, uint8_t inside, bool shadow);
+void HideCursor();
+void NormalCursor();
+void DrawProgress(int percent);
+/// Rewrites the totals line of the progress box.
+void ShowTotals(int32_t files, int32_t new_files, double bytes, double new_bytes);
+
+// ---- the log window ----------------------------------------------------
+
+/// Text colour of the log window (foreground; the background stays black).
+void SetLogColour(uint8_t colour);
+uint8_t LogColour();
+/// Writes text at the log cursor in a colour (bytes from BBS data are made
+/// harmless first: pass them through SafeForDisplay or use LogData).
+void LogText(std::string_view text, uint8_t colour);
+void LogText(std::string_view text);
+/// Bytes that come from BBS data: control characters are shown harmless.
+void LogData(std::string_view text, uint8_t colour);
+/// Ends the current log line.
+void LogNewLine();
+/// Remembers the log cursor; later status texts go there.
+void RememberLogPosition();
+/// Writes a status text at the remembered position (on a terminal it
+/// overwrites what stood there; in plain mode it becomes the line's status,
+/// shown when the line ends).
+void LogStatus(std::string_view text, uint8_t colour);
+/// Flushes what is buffered for the console.
+void FlushConsole();
+/// Restores the terminal (scroll region, cursor, colours); safe to call twice.
+void RestoreConsole();
+
+}  // namespace tarvel

@@ -1,0 +1,30 @@
+// run_state.h -- Run-wide values owned by the run driver.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarvel {
+
+constexpr const char* kVersionText = "2.00b8";
+
+/// Run totals: every listed area adds to them (the newfiles totals count
+/// new files only).
+struct RunTotals {
+  int32_t Files = 0;
+  int32_t NewFiles = 0;
+  double Bytes = 0;
+  double NewBytes = 0;
+  int32_t AnnouncedFiles = 0;
+  int32_t AnnouncedBytes = 0;
+};
+
+struct RunState {
+  std::string ConfigFileName = "TARVEL.CTL";  // fully expanded once read
+  int32_t Now = 0;             // timestamp taken after the outputs are opened
+  int32_t AnnounceSince = 0;   // files dated at or after this are announced
+  RunTotals Totals;
+};
+extern RunState Run;
+
+}  // namespace tarvel

@@ -1,0 +1,17 @@
+// file_helpers.h -- Existence, size and path questions; none of them fails.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarvel {
+
+bool FileExists(std::string_view path);
+bool DirExists(std::string_view path);
+int32_t FileSizeOf(std::string_view path);
+/// 1: directory with trailing "\" (or "/"), 2: name, 3: extension with dot.
+std::string PathPart(std::string_view path, int part);
+std::string FileExtension(std::string_view name);
+
+}  // namespace tarvel

@@ -1,0 +1,31 @@
+// datetime.h -- Timestamps, packed file dates and the fixed date texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarvel {
+
+struct DateTime {
+  uint16_t Year = 1970, Month = 1, Day = 1, Hour = 0, Minute = 0, Second = 0;
+};
+
+/// Seconds since 1 January 1970 (local time, leap year every fourth year).
+int32_t ToTimestamp(const DateTime& dt);
+/// The broken-down form of a timestamp (the inverse of ToTimestamp).
+DateTime FromTimestamp(int32_t ts);
+int32_t NowTimestamp();
+DateTime NowDateTime();
+DateTime UnpackFileDate(uint32_t packed);
+uint32_t PackFileDate(const DateTime& dt);
+
+extern const char* const kDayAbbreviations[7];
+extern const char* const kDayNames[7];
+extern const char* const kMonthAbbreviations[13];  // [1] = "Jan"
+
+std::string LongDateText();   // Mon 05 Jan 95
+std::string ShortDateText();  // 05-Jan-95
+std::string TimeText();       // 14:05:09
+std::string FidoDateText(const DateTime& dt);  // 05 Jan 95  14:05:09
+
+}  // namespace tarvel

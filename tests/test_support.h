@@ -1,0 +1,53 @@
+// test_support.h -- Scratch trees and runs of the real binary for tests.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvel::testing {
+
+/// A fresh directory under the system temp directory, removed at the end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  /// Absolute host path of a relative name inside the scratch dir.
+  std::string operator/(std::string_view relative) const;
+  /// Writes bytes to a file (directories created as needed).
+  void Write(std::string_view relative, std::string_view bytes) const;
+  void MakeDir(std::string_view relative) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& path);
+bool PathExists(const std::filesystem::path& path);
+/// Sets a file's modification time (local time given broken down).
+void SetFileTime(const std::filesystem::path& path, int year, int month, int day,
+                 int hour = 12, int minute = 0, int second = 0);
+
+struct RunResult {
+  int Status = -1;     // process exit status
+  std::string Output;  // standard output and error together
+};
+
+/// Runs the tarvel binary in `cwd` with the arguments; `env` adds or
+/// replaces environment variables (an empty value removes one). Standard
+/// output is a pipe, so the program writes plain lines.
+RunResult RunTarvelBinary(const std::filesystem::path& cwd, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env = {});
+
+/// Lines joined with CR LF, each line followed by CR LF.
+std::string CrLf(const std::vector<std::string>& lines);
+
+/// Path of the real BBS data folder shared beside the project, empty when absent.
+std::string RealDataDir();
+
+}  // namespace tarvel::testing
