@@ -1,0 +1,34 @@
+// area_source.h -- Opening the BBS's area files and reading one area at a time.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tarvel {
+
+/// Opens the area source once both BBS and BBSPATH are known (later calls
+/// return at once): counts the areas, creates the selection sets and, for
+/// Maximus, the area-name table.
+void OpenAreaSource();
+bool AreaSourceOpen();
+/// Reads the next area into Area (AreaNumber advanced), classifies it into
+/// Flags and applies the name rule.
+void ReadNextArea();
+bool MoreAreas();
+/// Position reached in the area file, as a rounded whole percentage.
+int AreaProgress();
+
+enum class AreaUsability { Usable, NoPath, NoList };
+/// The checks for an area with a name that is not skipped; marks the area
+/// skipped when it is not usable.
+AreaUsability CheckAreaUsable();
+
+/// Maximus area-name hashes, one per area (area n at index n-1); exists only
+/// while the configuration is read.
+extern std::vector<uint32_t> AreaNameTable;
+void ReleaseAreaNameTable();
+
+/// Closes the source and forgets it (tests).
+void ResetAreaSource();
+
+}  // namespace tarvel

@@ -1,0 +1,25 @@
+// selection.h -- Area and group selection lists and the per-area test.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "areas/area_record.h"
+
+namespace tarvel {
+
+/// Which area sets a selection keyword edits (bits may be combined).
+enum AreaSetMask : unsigned {
+  kListAreas = 1, kFilesIdxAreas = 2, kFreqAreas = 4, kPacketAreas = 8, kCdRomAreas = 16,
+};
+enum GroupSetMask : unsigned {
+  kListGroups = 1, kFilesIdxGroups = 2, kFreqGroups = 4, kPacketGroups = 8,
+};
+
+void ApplyAreaList(std::string_view value, bool include, unsigned area_sets, int error_code);
+void ApplyGroupList(std::string_view value, bool include, unsigned group_sets, int error_code);
+uint32_t AreaNameHash(std::string_view name);
+/// Sets the exclusion flags of Flags for area n.
+void ClassifyArea(uint32_t area_number, const AreaGroups& groups, uint8_t bbs_type);
+
+}  // namespace tarvel

@@ -1,0 +1,20 @@
+// list_files.h -- The allfiles and newfiles list files: temporary names, heading, final names.
+#pragma once
+
+#include <string>
+
+#include "render/line_writers.h"
+
+namespace tarvel {
+
+/// Expands ALLFILE/NEWFILE, creates each wanted list under its temporary
+/// name and writes the heading (600/601 on failure).
+void OpenListFiles();
+/// Closes a list after its end was written (101 when a write failed).
+void CloseListFile(ListKind list);
+/// The temporary name of a list (".A$$" / ".N$$").
+std::string TemporaryListName(ListKind list);
+/// Gives every closed list its final name (the old list replaced in one rename).
+void MoveListsToFinalNames();
+
+}  // namespace tarvel

@@ -1,0 +1,33 @@
+// templates.h -- Headers, tails, built-in layouts and @-macro substitution.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "render/line_writers.h"
+
+namespace tarvel {
+
+/// Totals of the area in progress, read by the area header and tail macros.
+struct AreaTotals {
+  int32_t Files = 0;
+  double Bytes = 0;
+  int32_t NewFiles = 0;
+  double NewBytes = 0;
+  int32_t AnnouncedFiles = 0;
+  int32_t AnnouncedBytes = 0;
+  bool HasNewFiles = false;
+  bool HasAnnouncedFiles = false;
+};
+extern AreaTotals AreaSums;
+
+void ReplaceMacro(std::string& line, std::string_view macro, std::string_view value);
+void ExpandMacros(std::string& line, ListKind list);
+void WriteAreaHeader(ListKind list, std::string_view area_template, std::string_view header_dir,
+                     int exit_code);
+void WriteAreaTail(ListKind list, std::string_view tail_template, std::string_view tail_dir,
+                   int exit_code);
+void WriteListHeader(ListKind list);
+void WriteListEnd(ListKind list);
+
+}  // namespace tarvel
