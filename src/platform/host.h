@@ -170,6 +170,9 @@ std::string ProgramDirectory();
 /// The host's name and version, for example "Linux 6.1.0".
 std::string HostVersionText();
 
+/// Memory available to the program in bytes (shown at start-up).
+int64_t FreeMemoryBytes();
+
 // ---- clock -------------------------------------------------------------
 
 struct HostClock {

@@ -1,0 +1,9 @@
+// config_record.cpp -- The configuration record of the run.
+#include "config/config_record.h"
+
+namespace tarvel {
+
+ConfigRecord Config;
+ConfigCompanions Derived;
+
+}  // namespace tarvel
