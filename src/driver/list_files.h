@@ -16,5 +16,8 @@ void CloseListFile(ListKind list);
 std::string TemporaryListName(ListKind list);
 /// Gives every closed list its final name (the old list replaced in one rename).
 void MoveListsToFinalNames();
+/// Closes (without checking) and deletes every list still being written
+/// under its temporary name, and the area part files: the abort path.
+void DiscardListFiles();
 
 }  // namespace tarvel

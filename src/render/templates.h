@@ -30,4 +30,14 @@ void WriteAreaTail(ListKind list, std::string_view tail_template, std::string_vi
 void WriteListHeader(ListKind list);
 void WriteListEnd(ListKind list);
 
+/// The end of the current area in one list: an empty line ends the area
+/// part, the area header goes straight into the list (ALLAREA,
+/// ALLAREAHDRPATH, 610 / NEWAREA, NEWAREAHDRPATH, 611), the part file is
+/// copied behind it in blocks, and the part file is deleted. The newfiles
+/// list takes header and part only when the area has new files
+/// (AreaSums.HasNewFiles); otherwise its part file is just deleted. Nothing
+/// happens for a list that is not enabled or an area excluded from the lists.
+/// A failed write to the part file ends the run with 101.
+void FinishAreaInList(ListKind list);
+
 }  // namespace tarvel
