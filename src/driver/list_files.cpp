@@ -1,0 +1,89 @@
+// list_files.cpp -- The allfiles and newfiles list files: names, heading, closing and the final move.
+#include "driver/list_files.h"
+
+#include "areas/area_record.h"
+#include "config/config_record.h"
+#include "driver/exit_procedure.h"
+#include "driver/run_state.h"
+#include "platform/host.h"
+#include "util/datetime.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr ListKind kBothLists[] = {ListKind::All, ListKind::New};
+
+std::string& FinalNameOf(ListKind list) { return list == ListKind::All ? Config.ALLFILE : Config.NEWFILE; }
+OutputFile& ListFileOf(ListKind list) { return list == ListKind::All ? Lists.AllList : Lists.NewList; }
+
+void WriteListHeading(ListKind list) {
+  const std::string title = (list == ListKind::All ? "Allfiles listing for " : "Newfiles listing for ") + Config.BBSNAME;
+  const std::string created = std::string("Tarvel/2 ") + Strip(kVersionText, ' ', 'A') + " on " + LongDateText() +
+                              " at " + TimeText() + std::string(10, ' ');
+  WriteListLine(list, '\xD5' + std::string(77, '\xCD') + '\xB8');
+  WriteListLine(list, '\xB3' + Centre(title, 77) + '\xB3');
+  WriteListLine(list, '\xB3' + std::string(11, ' ') + "Created by " + PadRight(created, 55) + '\xB3');
+  WriteListLine(list, '\xD4' + std::string(77, '\xCD') + '\xBE');
+  WriteListLine(list, "");
+}
+
+}  // namespace
+
+std::string TemporaryListName(ListKind list) {
+  const std::string& name = FinalNameOf(list);
+  size_t name_start = name.find_last_of("\\/:");
+  name_start = name_start == std::string::npos ? 0 : name_start + 1;
+  size_t dot = name.rfind('.');
+  size_t base_end = (dot == std::string::npos || dot < name_start) ? name.size() : dot;
+  return name.substr(0, base_end) + (list == ListKind::All ? ".A$$" : ".N$$");
+}
+
+void OpenListFiles() {
+  for (ListKind list : kBothLists) {
+    if (!ListEnabled(list)) continue;
+    std::string& final_name = FinalNameOf(list);
+    // The expanded name keeps more than the 60 characters of a configured
+    // name: on this host a full path can be longer, and cutting it would
+    // write the list somewhere else.
+    final_name = CutText(ExpandFullPath(final_name), kListNameCapacity);
+    OutputFile& file = ListFileOf(list);
+    if (int error = file.Open(TemporaryListName(list), OpenMode::Create))
+      EndRun(list == ListKind::All ? 600 : 601, error);
+    WriteListHeading(list);
+  }
+}
+
+void CloseListFile(ListKind list) {
+  OutputFile& file = ListFileOf(list);
+  // Synced, so the rename at the end of the run never puts a list in place
+  // whose bytes are not yet on the disk.
+  if (file.IsOpen()) CloseOutputOrEnd(file, true);
+}
+
+void MoveListsToFinalNames() {
+  // Each list is moved on its own, so one that cannot be moved does not keep
+  // the other from its place. The old list stays under the final name until
+  // the rename replaces it in one step; when the rename fails it stays there
+  // untouched, and the run ends with the system error (as a run-time error:
+  // 2 file not found, 5 access denied, ...) instead of claiming success.
+  int first_error = 0;
+  for (ListKind list : kBothLists) {
+    if (!ListEnabled(list)) continue;
+    CloseListFile(list);
+    int error = RenameHostFile(TemporaryListName(list), FinalNameOf(list));
+    if (error != 0 && first_error == 0) first_error = error;
+  }
+  if (first_error != 0) EndRun(first_error < 255 ? first_error : 101, first_error);
+}
+
+void DiscardListFiles() {
+  for (ListKind list : kBothLists) {
+    ListFileOf(list) = OutputFile{};
+    if (ListEnabled(list)) DeleteHostFile(TemporaryListName(list));
+  }
+  DiscardAreaPartFiles();
+}
+
+}  // namespace tarvel

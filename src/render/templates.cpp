@@ -1,0 +1,318 @@
+// templates.cpp -- List headers and tails, area headers and tails, built-in layouts and @-macros.
+#include "render/templates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "areas/area_record.h"
+#include "config/config_record.h"
+#include "driver/exit_procedure.h"
+#include "driver/run_state.h"
+#include "fs/file_helpers.h"
+#include "fs/text_reader.h"
+#include "util/datetime.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+namespace {
+
+// Macros are searched only in this many leading characters of a line.
+constexpr size_t kMacroWindow = 150;
+
+// Code page 437 box and shade characters of the built-in layouts.
+constexpr char kLightDownRight = '\xDA', kLightDownLeft = '\xBF';
+constexpr char kLightUpRight = '\xC0', kLightUpLeft = '\xD9';
+constexpr char kLightHorizontal = '\xC4', kLightVertical = '\xB3';
+constexpr char kLightVerticalRight = '\xC3', kLightVerticalLeft = '\xB4';
+constexpr char kLightUpHorizontal = '\xC1', kLightDownHorizontal = '\xC2';
+constexpr char kDoubleHorizontal = '\xCD';
+constexpr char kDownSingleRightDouble = '\xD5', kDownSingleLeftDouble = '\xB8';
+constexpr char kUpSingleRightDouble = '\xD4', kUpSingleLeftDouble = '\xBE';
+constexpr char kDownSingleHorizontalDouble = '\xD1', kUpSingleHorizontalDouble = '\xCF';
+constexpr char kVerticalSingleRightDouble = '\xC6', kVerticalSingleLeftDouble = '\xB5';
+constexpr char kShadeLight = '\xB0', kShadeMedium = '\xB1', kShadeDark = '\xB2', kFullBlock = '\xDB';
+
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+// Light to dark shades, `n` of each, and the reverse.
+std::string ShadesUp(size_t n) {
+  return Repeat(kShadeLight, n) + Repeat(kShadeMedium, n) + Repeat(kShadeDark, n) + Repeat(kFullBlock, n);
+}
+std::string ShadesDown(size_t n) {
+  return Repeat(kFullBlock, n) + Repeat(kShadeDark, n) + Repeat(kShadeMedium, n) + Repeat(kShadeLight, n);
+}
+
+double UnitDivisor() {
+  switch (Config.NOTATION) {
+    case 1: return 1;
+    case 2: return 1024;
+    default: return 1024.0 * 1024.0;
+  }
+}
+
+std::string WholeUnits(double bytes) { return IntToText(int64_t(std::floor(bytes / UnitDivisor()))); }
+std::string KiloBytesDown(double bytes) { return IntToText(int64_t(std::floor(bytes / 1024))); }
+
+// "3 Files, 1.5 kiloBytes": the totals line of the area tail and the list end.
+std::string TotalsLine(int32_t files, double bytes) {
+  std::string size;
+  switch (Config.NOTATION) {
+    case 1: size = RealToText(bytes, 0) + " Bytes"; break;
+    case 2: size = RealToText(bytes / 1024, 1) + " kiloBytes"; break;
+    default: size = RealToText(bytes / (1024.0 * 1024.0), 1) + " MegaBytes"; break;
+  }
+  return IntToText(files) + " Files, " + size;
+}
+
+bool IsNewList(ListKind list) { return list == ListKind::New; }
+int32_t AreaFilesFor(ListKind list) { return IsNewList(list) ? AreaSums.NewFiles : AreaSums.Files; }
+double AreaBytesFor(ListKind list) { return IsNewList(list) ? AreaSums.NewBytes : AreaSums.Bytes; }
+
+using LineSink = void (*)(ListKind, std::string_view);
+
+// Writes every line of a template (cut to 255 characters), with the macros
+// expanded when asked. A template that cannot be opened or read ends the run
+// with the code, its name kept for the message.
+void CopyTemplate(ListKind list, const std::string& name, bool expand, LineSink sink, int exit_code) {
+  TextReader reader;
+  if (int error = reader.Open(name)) {
+    Exit.MessageName = name;
+    EndRun(exit_code, error);
+  }
+  std::string line;
+  while (reader.ReadLine(line, kTextCapacity)) {
+    if (expand) ExpandMacros(line, list);
+    sink(list, line);
+  }
+  if (int error = reader.ReadError()) {
+    Exit.MessageName = name;
+    EndRun(exit_code, error);
+  }
+}
+
+// The per-area file of a directory ("HDR12.ASC"), or the template when the
+// directory is not set or holds no such file.
+std::string PerAreaOr(const std::string& directory, const char* prefix, std::string_view template_name) {
+  if (!directory.empty()) {
+    std::string own = directory + prefix + IntToText(Area.AreaNumber) + ".ASC";
+    if (FileExists(own)) return own;
+  }
+  return std::string(template_name);
+}
+
+void WriteLayoutA(ListKind list) {
+  std::string name = CutText(Area.Name, 39);
+  WriteListLine(list, kLightDownRight + Repeat(kLightHorizontal, 77) + kLightDownLeft);
+  WriteListLine(list, std::string(1, kLightVertical) + " " + ShadesUp(4) + "  " + Centre(name, 39) + "  " +
+                          ShadesDown(4) + " " + kLightVertical);
+  WriteListLine(list, kLightUpRight + Repeat(kLightHorizontal, 77) + kLightUpLeft);
+  WriteListLine(list, "");
+}
+
+void WriteLayoutB(ListKind list) {
+  std::string name = CutText(Area.Name, 38);
+  const char d = kDoubleHorizontal;
+  WriteListLine(list, kDownSingleRightDouble + Repeat(d, 18) + kDownSingleHorizontalDouble + Repeat(d, 38) +
+                          kDownSingleHorizontalDouble + Repeat(d, 19) + kDownSingleLeftDouble);
+  WriteListLine(list, std::string(1, kLightVertical) + "    " + ShadesUp(3) + "  " + kLightVertical + Centre(name, 38) +
+                          kLightVertical + "  " + ShadesDown(3) + "     " + kLightVertical);
+  WriteListLine(list, kVerticalSingleRightDouble + Repeat(d, 11) + kDownSingleHorizontalDouble + Repeat(d, 6) +
+                          kUpSingleHorizontalDouble + kDownSingleHorizontalDouble + Repeat(d, 10) +
+                          kDownSingleHorizontalDouble + Repeat(d, 26) + kUpSingleHorizontalDouble + Repeat(d, 19) +
+                          kVerticalSingleLeftDouble);
+  const std::string bar(1, kLightVertical);
+  WriteListLine(list, bar + " File Name " + bar + "  Size " + bar + "  Date    " + bar + "  Description" +
+                          Repeat(' ', 33) + bar);
+  WriteListLine(list, kUpSingleRightDouble + Repeat(d, 11) + kUpSingleHorizontalDouble + Repeat(d, 7) +
+                          kUpSingleHorizontalDouble + Repeat(d, 10) + kUpSingleHorizontalDouble + Repeat(d, 46) +
+                          kUpSingleLeftDouble);
+  WriteListLine(list, "");
+}
+
+void WriteLayoutC(ListKind list) {
+  std::string name = CutText(Area.Name, 48);
+  const char d = kDoubleHorizontal, s = kLightHorizontal;
+  const std::string bar(1, kLightVertical);
+  WriteListLine(list, kDownSingleRightDouble + Repeat(d, 7) + kDownSingleHorizontalDouble + Repeat(d, 69) +
+                          kDownSingleLeftDouble);
+  WriteListLine(list, bar + " #" + PadRight(IntToText(Area.AreaNumber), 5) + bar + Centre(name, 48) +
+                          "Access Level : " + PadRight(IntToText(Area.AccessLevel), 6) + bar);
+  WriteListLine(list, kLightVerticalRight + Repeat(s, 7) + kLightUpHorizontal + Repeat(s, 14) + kLightDownHorizontal +
+                          Repeat(s, 31) + kLightDownHorizontal + Repeat(s, 22) + kLightVerticalLeft);
+  // This line counts in kilobytes whatever the size unit of the totals is.
+  std::string summary = KiloBytesDown(AreaBytesFor(list)) + " KBytes in " + IntToText(AreaFilesFor(list)) + " Files";
+  WriteListLine(list, bar + " " + ShadesUp(5) + " " + bar + Centre(summary, 31) + bar + " " + ShadesDown(5) + " " + bar);
+  WriteListLine(list, kUpSingleRightDouble + Repeat(d, 22) + kUpSingleHorizontalDouble + Repeat(d, 31) +
+                          kUpSingleHorizontalDouble + Repeat(d, 22) + kUpSingleLeftDouble);
+  WriteListLine(list, "");
+}
+
+void WriteLayoutD(ListKind list) {
+  const char d = kDoubleHorizontal;
+  const std::string bar(1, kLightVertical);
+  std::string summary = Area.Name + " contains " + KiloBytesDown(AreaBytesFor(list)) + "kB in " +
+                        IntToText(AreaFilesFor(list)) + " files";
+  WriteAreaLine(list, "");
+  WriteAreaLine(list, kDownSingleRightDouble + Repeat(d, 77) + kDownSingleLeftDouble);
+  WriteAreaLine(list, bar + Centre(summary, 77) + bar);
+  WriteAreaLine(list, kUpSingleRightDouble + Repeat(d, 77) + kUpSingleLeftDouble);
+}
+
+void WriteAreaTotals(ListKind list) {
+  WriteAreaLine(list, "");
+  WriteAreaLine(list, TotalsLine(AreaFilesFor(list), AreaBytesFor(list)));
+}
+
+// The formatted value of "@(kind width[,fill])": `spec` is the text between
+// the kind letter and ")" as the upper-case working copy has it.
+std::string FormatMacroValue(char kind, std::string_view spec, std::string_view value) {
+  std::string_view width_text = spec;
+  // A comma with nothing after it fills with blanks, as no comma does.
+  char fill = ' ';
+  size_t comma = spec.find(',');
+  if (comma != std::string_view::npos) {
+    width_text = spec.substr(0, comma);
+    if (comma + 1 < spec.size()) fill = spec[comma + 1];
+  }
+  int32_t width = TextToLong(width_text);
+  if (width < 0) width = 0;
+  if (width > int32_t(kTextCapacity)) width = int32_t(kTextCapacity);
+  switch (kind) {
+    case 'L': return FitRight(value, fill, size_t(width));
+    case 'R': return FitLeft(value, fill, size_t(width));
+    default: return Centre(value, size_t(width), fill);
+  }
+}
+
+}  // namespace
+
+void ReplaceMacro(std::string& line, std::string_view macro, std::string_view value) {
+  if (!macro.empty() && macro.front() == '@') macro.remove_prefix(1);
+  if (macro.empty()) return;
+  const std::string name = UpperCase(macro);
+  std::string work = UpperCase(std::string_view(line).substr(0, std::min(line.size(), kMacroWindow)));
+  size_t from = 0;
+  for (;;) {
+    size_t p = work.find(name, from);
+    if (p == std::string::npos) return;
+    char before = p == 0 ? '\0' : work[p - 1];
+    size_t start = 0, end = p + name.size();
+    std::string replacement;
+    bool is_macro = false;
+    if (before == '@') {
+      start = p - 1;
+      replacement = value;
+      is_macro = true;
+    } else if (before == ')') {
+      size_t open = work.rfind('(', p - 1);
+      if (open != std::string::npos && open + 1 < p - 1) {
+        char kind = work[open + 1];
+        if (kind == 'L' || kind == 'R' || kind == 'C') {
+          // The character in front of "(" (normally the "@") goes too.
+          start = open == 0 ? 0 : open - 1;
+          replacement = FormatMacroValue(kind, std::string_view(work).substr(open + 2, p - 1 - (open + 2)), value);
+          is_macro = true;
+        }
+      }
+    }
+    if (!is_macro) {
+      work[p] = ' ';
+      from = p + 1;
+      continue;
+    }
+    line.replace(start, end - start, replacement);
+    if (line.size() > kTextCapacity) line.resize(kTextCapacity);
+    // Blanks stand for the inserted value so it is never searched again.
+    work.replace(start, end - start, replacement.size(), ' ');
+    if (work.size() > line.size()) work.resize(line.size());
+    from = start + replacement.size();
+  }
+}
+
+void ExpandMacros(std::string& line, [[maybe_unused]] ListKind list) {
+  const std::pair<const char*, std::string> table[] = {
+      {"@AREAFILE", IntToText(AreaSums.Files)},
+      {"@AREANEWFILE", IntToText(AreaSums.NewFiles)},
+      {"@TOTFILE", IntToText(Run.Totals.Files)},
+      {"@TOTNEWFILE", IntToText(Run.Totals.NewFiles)},
+      {"@AREASIZE", WholeUnits(AreaSums.Bytes)},
+      {"@AREANEWSIZE", WholeUnits(AreaSums.NewBytes)},
+      {"@TOTSIZE", RealToText(Run.Totals.Bytes / UnitDivisor(), 1)},
+      {"@TOTNEWSIZE", RealToText(Run.Totals.NewBytes / UnitDivisor(), 1)},
+      {"@TIME", TimeText()},
+      {"@DATE", LongDateText()},
+      {"@AREANUM", IntToText(Area.AreaNumber)},
+      {"@NAME", Area.Name},
+      {"@DESCPATH", Area.ListPath},
+      {"@PATH", Area.Path},
+      {"@SEC", IntToText(Area.AccessLevel)},
+  };
+  for (const auto& [macro, value] : table) ReplaceMacro(line, macro, value);
+}
+
+void WriteAreaHeader(ListKind list, std::string_view area_template, std::string_view header_dir, int exit_code) {
+  switch (Config.TYPEOFAREAHEADER) {
+    case 0: {
+      std::string name = PerAreaOr(std::string(header_dir), "HDR", area_template);
+      if (!name.empty())
+        CopyTemplate(list, name, true, WriteListLine, exit_code);
+      else if (!Config.EXCLDEFAULTAREAHDR)
+        WriteLayoutA(list);
+      break;
+    }
+    case 1: WriteLayoutA(list); break;
+    case 2: WriteLayoutB(list); break;
+    case 3: WriteLayoutC(list); break;
+    default: break;
+  }
+}
+
+void WriteAreaTail(ListKind list, std::string_view tail_template, std::string_view tail_dir, int exit_code) {
+  switch (Config.TYPEOFAREAHEADER) {
+    case 0: {
+      std::string name = PerAreaOr(std::string(tail_dir), "TAI", tail_template);
+      if (!name.empty())
+        CopyTemplate(list, name, true, WriteAreaLine, exit_code);
+      else if (!Config.NOAREATOTALS)
+        WriteAreaTotals(list);
+      break;
+    }
+    case 1: WriteAreaTotals(list); break;
+    case 2: WriteLayoutD(list); break;
+    default: break;  // layout C carries the area's totals in its header
+  }
+}
+
+void WriteListHeader(ListKind list) {
+  if (!ListEnabled(list)) return;
+  const std::string& head = IsNewList(list) ? Config.NEWHEAD : Config.ALLHEAD;
+  if (head.empty()) return;
+  // A header that vanished after the configuration was read ends the run
+  // with the code that reports a missing header file, rather than leaving
+  // a list without its header.
+  CopyTemplate(list, head, false, WriteListLine, IsNewList(list) ? 531 : 530);
+}
+
+void WriteListEnd(ListKind list) {
+  if (!ListEnabled(list)) return;
+  const bool is_new = IsNewList(list);
+  const int exit_code = is_new ? 617 : 616;
+  const std::string& total_tail = is_new ? Config.NEWTOTALTAIL : Config.ALLTOTALTAIL;
+  if (total_tail.empty()) {
+    WriteListLine(list, "");
+    if (!Config.NOTOTALS)
+      WriteListLine(list, is_new ? TotalsLine(Run.Totals.NewFiles, Run.Totals.NewBytes)
+                                 : TotalsLine(Run.Totals.Files, Run.Totals.Bytes));
+  } else {
+    CopyTemplate(list, total_tail, true, WriteListLine, exit_code);
+  }
+  const std::string& tail = is_new ? Config.NEWTAIL : Config.ALLTAIL;
+  if (!tail.empty()) {
+    WriteListLine(list, "");
+    CopyTemplate(list, tail, false, WriteListLine, exit_code);
+  }
+}
+
+}  // namespace tarvel
