@@ -1,0 +1,367 @@
+// area_source.cpp -- Opening the BBS's area files and reading one area at a time.
+#include "areas/area_source.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "areas/area_decoders.h"
+#include "areas/area_file_reader.h"
+#include "areas/area_record.h"
+#include "config/config_record.h"
+#include "config/selection.h"
+#include "driver/exit_procedure.h"
+#include "fs/file_helpers.h"
+#include "fs/text_reader.h"
+#include "util/bytes.h"
+
+namespace tarvel {
+
+namespace {
+
+// Area numbers are 16 bits wide: a source is read up to area 65,535 and no
+// further, and the area count (and with it the selection sets and the name
+// table) never exceeds that. This also bounds the memory a damaged file
+// could ask for (an AREA.DAT claiming a record length of 1).
+constexpr uint32_t kMaxAreaCount = 65535;
+
+// Lines of FLSEARCH.CTL are cut to this length.
+constexpr size_t kControlLineLimit = 255;
+
+struct OpenCodes {
+  const char* FileName;
+  int CannotOpen;
+  int IllegalSize;
+};
+
+struct AreaSourceState {
+  bool Open = false;
+  uint8_t Type = kBbsNone;  // the type the files were opened for
+  AreaFileReader Areas;     // the file read area by area (FILES.RDX for RemoteAccess 2.50)
+  AreaFileReader Records;   // FILES.RA behind FILES.RDX
+  TextReader Lines;         // FLSEARCH.CTL
+  int64_t TotalSize = 0;    // of the file that decides the end
+  uint32_t RecordLength = 0;
+  uint32_t RecordCount = 0;  // FILES.RA records behind FILES.RDX
+  uint32_t AreasRead = 0;
+  bool Ended = false;  // the walk stopped at a record it cannot get past
+  std::string Record;  // reused for every record
+  std::string Line;
+};
+
+AreaSourceState Source;
+
+std::string BbsFileName(const char* name) { return Config.BBSPATH + name; }
+
+void OpenOrEnd(AreaFileReader& reader, const char* name, int code) {
+  if (int e = reader.Open(BbsFileName(name))) EndRun(code, e);
+}
+
+void ClearAreaFields() {
+  Area.AccessLevel = 0;
+  Area.Name.clear();
+  Area.Path.clear();
+  Area.ListPath.clear();
+  Area.Groups = AreaGroups{};
+}
+
+uint32_t OpenAreaDat() {
+  OpenOrEnd(Source.Areas, "AREA.DAT", 504);
+  AreaFileReader& file = Source.Areas;
+  int64_t size = file.Size();
+  Source.TotalSize = size;
+  // An empty AREA.DAT holds no area (as an empty FILECFG.PRO does); it has
+  // no first record to state a length.
+  if (size == 0) return 0;
+  file.Read(kAreaDatReadSize, Source.Record);
+  uint32_t length = AreaDatRecordLength(Source.Record);
+  // A stated length of 0 cannot divide the file into records: the file is
+  // rejected like one whose size is no whole number of records.
+  if (length == 0 || size % length != 0) EndRun(505);
+  Source.RecordLength = length;
+  uint32_t count = uint32_t(std::min<int64_t>(size / length, kMaxAreaCount));
+  // With a record length below the 828 bytes read per area, only the
+  // record's own bytes are used; fields beyond its end read as empty.
+  size_t read_size = std::min<size_t>(length, kAreaDatReadSize);
+  AreaNameTable.clear();
+  AreaNameTable.reserve(count);
+  for (uint32_t n = 1; n <= count; ++n) {
+    file.Seek(int64_t(n - 1) * length);
+    file.Read(read_size, Source.Record);
+    AreaNameTable.push_back(AreaNameHash(AreaDatShortName(Source.Record)));
+  }
+  file.Seek(0);
+  return count;
+}
+
+uint32_t OpenFArea() {
+  AreaFileReader index;
+  OpenOrEnd(index, "FAREA.IDX", 516);
+  uint32_t count = uint32_t(std::min<int64_t>(index.Size() / int64_t(kFAreaIdxRecordSize), kMaxAreaCount));
+  AreaNameTable.clear();
+  AreaNameTable.reserve(count);
+  for (uint32_t n = 0; n < count; ++n) {
+    index.Read(kFAreaIdxRecordSize, Source.Record);
+    AreaNameTable.push_back(FAreaIdxNameHash(Source.Record));
+  }
+  index.Close();
+  OpenOrEnd(Source.Areas, "FAREA.DAT", 515);
+  Source.TotalSize = Source.Areas.Size();
+  // The 4-byte file header is passed at once, so that a file holding only
+  // its header has no area.
+  Source.Areas.Seek(int64_t(kFAreaDatHeaderSize));
+  return count;
+}
+
+OpenCodes FixedFileCodes(uint8_t type) {
+  switch (type) {
+    case kProBoard130:
+    case kProBoard200: return {"FILECFG.PRO", 501, 502};
+    case kQuickBbs276:
+    case kQuickBbs280: return {"FILECFG.DAT", 506, 507};
+    case kSuperBbs100: return {"FLSEARCH.BBS", 509, 510};
+    default: return {"FILES.RA", 511, 512};
+  }
+}
+
+uint32_t OpenFixedRecordFile(uint8_t type) {
+  size_t record_size = FixedRecordSize(type);
+  OpenCodes codes = FixedFileCodes(type);
+  AreaFileReader& records = type == kRemoteAccess250 ? Source.Records : Source.Areas;
+  OpenOrEnd(records, codes.FileName, codes.CannotOpen);
+  if (records.Size() % int64_t(record_size) != 0) EndRun(codes.IllegalSize);
+  Source.RecordLength = uint32_t(record_size);
+  int64_t count = records.Size() / int64_t(record_size);
+  if (type == kRemoteAccess250) {
+    Source.RecordCount = uint32_t(std::min<int64_t>(count, kMaxAreaCount));
+    OpenOrEnd(Source.Areas, "FILES.RDX", 513);
+    if (Source.Areas.Size() % int64_t(kFilesRdxEntrySize) != 0) EndRun(514);
+    count = Source.Areas.Size() / int64_t(kFilesRdxEntrySize);
+  }
+  Source.TotalSize = Source.Areas.Size();
+  return uint32_t(std::min<int64_t>(count, kMaxAreaCount));
+}
+
+uint32_t OpenFlSearchCtl() {
+  if (int e = Source.Lines.Open(BbsFileName("FLSEARCH.CTL"))) EndRun(503, e);
+  Source.TotalSize = Source.Lines.Size();
+  // The list has no count of its own: it is taken as 2,000 areas. Lines
+  // beyond that are still read; the selection treats areas outside the sets
+  // as included everywhere and not on CD-ROM.
+  return kFlSearchCtlAreaCount;
+}
+
+void CreateSelectionSets(uint32_t count) {
+  if (count != 0) {
+    Config.AreaCount = count;
+    size_t bytes = count / 8 + 1;
+    Config.ListAreaSet.Create(bytes, true);
+    Config.FilesIdxAreaSet.Create(bytes, true);
+    Config.FreqAreaSet.Create(bytes, true);
+    Config.PacketAreaSet.Create(bytes, true);
+    Config.CdRomAreaSet.Create(bytes, false);
+  }
+  Config.ListGroupSet.set();
+  Config.FilesIdxGroupSet.set();
+  Config.FreqGroupSet.set();
+  Config.PacketGroupSet.set();
+}
+
+void ReadAreaDatArea() {
+  int64_t start = Source.Areas.Position();
+  Source.Areas.Read(std::min<size_t>(Source.RecordLength, kAreaDatReadSize), Source.Record);
+  DecodeAreaDatRecord(Source.Record, Area);
+  Source.Areas.Seek(start + Source.RecordLength);
+}
+
+void ReadFAreaArea() {
+  AreaFileReader& file = Source.Areas;
+  int64_t start = file.Position();
+  file.Read(kFAreaFixedSize, Source.Record);
+  FAreaHeader header = DecodeFAreaHeader(Source.Record);
+  ClearAreaFields();
+  // A fixed part shorter than the 64 bytes read (a HeaderLen below 64, or
+  // a record cut off by the end of the file) leaves the record's fields and
+  // the start of the next record unknown: the area is passed over and the
+  // walk ends here rather than move backwards through the file.
+  if (Source.Record.size() < kFAreaFixedSize || header.HeaderLen < kFAreaFixedSize) {
+    Source.Ended = true;
+    return;
+  }
+  file.Seek(start + header.HeaderLen + 8 * int64_t(header.OverrideCount));
+  // A heap larger than the work buffer cannot be held: that area is passed
+  // over and the walk goes on with the record after its heap.
+  if (header.HeapLen > kWorkBufferSize) {
+    file.Skip(header.HeapLen);
+    return;
+  }
+  if (Derived.WorkBuffer.size() < kWorkBufferSize) Derived.WorkBuffer.resize(kWorkBufferSize);
+  size_t got = file.Read(std::span<char>(Derived.WorkBuffer.data(), header.HeapLen));
+  DecodeFAreaHeap(header, std::string_view(Derived.WorkBuffer.data(), got), Area);
+}
+
+void ReadFixedRecordArea() {
+  if (Source.Type == kRemoteAccess250) {
+    Source.Areas.Read(kFilesRdxEntrySize, Source.Record);
+    uint16_t k = ReadLittleWord(Source.Record, 0);
+    // Entry 0 stands for no area; a record number beyond FILES.RA names no
+    // record either. Both read as a record of zero bytes: a non-area.
+    Source.Record.clear();
+    if (k != 0 && k <= Source.RecordCount) {
+      Source.Records.Seek(int64_t(k - 1) * int64_t(kFilesRa2RecordSize));
+      Source.Records.Read(kFilesRa2RecordSize, Source.Record);
+    }
+  } else {
+    Source.Areas.Read(Source.RecordLength, Source.Record);
+  }
+  DecodeFixedAreaRecord(Source.Type, Source.Record, Area);
+}
+
+void ReadFlSearchArea() {
+  if (!Source.Lines.ReadLine(Source.Line, kControlLineLimit)) Source.Line.clear();
+  DecodeFlSearchLine(Source.Line, Area);
+}
+
+/// The FILES.n rule: an alternate list FILES.<n> in FILESBBSPATH (n plain,
+/// then in two and three digits), else FILES.BBS in the area's directory.
+std::string ListFromFilesN() {
+  if (!Config.FILESBBSPATH.empty()) {
+    std::string n = std::to_string(Area.AreaNumber);
+    for (size_t width : {size_t(0), size_t(2), size_t(3)}) {
+      std::string extension = n;
+      if (width != 0) extension = n.size() >= width ? n.substr(0, width) : std::string(width - n.size(), '0') + n;
+      std::string candidate = Config.FILESBBSPATH + "FILES." + extension;
+      if (FileExists(candidate)) return candidate;
+    }
+  }
+  return Area.Path + "FILES.BBS";
+}
+
+bool AllBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+void ApplyListRule() {
+  switch (Source.Type / 10) {
+    case kMaximus200 / 10:
+      if (Area.ListPath.empty() || !FileExists(Area.ListPath)) Area.ListPath = Area.Path + "FILES.BBS";
+      break;
+    case kSuperBbs100 / 10:
+      if (AllBlank(Area.ListPath)) Area.ListPath = ListFromFilesN();
+      break;
+    case kRemoteAccess111 / 10:
+      // In file-database mode the area is listed from the database and has
+      // no FILES.BBS style list.
+      Area.ListPath = Config.FileDatabaseMode ? std::string() : ListFromFilesN();
+      break;
+    default:
+      break;  // ProBoard, QuickBBS and FLSEARCH.CTL: as the source gives it
+  }
+}
+
+}  // namespace
+
+void OpenAreaSource() {
+  if (Source.Open || Config.BbsType == kBbsNone || Config.BBSPATH.empty()) return;
+  uint8_t type = Config.BbsType;
+  uint32_t count = 0;
+  switch (type) {
+    case kMaximus200: count = OpenAreaDat(); break;
+    case kMaximus300: count = OpenFArea(); break;
+    case kFlSearchCtl: count = OpenFlSearchCtl(); break;
+    default:
+      if (FixedRecordSize(type) == 0) return;  // no package of this program has that code
+      count = OpenFixedRecordFile(type);
+      break;
+  }
+  Source.Open = true;
+  Source.Type = type;
+  Source.AreasRead = 0;
+  Source.Ended = false;
+  CreateSelectionSets(count);
+  Area = AreaRecord{};
+}
+
+bool AreaSourceOpen() { return Source.Open; }
+
+void ReadNextArea() {
+  Flags.ExcludedFromLists = Flags.ExcludedFromFilesIdx = Flags.ExcludedFromPacket = false;
+  Flags.ExcludedFromFreq = Flags.SkipArea = false;
+  ++Area.AreaNumber;
+  ++Source.AreasRead;
+  ClearAreaFields();
+  if (Source.Open && !Source.Ended) {
+    switch (Source.Type) {
+      case kMaximus200: ReadAreaDatArea(); break;
+      case kMaximus300: ReadFAreaArea(); break;
+      case kFlSearchCtl: ReadFlSearchArea(); break;
+      default: ReadFixedRecordArea(); break;
+    }
+  }
+  ClassifyArea(Area.AreaNumber, Area.Groups, Source.Type);
+  if (Area.Name.size() > kAreaNameCapacity) Area.Name.resize(kAreaNameCapacity);
+  if (AllBlank(Area.Name)) {
+    Area.Name.clear();
+    Flags.MarkSkipped();
+    return;
+  }
+  ApplyListRule();
+}
+
+bool MoreAreas() {
+  // A configuration that names a BBS but no BBSPATH never opens the source;
+  // the run then lists no area.
+  if (!Source.Open || Source.Ended || Source.AreasRead >= kMaxAreaCount) return false;
+  if (Source.Type == kFlSearchCtl) return !Source.Lines.AtEnd();
+  return Source.Areas.Position() < Source.TotalSize;
+}
+
+int AreaProgress() {
+  int64_t total = Source.TotalSize;
+  if (total <= 0) return 100;
+  int64_t position = Source.Type == kFlSearchCtl ? Source.Lines.Position() : Source.Areas.Position();
+  position = std::clamp<int64_t>(position, 0, total);
+  return int((position * 200 + total) / (2 * total));
+}
+
+AreaUsability CheckAreaUsable() {
+  if ((Area.Path.empty() || !DirExists(Area.Path)) && !Flags.IsCdRom) {
+    Flags.MarkSkipped();
+    return AreaUsability::NoPath;
+  }
+  if (!Config.FileDatabaseMode) {
+    if (Area.ListPath.empty() || !FileExists(Area.ListPath)) {
+      Flags.MarkSkipped();
+      return AreaUsability::NoList;
+    }
+    return AreaUsability::Usable;
+  }
+  // RemoteAccess 2.50 keeps the same file database as 2.00, so its areas
+  // are checked (and can be listed) the same way.
+  if (Source.Type == kRemoteAccess200 || Source.Type == kRemoteAccess250) {
+    std::string n = std::to_string(Area.AreaNumber);
+    if (FileSizeOf(Config.FILESBBSPATH + "HDR\\FDB" + n + ".HDR") <= 0 ||
+        FileSizeOf(Config.FILESBBSPATH + "TXT\\FDB" + n + ".TXT") <= 0) {
+      Flags.MarkSkipped();
+      return AreaUsability::NoList;
+    }
+  }
+  return AreaUsability::Usable;
+}
+
+void ReleaseAreaNameTable() {
+  AreaNameTable.clear();
+  AreaNameTable.shrink_to_fit();
+}
+
+void ResetAreaSource() {
+  Source.Areas.Close();
+  Source.Records.Close();
+  Source.Lines.Close();
+  Source.Open = false;
+  Source.Type = kBbsNone;
+  Source.TotalSize = 0;
+  Source.RecordLength = Source.RecordCount = Source.AreasRead = 0;
+  Source.Ended = false;
+  ReleaseAreaNameTable();
+}
+
+}  // namespace tarvel
