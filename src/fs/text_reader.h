@@ -25,6 +25,8 @@ class TextReader {
   int64_t Position() const { return file_offset_ - int64_t(end_ - pos_); }
   int64_t Size() const { return size_; }
   int ReadError() const { return read_error_; }
+  /// Continues reading at a byte offset (one that Position() gave earlier).
+  int SeekTo(int64_t offset);
   void Close();
 
  private:
@@ -35,6 +37,7 @@ class TextReader {
   int64_t file_offset_ = 0;  // bytes read from the file so far
   int64_t size_ = 0;
   bool eof_ = false;
+  bool ctrl_z_ = false;  // a Ctrl-Z was met: nothing more is delivered
   int read_error_ = 0;
 };
 

@@ -72,6 +72,15 @@ std::string ExpandFullPath(std::string_view path);
 /// The name of the environment variable that maps a drive letter.
 std::string DriveVariableName(char drive_letter);
 
+/// For the first drive letter met without a mapping, the sentence that tells
+/// the sysop which variable to set ("Drive C: is not mapped: set
+/// TARVEL_DRIVE_C to its directory"); empty while every drive used was mapped.
+std::string UnmappedDriveHint();
+
+/// True when the path names an existing directory (a drive letter alone, or
+/// with "\", is that drive's current directory or root). Changes nothing.
+bool IsDirectory(std::string_view path);
+
 // ---- directory search --------------------------------------------------
 
 /// The first entry matching the pattern (the last component may hold * and
@@ -94,7 +103,8 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name);
 int ChangeDirectory(std::string_view directory);
 
 /// The current directory of a drive ('\0' = the host working directory),
-/// in OS/2 form with a trailing "\" for drives.
+/// in OS/2 form with a trailing "\" for drives ("C:\" initially); the host
+/// working directory is absolute, without a trailing "/".
 std::string CurrentDirectory(char drive_letter);
 
 /// Free bytes on the file system that holds the path; -1 when unknown.

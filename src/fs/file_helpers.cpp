@@ -1,0 +1,62 @@
+// file_helpers.cpp -- Existence, size and path questions answered through the host layer.
+#include "fs/file_helpers.h"
+
+#include <cstdint>
+
+#include "platform/host.h"
+
+namespace tarvel {
+
+namespace {
+
+size_t DirectoryEnd(std::string_view path) {
+  size_t cut = path.find_last_of("\\/:");
+  return cut == std::string_view::npos ? 0 : cut + 1;
+}
+
+}  // namespace
+
+bool FileExists(std::string_view path) {
+  FoundEntry found;
+  return FindFirstEntry(path, kAttrAnyFile, found) == 0;
+}
+
+// The host layer answers without changing any current directory, so the
+// question is safe at any moment of the run.
+bool DirExists(std::string_view path) {
+  if (path.empty()) return false;
+  return IsDirectory(path);
+}
+
+// Sizes of 2 GiB and more do not fit the answer; they are given as the
+// largest size it holds instead of a negative number.
+int32_t FileSizeOf(std::string_view path) {
+  FoundEntry found;
+  if (FindFirstEntry(path, kAttrAnyFile, found) != 0) return -1;
+  return found.Size > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(found.Size);
+}
+
+std::string PathPart(std::string_view path, int part) {
+  size_t name_start = DirectoryEnd(path);
+  size_t dot = path.find_last_of('.');
+  size_t ext_start = (dot == std::string_view::npos || dot < name_start) ? path.size() : dot;
+  switch (part) {
+    case 1:
+      return std::string(path.substr(0, name_start));
+    case 2:
+      return std::string(path.substr(name_start, ext_start - name_start));
+    case 3:
+      return std::string(path.substr(ext_start));
+    default:
+      return {};
+  }
+}
+
+std::string FileExtension(std::string_view name) {
+  std::string extension = PathPart(name, 3);
+  if (extension.empty()) return {};
+  if (extension == ".") return extension;
+  return extension.substr(1, 3);
+}
+
+}  // namespace tarvel

@@ -1,0 +1,76 @@
+// output_file.cpp -- Buffered output files that keep their first write error.
+#include "fs/output_file.h"
+
+#include "driver/exit_procedure.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr size_t kOutputBufferSize = 256 * 1024;
+
+}  // namespace
+
+// The destructor only runs unflushed on the abort path, where the partial
+// file is of no use: it is closed without writing the buffer.
+OutputFile::~OutputFile() = default;
+
+// An appended file counts its existing bytes too, so Size() tells whether
+// the file on disk holds anything.
+int OutputFile::Open(std::string_view path, OpenMode mode) {
+  file_.Close();
+  name_.assign(path);
+  buffer_.clear();
+  buffer_.reserve(kOutputBufferSize);
+  written_ = 0;
+  error_ = 0;
+  if (int error = OpenHostFile(path, mode, file_)) return error;
+  if (mode == OpenMode::Append && SizeOfHostFile(file_, written_) != 0) written_ = 0;
+  return 0;
+}
+
+void OutputFile::Write(std::string_view bytes) {
+  written_ += int64_t(bytes.size());
+  if (error_ != 0) return;
+  if (!file_.IsOpen()) {
+    error_ = kErrInvalidHandle;
+    return;
+  }
+  if (buffer_.size() + bytes.size() > kOutputBufferSize) {
+    if (Flush() != 0) return;
+    if (bytes.size() >= kOutputBufferSize) {
+      error_ = WriteHostFile(file_, bytes);
+      return;
+    }
+  }
+  buffer_.append(bytes);
+}
+
+int OutputFile::Flush() {
+  if (error_ != 0 || buffer_.empty()) {
+    buffer_.clear();
+    return error_;
+  }
+  if (!file_.IsOpen()) {
+    error_ = kErrInvalidHandle;
+  } else {
+    error_ = WriteHostFile(file_, buffer_);
+  }
+  buffer_.clear();
+  return error_;
+}
+
+int OutputFile::Close(bool sync) {
+  if (!file_.IsOpen()) return error_;
+  Flush();
+  if (sync && error_ == 0) error_ = SyncHostFile(file_);
+  int close_error = file_.Close();
+  if (error_ == 0) error_ = close_error;
+  return error_;
+}
+
+void CloseOutputOrEnd(OutputFile& file, bool sync) {
+  if (int error = file.Close(sync)) EndRun(101, error);
+}
+
+}  // namespace tarvel

@@ -1,0 +1,180 @@
+// directory_search.cpp -- DOS style directory search: wildcards, attribute masks, packed dates.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/posix/host_internal.h"
+
+namespace tarvel {
+
+namespace {
+
+bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+// DOS packed date and time of a host time stamp, in local time. Dates the
+// format cannot hold are pinned to its ends: before 1980 becomes
+// 1980-01-01 00:00:00, after 2107 becomes 2107-12-31 23:59:58.
+uint32_t PackedLocalTime(time_t when) {
+  struct tm tm {};
+  if (!localtime_r(&when, &tm) || tm.tm_year < 80) return (1u << 21) | (1u << 16);
+  if (tm.tm_year > 207) return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+  return (uint32_t(tm.tm_year - 80) << 25) | (uint32_t(tm.tm_mon + 1) << 21) | (uint32_t(tm.tm_mday) << 16) |
+         (uint32_t(tm.tm_hour) << 11) | (uint32_t(tm.tm_min) << 5) | uint32_t(tm.tm_sec / 2);
+}
+
+/// Splits a search pattern into its directory part (as given, may be
+/// empty or end in a separator or ":") and its last component.
+void SplitPattern(std::string_view pattern, std::string_view& directory, std::string_view& name) {
+  size_t cut = pattern.find_last_of("\\/");
+  if (cut == std::string_view::npos && pattern.size() >= 2 && pattern[1] == ':') cut = 1;
+  if (cut == std::string_view::npos) {
+    directory = {};
+    name = pattern;
+  } else {
+    directory = pattern.substr(0, cut + 1);
+    name = pattern.substr(cut + 1);
+  }
+}
+
+// Pattern matching as a small automaton over the pattern positions, so no
+// pattern can make it slow: `states[j]` says the first j pattern characters
+// can match the name read so far. Besides the ordinary "*" and "?", DOS
+// lets a "?" match nothing at the end of the name or before its dot, a
+// trailing ".*" match a name without extension ("*.*" matches everything),
+// and a trailing "." match only names without a dot.
+bool MatchAutomaton(std::string_view pattern, std::string_view name) {
+  const size_t m = pattern.size();
+  static thread_local std::vector<char> current, next;
+  current.assign(m + 1, 0);
+  next.assign(m + 1, 0);
+  auto close = [&](std::vector<char>& states, size_t at) {
+    bool name_end = at == name.size();
+    bool before_dot = name_end || name[at] == '.';
+    for (size_t j = 0; j < m; ++j) {
+      if (!states[j]) continue;
+      char p = pattern[j];
+      if (p == '*' || (p == '?' && before_dot)) states[j + 1] = 1;
+      if (name_end && p == '.' && j + 2 == m && pattern[j + 1] == '*') states[m] = 1;
+    }
+  };
+  current[0] = 1;
+  close(current, 0);
+  for (size_t i = 0; i < name.size(); ++i) {
+    std::fill(next.begin(), next.end(), 0);
+    char c = posix::FoldCase(name[i]);
+    bool any = false;
+    for (size_t j = 0; j < m; ++j) {
+      if (!current[j]) continue;
+      char p = pattern[j];
+      if (p == '*') {
+        next[j] = 1;
+        any = true;
+      } else if (p == '?' || posix::FoldCase(p) == c) {
+        next[j + 1] = 1;
+        any = true;
+      }
+    }
+    if (!any) return false;
+    close(next, i + 1);
+    current.swap(next);
+  }
+  return current[m] != 0;
+}
+
+}  // namespace
+
+namespace posix {
+
+void FillFoundEntry(std::string_view name, const struct stat& st, FoundEntry& found) {
+  found.Name.assign(name);
+  found.Size = st.st_size > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(st.st_size < 0 ? 0 : st.st_size);
+  found.PackedTime = PackedLocalTime(st.st_mtim.tv_sec);
+  uint8_t attributes = 0;
+  if (S_ISDIR(st.st_mode)) attributes |= kAttrDirectory;
+  if (!name.empty() && name.front() == '.') attributes |= kAttrHidden;
+  if (!(st.st_mode & S_IWUSR)) attributes |= kAttrReadOnly;
+  found.Attributes = attributes;
+  if (S_ISDIR(st.st_mode)) found.Size = 0;
+}
+
+}  // namespace posix
+
+bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
+  if (pattern.size() >= 2 && pattern.back() == '.' && pattern[pattern.size() - 2] != '.') {
+    if (name.find('.') != std::string_view::npos) return false;
+    pattern.remove_suffix(1);
+  }
+  return MatchAutomaton(pattern, name);
+}
+
+int FindFirstEntry(std::string_view pattern, uint8_t attr_mask, FoundEntry& found) {
+  std::string_view directory, name;
+  SplitPattern(pattern, directory, name);
+  if (name.empty() || name == "." || name == "..") return kErrFileNotFound;
+  struct stat st;
+  if (!HasWildcards(name)) {
+    posix::HostPath resolved;
+    if (int error = posix::ResolvePath(pattern, resolved)) return error;
+    if (!resolved.Found) return resolved.ParentExists ? kErrFileNotFound : kErrPathNotFound;
+    if (stat(resolved.Path.c_str(), &st) == 0) {
+      size_t slash = resolved.Path.find_last_of('/');
+      std::string_view stored = std::string_view(resolved.Path).substr(slash == std::string::npos ? 0 : slash + 1);
+      FoundEntry entry;
+      posix::FillFoundEntry(stored, st, entry);
+      if (posix::AttributesFit(entry.Attributes, attr_mask)) {
+        found = std::move(entry);
+        return 0;
+      }
+    }
+    // The entry spelt that way does not fit the mask (or is a broken link):
+    // another spelling of the name may still fit, so search the directory.
+  }
+  posix::HostPath resolved;
+  if (int error = posix::ResolvePath(directory.empty() ? std::string_view(".") : directory, resolved)) return error;
+  if (!resolved.Found) return kErrPathNotFound;
+  DIR* dir = opendir(resolved.Path.c_str());
+  if (!dir) return errno == ENOTDIR ? kErrPathNotFound : posix::ErrorFromErrno(errno, posix::HostAction::Other);
+  int result = kErrFileNotFound;
+  while (struct dirent* entry = readdir(dir)) {
+    std::string_view entry_name = entry->d_name;
+    if (entry_name == "." || entry_name == "..") continue;
+    if (!MatchesDosPattern(name, entry_name)) continue;
+    if (fstatat(dirfd(dir), entry->d_name, &st, 0) != 0) continue;
+    FoundEntry candidate;
+    posix::FillFoundEntry(entry_name, st, candidate);
+    if (!posix::AttributesFit(candidate.Attributes, attr_mask)) continue;
+    found = std::move(candidate);
+    result = 0;
+    break;
+  }
+  closedir(dir);
+  return result;
+}
+
+int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& entries) {
+  entries.clear();
+  posix::HostPath resolved;
+  if (int error = posix::ResolvePath(directory.empty() ? std::string_view(".") : directory, resolved)) return error;
+  if (!resolved.Found) return kErrPathNotFound;
+  DIR* dir = opendir(resolved.Path.c_str());
+  if (!dir) return errno == ENOTDIR ? kErrPathNotFound : posix::ErrorFromErrno(errno, posix::HostAction::Other);
+  struct stat st;
+  while (struct dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    // A link whose target is gone is no file a user can download.
+    if (fstatat(dirfd(dir), entry->d_name, &st, 0) != 0) continue;
+    posix::FillFoundEntry(name, st, entries.emplace_back());
+  }
+  closedir(dir);
+  return 0;
+}
+
+}  // namespace tarvel

@@ -1,0 +1,225 @@
+// host_files.cpp -- Open, read, write, rename and delete host files; free disk space.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/posix/host_internal.h"
+
+namespace tarvel {
+
+namespace {
+
+int OpenError(const posix::HostPath& resolved) {
+  return posix::ErrorFromErrno(errno, posix::HostAction::Open, resolved.ParentExists);
+}
+
+}  // namespace
+
+HostFile::HostFile(HostFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+HostFile::~HostFile() { Close(); }
+
+int HostFile::Close() {
+  if (fd_ < 0) return 0;
+  int fd = fd_;
+  fd_ = -1;
+  // After close() the descriptor is gone even when it reports EINTR, so it
+  // is never retried.
+  if (close(fd) != 0 && errno != EINTR) return posix::ErrorFromErrno(errno, posix::HostAction::Write);
+  return 0;
+}
+
+int OpenHostFile(std::string_view path, OpenMode mode, HostFile& file) {
+  file.Close();
+  posix::HostPath resolved;
+  if (int error = posix::ResolvePath(path, resolved)) return error;
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::Read:
+      flags |= O_RDONLY;
+      break;
+    case OpenMode::ReadWrite:
+      flags |= O_RDWR;
+      break;
+    case OpenMode::Create:
+      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case OpenMode::CreateNew:
+      flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+      break;
+    case OpenMode::Append:
+      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      break;
+  }
+  int fd;
+  do {
+    fd = open(resolved.Path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return OpenError(resolved);
+  // A directory opens for reading on this host but not on DOS; refuse it
+  // here so a directory named like a file list is not read as empty.
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    return kErrAccessDenied;
+  }
+  if (mode != OpenMode::Read && mode != OpenMode::ReadWrite) posix::ForgetDirectoryCache();
+  file.fd_ = fd;
+  return 0;
+}
+
+int ReadHostFile(HostFile& file, std::span<char> buffer, size_t& got) {
+  got = 0;
+  if (!file.IsOpen()) return kErrInvalidHandle;
+  for (;;) {
+    ssize_t n = read(file.Descriptor(), buffer.data(), buffer.size());
+    if (n >= 0) {
+      got = size_t(n);
+      return 0;
+    }
+    if (errno != EINTR) return posix::ErrorFromErrno(errno, posix::HostAction::Read);
+  }
+}
+
+int WriteHostFile(HostFile& file, std::string_view bytes) {
+  if (!file.IsOpen()) return kErrInvalidHandle;
+  while (!bytes.empty()) {
+    ssize_t n = write(file.Descriptor(), bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return posix::ErrorFromErrno(errno, posix::HostAction::Write);
+    }
+    if (n == 0) return kErrDiskFull;
+    bytes.remove_prefix(size_t(n));
+  }
+  return 0;
+}
+
+int SeekHostFile(HostFile& file, int64_t offset) {
+  if (!file.IsOpen()) return kErrInvalidHandle;
+  if (lseek(file.Descriptor(), off_t(offset), SEEK_SET) < 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other);
+  return 0;
+}
+
+int TellHostFile(HostFile& file, int64_t& offset) {
+  offset = 0;
+  if (!file.IsOpen()) return kErrInvalidHandle;
+  off_t at = lseek(file.Descriptor(), 0, SEEK_CUR);
+  if (at < 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other);
+  offset = int64_t(at);
+  return 0;
+}
+
+int SizeOfHostFile(HostFile& file, int64_t& size) {
+  size = 0;
+  if (!file.IsOpen()) return kErrInvalidHandle;
+  struct stat st;
+  if (fstat(file.Descriptor(), &st) != 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other);
+  size = int64_t(st.st_size);
+  return 0;
+}
+
+int TruncateHostFile(HostFile& file, int64_t size) {
+  if (!file.IsOpen()) return kErrInvalidHandle;
+  int result;
+  do {
+    result = ftruncate(file.Descriptor(), off_t(size));
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : posix::ErrorFromErrno(errno, posix::HostAction::Write);
+}
+
+int SyncHostFile(HostFile& file) {
+  if (!file.IsOpen()) return kErrInvalidHandle;
+  if (fsync(file.Descriptor()) != 0) {
+    // Pipes and devices cannot be synced; there is nothing to flush there.
+    if (errno == EINVAL || errno == EROFS) return 0;
+    return posix::ErrorFromErrno(errno, posix::HostAction::Write);
+  }
+  return 0;
+}
+
+int ReadWholeFile(std::string_view path, std::string& bytes) {
+  bytes.clear();
+  HostFile file;
+  if (int error = OpenHostFile(path, OpenMode::Read, file)) return error;
+  int64_t size = 0;
+  if (SizeOfHostFile(file, size) == 0 && size > 0) bytes.reserve(size_t(size));
+  char buffer[65536];
+  for (;;) {
+    size_t got = 0;
+    if (int error = ReadHostFile(file, buffer, got)) return error;
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  return 0;
+}
+
+int RenameHostFile(std::string_view from, std::string_view to) {
+  posix::HostPath source, target;
+  if (int error = posix::ResolvePath(from, source)) return error;
+  if (int error = posix::ResolvePath(to, target)) return error;
+  if (!source.Found) return source.ParentExists ? kErrFileNotFound : kErrPathNotFound;
+  if (!target.ParentExists) return kErrPathNotFound;
+  // rename(2) replaces an existing target in one step, so a reader sees
+  // either the old file or the new one, never none.
+  if (rename(source.Path.c_str(), target.Path.c_str()) != 0)
+    return posix::ErrorFromErrno(errno, posix::HostAction::Other, target.ParentExists);
+  posix::ForgetDirectoryCache();
+  return 0;
+}
+
+int DeleteHostFile(std::string_view path) {
+  posix::HostPath resolved;
+  if (int error = posix::ResolvePath(path, resolved)) return error;
+  if (!resolved.Found) return resolved.ParentExists ? kErrFileNotFound : kErrPathNotFound;
+  if (unlink(resolved.Path.c_str()) != 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other, resolved.ParentExists);
+  posix::ForgetDirectoryCache();
+  return 0;
+}
+
+int MakeHostDirectory(std::string_view path) {
+  posix::HostPath resolved;
+  if (int error = posix::ResolvePath(path, resolved)) return error;
+  if (!resolved.ParentExists) return kErrPathNotFound;
+  if (mkdir(resolved.Path.c_str(), 0777) != 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other, true);
+  posix::ForgetDirectoryCache();
+  return 0;
+}
+
+int64_t FreeSpaceOf(std::string_view path) {
+  posix::HostPath resolved;
+  if (posix::ResolvePath(path, resolved) != 0) return -1;
+  // The path may name a file or directory still to be made: ask the
+  // nearest existing directory above it.
+  std::string probe = resolved.Path;
+  struct statvfs vfs;
+  for (;;) {
+    if (statvfs(probe.c_str(), &vfs) == 0) return int64_t(vfs.f_bavail) * int64_t(vfs.f_frsize);
+    size_t slash = probe.find_last_of('/');
+    if (slash == std::string::npos) {
+      if (probe == ".") return -1;
+      probe = ".";
+    } else if (slash == 0) {
+      if (probe == "/") return -1;
+      probe = "/";
+    } else {
+      probe.resize(slash);
+    }
+  }
+}
+
+}  // namespace tarvel

@@ -1,0 +1,52 @@
+// host_internal.h -- Helpers shared by the POSIX host layer files (not for callers outside it).
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace tarvel::posix {
+
+/// A path turned into a host path, with what the lookup learnt on the way.
+struct HostPath {
+  std::string Path;           // the host path ("." for the working directory)
+  bool ParentExists = false;  // every component before the last is an existing directory
+  bool Found = false;         // the last component exists (or the path is a root)
+};
+
+/// Maps a path to its host form, resolving existing components without
+/// regard to case. 0, or kErrNotReady for an unmapped drive letter.
+int ResolvePath(std::string_view path, HostPath& out);
+
+/// Looks for an entry of a host directory whose name equals `name` without
+/// regard to case (exact spelling first). True and `stored` set when found.
+bool FindNameInDirectory(const std::string& directory, std::string_view name, std::string& stored);
+
+/// Forgets what the lookups remember about directories (after renames,
+/// deletions and new directories made by the program itself).
+void ForgetDirectoryCache();
+
+/// What the failing call was doing, for the errors whose number depends on it.
+enum class HostAction { Open, Read, Write, Other };
+
+/// The OS/2 error number for an errno value (see the table in host_errors.cpp).
+int ErrorFromErrno(int err, HostAction action, bool parent_exists = true);
+
+/// The attribute bits and packed date of an entry, from its stat data.
+void FillFoundEntry(std::string_view name, const struct stat& st, FoundEntry& found);
+
+/// True when the entry's attributes are allowed by a search mask.
+inline bool AttributesFit(uint8_t attributes, uint8_t mask) {
+  constexpr uint8_t kSpecial = kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolume;
+  return (attributes & kSpecial & ~mask) == 0;
+}
+
+/// ASCII letters folded to lower case; other bytes (CP437 included) unchanged.
+inline char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+bool EqualNoCase(std::string_view a, std::string_view b);
+
+}  // namespace tarvel::posix

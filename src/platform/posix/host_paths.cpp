@@ -1,0 +1,355 @@
+// host_paths.cpp -- OS/2 form paths mapped to host paths: drives, case-insensitive lookup, current directories.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/posix/host_internal.h"
+
+namespace tarvel {
+
+namespace {
+
+enum class PathKind { Drive, Native, Relative };
+
+/// A path split into folded components. The views point into the given
+/// path or into the drive's current directory text.
+struct ParsedPath {
+  PathKind Kind = PathKind::Relative;
+  char Drive = 0;  // upper case
+  std::vector<std::string_view> Parts;
+  bool Trailing = false;  // the path ended in a separator
+};
+
+// The current directory of each drive, relative to the drive's root in
+// OS/2 form without leading or trailing backslash ("" = the root).
+std::string g_drive_directory[26];
+std::string g_unmapped_hint;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char UpperDrive(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+/// Adds one component, folding "." and "..". `clamp` keeps ".." from
+/// climbing above the root; otherwise a leading ".." stays.
+void AddPart(std::vector<std::string_view>& parts, std::string_view part, bool clamp) {
+  if (part.empty() || part == ".") return;
+  if (part == "..") {
+    if (!parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else if (!clamp) {
+      parts.push_back(part);
+    }
+    return;
+  }
+  parts.push_back(part);
+}
+
+void AddParts(std::vector<std::string_view>& parts, std::string_view text, bool clamp) {
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || IsSeparator(text[i])) {
+      AddPart(parts, text.substr(start, i - start), clamp);
+      start = i + 1;
+    }
+  }
+}
+
+ParsedPath ParsePath(std::string_view path) {
+  ParsedPath parsed;
+  parsed.Trailing = !path.empty() && IsSeparator(path.back());
+  if (path.size() >= 2 && path[1] == ':' && IsDriveLetter(path[0])) {
+    parsed.Kind = PathKind::Drive;
+    parsed.Drive = UpperDrive(path[0]);
+    std::string_view rest = path.substr(2);
+    if (rest.empty() || !IsSeparator(rest.front()))
+      AddParts(parsed.Parts, g_drive_directory[parsed.Drive - 'A'], true);
+    AddParts(parsed.Parts, rest, true);
+  } else if (!path.empty() && IsSeparator(path.front())) {
+    parsed.Kind = PathKind::Native;
+    AddParts(parsed.Parts, path, true);
+  } else {
+    parsed.Kind = PathKind::Relative;
+    AddParts(parsed.Parts, path, false);
+  }
+  return parsed;
+}
+
+/// The host directory a drive letter is mapped to ("" for "/"), false when
+/// the drive has no mapping.
+bool DriveRoot(char drive, std::string& root) {
+  std::string value = EnvironmentValue(DriveVariableName(drive));
+  if (value.empty()) {
+    char lower[] = "TARVEL_DRIVE_x";
+    lower[13] = char(drive - 'A' + 'a');
+    value = EnvironmentValue(lower);
+  }
+  if (value.empty()) {
+    if (g_unmapped_hint.empty()) {
+      g_unmapped_hint = std::string("Drive ") + drive + ": is not mapped: set " +
+                        DriveVariableName(drive) + " to its directory";
+    }
+    return false;
+  }
+  while (value.size() > 1 && value.back() == '/') value.pop_back();
+  if (value == "/") value.clear();
+  root = std::move(value);
+  return true;
+}
+
+std::string WorkingDirectory() {
+  std::string buffer(4096, '\0');
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size())) {
+      buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+      return buffer;
+    }
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return ".";
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+void Join(std::string& out, const std::vector<std::string_view>& parts, char separator) {
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += separator;
+    out.append(parts[i]);
+  }
+}
+
+bool IsDirectoryPath(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// What one scan of a directory learnt: every name keyed by its folded form.
+// A later lookup trusts the names while the directory is unchanged (same
+// inode and modification time). A name missing from the table only counts
+// as absent when the directory was last changed well before the scan, since
+// a change within the file system's timestamp granularity would otherwise
+// go unnoticed.
+struct DirectoryNames {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  struct timespec Modified = {};
+  bool TrustAbsence = false;
+  std::unordered_map<std::string, std::string> ByFoldedName;
+};
+
+std::unordered_map<std::string, DirectoryNames> g_directory_cache;
+constexpr size_t kDirectoryCacheLimit = 64;
+
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = posix::FoldCase(c);
+  return folded;
+}
+
+bool SameStamp(const DirectoryNames& names, const struct stat& st) {
+  return names.Device == st.st_dev && names.Inode == st.st_ino &&
+         names.Modified.tv_sec == st.st_mtim.tv_sec && names.Modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+bool ScanDirectory(const std::string& directory, const struct stat& st, DirectoryNames& names) {
+  DIR* dir = opendir(directory.c_str());
+  if (!dir) return false;
+  names.ByFoldedName.clear();
+  names.Device = st.st_dev;
+  names.Inode = st.st_ino;
+  names.Modified = st.st_mtim;
+  names.TrustAbsence = std::time(nullptr) - st.st_mtim.tv_sec > 2;
+  while (struct dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    names.ByFoldedName.try_emplace(Folded(name), name);
+  }
+  closedir(dir);
+  return true;
+}
+
+}  // namespace
+
+namespace posix {
+
+bool FindNameInDirectory(const std::string& directory, std::string_view name, std::string& stored) {
+  const std::string dir = directory.empty() ? std::string("/") : directory;
+  struct stat st;
+  // The common cases cost one stat each: the name as given, all lower case, all upper case.
+  std::string candidate;
+  for (int variant = 0; variant < 3; ++variant) {
+    candidate.assign(name);
+    for (char& c : candidate) {
+      if (variant == 1) c = FoldCase(c);
+      if (variant == 2 && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    }
+    if (variant > 0 && candidate == name) continue;
+    std::string full = dir + (dir.back() == '/' ? "" : "/") + candidate;
+    if (lstat(full.c_str(), &st) == 0) {
+      stored = candidate;
+      return true;
+    }
+  }
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  std::string key = Folded(name);
+  auto it = g_directory_cache.find(dir);
+  if (it != g_directory_cache.end() && SameStamp(it->second, st)) {
+    auto hit = it->second.ByFoldedName.find(key);
+    if (hit != it->second.ByFoldedName.end()) {
+      stored = hit->second;
+      return true;
+    }
+    if (it->second.TrustAbsence) return false;
+  }
+  if (it == g_directory_cache.end()) {
+    if (g_directory_cache.size() >= kDirectoryCacheLimit) g_directory_cache.clear();
+    it = g_directory_cache.try_emplace(dir).first;
+  }
+  if (!ScanDirectory(dir, st, it->second)) {
+    g_directory_cache.erase(it);
+    return false;
+  }
+  auto hit = it->second.ByFoldedName.find(key);
+  if (hit == it->second.ByFoldedName.end()) return false;
+  stored = hit->second;
+  return true;
+}
+
+void ForgetDirectoryCache() { g_directory_cache.clear(); }
+
+int ResolvePath(std::string_view path, HostPath& out) {
+  ParsedPath parsed = ParsePath(path);
+  std::string host;
+  bool relative = false;
+  if (parsed.Kind == PathKind::Drive) {
+    if (!DriveRoot(parsed.Drive, host)) {
+      out = HostPath{};
+      return kErrNotReady;
+    }
+  } else if (parsed.Kind == PathKind::Relative) {
+    relative = true;
+  }
+  out.ParentExists = true;
+  out.Found = true;
+  if (parsed.Parts.empty()) {
+    out.Path = host.empty() ? (relative ? "." : "/") : host;
+    out.Found = IsDirectoryPath(out.Path);
+    return 0;
+  }
+  bool missing = false;
+  std::string next;
+  std::string stored;
+  struct stat st;
+  for (size_t i = 0; i < parsed.Parts.size(); ++i) {
+    std::string_view part = parsed.Parts[i];
+    bool last = i + 1 == parsed.Parts.size();
+    auto join = [&](std::string_view name) {
+      next = host;
+      if (!(relative && host.empty())) next += '/';
+      next.append(name);
+    };
+    join(part);
+    if (!missing) {
+      if (stat(next.c_str(), &st) != 0 && lstat(next.c_str(), &st) != 0) {
+        std::string directory = host.empty() ? (relative ? "." : "/") : host;
+        if (part != ".." && posix::FindNameInDirectory(directory, part, stored)) {
+          join(stored);
+          if (stat(next.c_str(), &st) != 0) st.st_mode = 0;
+        } else {
+          missing = true;
+          if (last) out.ParentExists = IsDirectoryPath(directory);
+        }
+      }
+      if (!missing && !last && !S_ISDIR(st.st_mode)) missing = true;
+      if (missing && !last) out.ParentExists = false;
+    }
+    host = next;
+  }
+  out.Found = !missing;
+  out.Path = std::move(host);
+  return 0;
+}
+
+}  // namespace posix
+
+std::string DriveVariableName(char drive_letter) {
+  return std::string("TARVEL_DRIVE_") + UpperDrive(drive_letter);
+}
+
+std::string UnmappedDriveHint() { return g_unmapped_hint; }
+
+int ResolveHostPath(std::string_view path, std::string& host_path) {
+  posix::HostPath resolved;
+  int error = posix::ResolvePath(path, resolved);
+  host_path = std::move(resolved.Path);
+  return error;
+}
+
+bool IsDirectory(std::string_view path) {
+  posix::HostPath resolved;
+  if (posix::ResolvePath(path, resolved) != 0) return false;
+  return resolved.Found && IsDirectoryPath(resolved.Path);
+}
+
+// A drive path keeps its drive letter and backslashes; a host path (native
+// or relative) becomes an absolute host path with "/" separators. A
+// trailing separator is kept, so directory names stay directory names.
+std::string ExpandFullPath(std::string_view path) {
+  ParsedPath parsed = ParsePath(path);
+  std::string out;
+  if (parsed.Kind == PathKind::Drive) {
+    out += path[0];
+    out += ":\\";
+    Join(out, parsed.Parts, '\\');
+    if (parsed.Trailing && !parsed.Parts.empty()) out += '\\';
+    return out;
+  }
+  std::vector<std::string_view> parts;
+  std::string cwd;
+  if (parsed.Kind == PathKind::Relative) {
+    cwd = WorkingDirectory();
+    AddParts(parts, cwd, true);
+  }
+  for (std::string_view part : parsed.Parts) AddPart(parts, part, true);
+  out += '/';
+  Join(out, parts, '/');
+  if (parsed.Trailing && !parts.empty()) out += '/';
+  return out;
+}
+
+int ChangeDirectory(std::string_view directory) {
+  posix::HostPath resolved;
+  if (int error = posix::ResolvePath(directory, resolved)) return error;
+  struct stat st;
+  if (stat(resolved.Path.c_str(), &st) != 0) return kErrPathNotFound;
+  if (!S_ISDIR(st.st_mode)) return kErrPathNotFound;
+  ParsedPath parsed = ParsePath(directory);
+  if (parsed.Kind == PathKind::Drive) {
+    std::string text;
+    Join(text, parsed.Parts, '\\');
+    g_drive_directory[parsed.Drive - 'A'] = std::move(text);
+    return 0;
+  }
+  if (chdir(resolved.Path.c_str()) != 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other, false);
+  return 0;
+}
+
+std::string CurrentDirectory(char drive_letter) {
+  if (!IsDriveLetter(drive_letter)) return WorkingDirectory();
+  const std::string& dir = g_drive_directory[UpperDrive(drive_letter) - 'A'];
+  std::string out;
+  out += UpperDrive(drive_letter);
+  out += ":\\";
+  out += dir;
+  if (!dir.empty()) out += '\\';
+  return out;
+}
+
+}  // namespace tarvel
