@@ -1,0 +1,35 @@
+// directory_index.h -- One area's download directory, read once and looked up by name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace tarvel {
+
+/// The entries of one directory with an index by upper-cased name. The
+/// buffers are kept from area to area, so reading the next directory only
+/// reuses memory that one area needed.
+class DirectoryIndex {
+ public:
+  /// Reads the directory (every entry, of any attribute). A directory that
+  /// cannot be read gives an empty index and its error number.
+  int Read(std::string_view directory);
+  /// The entry a directory search for `name` would find: letter case does
+  /// not matter (an entry spelt exactly like the name wins over other
+  /// spellings, otherwise the first in directory order); a name holding * or
+  /// ? matches as a pattern, first match in directory order. Null when none.
+  const FoundEntry* Find(std::string_view name);
+  size_t Size() const { return entries_.size(); }
+
+ private:
+  std::vector<FoundEntry> entries_;
+  std::vector<std::string> upper_;  // upper-cased names, same order as entries_
+  std::vector<uint32_t> order_;     // entry numbers sorted by upper_, then number
+  std::string key_;
+};
+
+}  // namespace tarvel

@@ -1,0 +1,205 @@
+// entry_format.cpp -- The columns, date forms, counter field and wrap of one file entry.
+#include "listing/entry_format.h"
+
+#include "config/config_record.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr char kBlank = ' ';
+
+void AppendTwoDigits(std::string& out, unsigned value) {
+  if (value < 10) out.push_back('0');
+  out.append(std::to_string(value));
+}
+
+// Month names of the Mon forms. A month of 0 (a zero packed date) shows as
+// three blanks; a month above 12 can only come from a damaged packed date and
+// shows as "???", so the column keeps its width and the damage is visible.
+std::string_view MonthText(unsigned month) {
+  if (month == 0) return "   ";
+  if (month > 12) return "???";
+  return kMonthAbbreviations[month];
+}
+
+void AppendDecimal(std::string& out, int64_t value) { out.append(std::to_string(value)); }
+
+}  // namespace
+
+std::string ApplyNameCase(std::string_view name) {
+  std::string converted;
+  switch (Config.FILENAMECASE) {
+    case 1: converted = LowerCase(name); break;
+    case 2: converted = NameCase(name); break;
+    default: converted = UpperCase(name); break;
+  }
+  if (converted.size() > kEntryNameWidth) converted.resize(kEntryNameWidth);
+  return converted;
+}
+
+size_t FileDateWidth(uint8_t form) {
+  if (form > 11) form = 0;
+  switch (form % 6) {
+    case 0: return 11;          // DD-Mon-YYYY
+    case 1: case 2: return 10;  // DD-MM-YYYY, MM-DD-YYYY
+    case 3: return 9;           // DD-Mon-YY
+    default: return 8;          // DD-MM-YY, MM-DD-YY
+  }
+}
+
+void AppendFileDate(std::string& out, const DateTime& date, uint8_t form) {
+  if (form > 11) form = 0;
+  const char separator = form < 6 ? '-' : '/';
+  const int kind = form % 6;
+  const bool month_first = kind == 2 || kind == 5;
+  const bool month_name = kind == 0 || kind == 3;
+  const bool full_year = kind <= 2;
+  if (month_first) {
+    AppendTwoDigits(out, date.Month);
+    out.push_back(separator);
+    AppendTwoDigits(out, date.Day);
+  } else {
+    AppendTwoDigits(out, date.Day);
+    out.push_back(separator);
+    if (month_name) out.append(MonthText(date.Month));
+    else AppendTwoDigits(out, date.Month);
+  }
+  out.push_back(separator);
+  if (full_year) AppendDecimal(out, date.Year);
+  else AppendTwoDigits(out, date.Year % 100u);
+}
+
+void BuildEntryPrefix(std::string& prefix, std::string_view name, int64_t size,
+                      const DateTime& date) {
+  prefix.assign(name.substr(0, kEntryNameWidth));
+  prefix.append(kEntryNameWidth - prefix.size(), kBlank);
+  const std::string digits = std::to_string(size);
+  if (digits.size() < kEntrySizeWidth) prefix.append(kEntrySizeWidth - digits.size(), kBlank);
+  prefix.append(digits);
+  prefix.push_back(kBlank);
+  AppendFileDate(prefix, date, Config.FILEDATE);
+  prefix.append(2, kBlank);
+}
+
+void BuildMissingPrefix(std::string& prefix, std::string_view name) {
+  prefix.assign(name.substr(0, kEntryNameWidth));
+  prefix.append(kEntryNameWidth - prefix.size(), kBlank);
+  prefix.append(Centre(Config.MISSING, kMissingWidth));
+}
+
+void MarkNew(std::string& prefix) {
+  if (prefix.size() > 2) prefix[prefix.size() - 2] = '*';
+}
+
+bool CounterFieldExamined() {
+  return !Config.BEGDWNLDCOUNTER.empty() && !Config.ENDDWNLDCOUNTER.empty() &&
+         (Config.ADDDWNLDCOUNTER || Config.STRIPDWNLDCOUNTER);
+}
+
+bool CounterFieldAdded() {
+  return Config.ADDDWNLDCOUNTER && !Config.STRIPDWNLDCOUNTER &&
+         !Config.BEGDWNLDCOUNTER.empty() && !Config.ENDDWNLDCOUNTER.empty();
+}
+
+uint32_t ReadCounterField(std::string& description) {
+  if (Config.BEGDWNLDCOUNTER.empty() || Config.ENDDWNLDCOUNTER.empty()) return 0;
+  const char begin = Config.BEGDWNLDCOUNTER[0];
+  const char end = Config.ENDDWNLDCOUNTER[0];
+  size_t at = description.find_first_not_of(kBlank);
+  if (at == std::string::npos || description[at] != begin) return 0;
+  ++at;
+  const size_t digits_start = at;
+  constexpr size_t kMostCollected = 7;
+  while (at - digits_start < kMostCollected && at < description.size() &&
+         (description[at] == kBlank || (description[at] >= '0' && description[at] <= '9')) &&
+         description[at] != end) {
+    ++at;
+  }
+  if (at >= description.size() || description[at] != end) return 0;
+  const int32_t count =
+      TextToLong(std::string_view(description).substr(digits_start, at - digits_start));
+  ++at;
+  while (at < description.size() && description[at] == kBlank) ++at;
+  description.erase(0, at);
+  return count < 0 ? 0 : uint32_t(count);
+}
+
+size_t BoxedIndent() { return size_t(Config.LENGTHDWNLDCOUNTER) + 3; }
+
+void AppendCounterField(std::string& out, uint32_t count) {
+  out.append(Config.BEGDWNLDCOUNTER.substr(0, 1));
+  const std::string digits = std::to_string(count);
+  const size_t width = Config.LENGTHDWNLDCOUNTER;
+  if (digits.size() < width) {
+    out.append(width - digits.size(), Config.FILLSPACEDWNLDCOUNTER ? kBlank : '0');
+  }
+  out.append(digits);
+  out.append(Config.ENDDWNLDCOUNTER.substr(0, 1));
+  out.push_back(kBlank);
+}
+
+size_t WrapWidth() {
+  const int width = int(Config.WRAP) - (Derived.DescriptionColumn - 1);
+  return width < 1 ? 1 : size_t(width);
+}
+
+void WrapText(std::string_view text, size_t width, std::string_view& line,
+              std::string_view& rest) {
+  line = text;
+  rest = {};
+  if (text.size() < width) return;
+  for (size_t p = width; p >= 1; --p) {
+    if (text[p - 1] == kBlank) {
+      line = text.substr(0, p);
+      rest = text.substr(p);
+      return;
+    }
+  }
+}
+
+void CutDescriptionLines(std::string_view text, bool boxed, DescriptionLines& lines) {
+  const size_t width = WrapWidth();
+  const size_t indent = boxed ? BoxedIndent() : 0;
+  lines.Work.assign(text);
+  for (size_t k = 0; k < kDescriptionLineCount; ++k) {
+    if (k + 1 == kDescriptionLineCount) {
+      lines.Line[k].assign(lines.Work);
+      break;
+    }
+    std::string_view line, rest;
+    WrapText(lines.Work, width, line, rest);
+    lines.Line[k].assign(line);
+    lines.Next.assign(indent, kBlank);
+    lines.Next.append(rest);
+    lines.Work.swap(lines.Next);
+  }
+}
+
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(kBlank) == std::string_view::npos;
+}
+
+void BuildListContinuationLine(std::string& out, std::string_view line) {
+  out.assign(size_t(Derived.DescriptionColumn), kBlank);
+  out.append(line);
+}
+
+void BuildAnnounceEntryLine(std::string& out, std::string_view prefix,
+                            std::string_view first_line) {
+  // The prefix ends in: blank, date, two blanks. What stands before that
+  // blank is the name and size columns (wider when the size has more digits).
+  const size_t tail = FileDateWidth(Config.FILEDATE) + 3;
+  out.assign(1, kBlank);
+  out.append(prefix.substr(0, prefix.size() > tail ? prefix.size() - tail : 0));
+  out.push_back(kBlank);
+  out.append(first_line);
+}
+
+void BuildAnnounceContinuationLine(std::string& out, std::string_view line) {
+  out.assign(kAnnounceIndent, kBlank);
+  out.append(line);
+}
+
+}  // namespace tarvel

@@ -1,0 +1,421 @@
+// files_bbs_lister.cpp -- Listing one FILES.BBS area into the lists and the announcement.
+#include "listing/files_bbs_lister.h"
+
+#include <string>
+#include <string_view>
+
+#include "announce/packet.h"
+#include "areas/area_record.h"
+#include "config/config_record.h"
+#include "console/screen.h"
+#include "driver/exit_procedure.h"
+#include "driver/list_files.h"
+#include "driver/run_state.h"
+#include "fs/text_reader.h"
+#include "listing/directory_index.h"
+#include "listing/entry_format.h"
+#include "listing/header_block.h"
+#include "listing/side_outputs.h"
+#include "platform/host.h"
+#include "render/line_writers.h"
+#include "render/templates.h"
+#include "util/datetime.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr char kBlank = ' ';
+constexpr int64_t kLeastFreeSpace = 500000;
+constexpr int32_t kSecondsPerDay = 86400;
+constexpr int kCodeLowSpaceAll = 405;
+constexpr int kCodeLowSpaceNew = 406;
+constexpr int kCodeAreaTail = 549;
+constexpr int kCodeDiskRead = 100;
+
+/// The last file entry of the area; continuation lines attach to it.
+struct CurrentEntry {
+  bool InNewfiles = false;
+  bool InAnnouncement = false;
+  bool Missing = false;
+  bool Boxed = false;
+  uint32_t DownloadCount = 0;
+};
+
+/// Everything one area needs, kept from area to area so the line loop
+/// reuses the same buffers instead of allocating per line.
+struct ListerState {
+  TextReader Reader;
+  DirectoryIndex Directory;
+  CurrentEntry Entry;
+  std::string Line, Name, Description, Prefix, Out, Digits;
+  DescriptionLines Lines;
+  int ShownPercent = 0;
+};
+ListerState State;
+
+bool IsMaximusList() {
+  return Config.BbsType == kMaximus200 || Config.BbsType == kMaximus300;
+}
+
+bool AnnouncementsOn() { return !Config.PKTPATH.empty() && !Flags.ExcludedFromPacket; }
+
+std::string_view StripLeadingBlanks(std::string_view text) {
+  size_t at = text.find_first_not_of(kBlank);
+  return at == std::string_view::npos ? std::string_view() : text.substr(at);
+}
+
+void EraseLeadingBlanks(std::string& text) {
+  size_t at = text.find_first_not_of(kBlank);
+  text.erase(0, at == std::string::npos ? text.size() : at);
+}
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+  size_t end = text.find_last_not_of(kBlank);
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+void PadNameColumn(std::string& name) {
+  if (name.size() > kEntryNameWidth) name.resize(kEntryNameWidth);
+  name.append(kEntryNameWidth - name.size(), kBlank);
+}
+
+// Adds without the signed overflow a 32-bit byte count could run into.
+void AddBytes(int32_t& total, int64_t bytes) {
+  total = int32_t(uint32_t(total) + uint32_t(uint64_t(bytes)));
+}
+
+// ---- progress -------------------------------------------------------------
+
+void ShowProgress() {
+  const int64_t size = State.Reader.Size();
+  int64_t percent = size > 0 ? (State.Reader.Position() * 100 + size / 2) / size : 100;
+  if (percent > 100) percent = 100;
+  if (percent == State.ShownPercent) return;
+  State.ShownPercent = int(percent);
+  LogStatus("(" + PadLeft(IntToText(percent), 3) + "%)", kLightGrey);
+}
+
+// ---- disk space -----------------------------------------------------------
+
+/// Where a list is written: its open temporary file, else its configured name.
+std::string ListLocation(ListKind list) {
+  const OutputFile& file = list == ListKind::All ? Lists.AllList : Lists.NewList;
+  if (!file.Name().empty()) return file.Name();
+  return list == ListKind::All ? Config.ALLFILE : Config.NEWFILE;
+}
+
+void CheckFreeSpace(ListKind list, int code) {
+  if (!ListEnabled(list)) return;
+  // An unknown amount (-1) is no reason to stop a run.
+  const int64_t free = FreeSpaceOf(ListLocation(list));
+  if (free < 0 || free > kLeastFreeSpace) return;
+  AbortCleanup();
+  EndRun(code);
+}
+
+// ---- writing an entry -----------------------------------------------------
+
+/// The first line and the non-blank further description lines of an entry.
+void WriteEntryLines(ListKind list) {
+  State.Out.assign(State.Prefix);
+  State.Out.append(State.Lines.Line[0]);
+  WriteAreaLine(list, State.Out);
+  for (size_t k = 1; k < kDescriptionLineCount; ++k) {
+    if (IsBlankLine(State.Lines.Line[k])) continue;
+    BuildListContinuationLine(State.Out, State.Lines.Line[k]);
+    WriteAreaLine(list, State.Out);
+  }
+}
+
+/// Continuation lines of a long description: line 1 always, the others
+/// when not blank.
+void WriteContinuationLines(ListKind list) {
+  for (size_t k = 0; k < kDescriptionLineCount; ++k) {
+    if (k > 0 && IsBlankLine(State.Lines.Line[k])) continue;
+    BuildListContinuationLine(State.Out, State.Lines.Line[k]);
+    WriteAreaLine(list, State.Out);
+  }
+}
+
+void WriteAnnounceLine(std::string& text) {
+  text.push_back('\r');
+  WriteAnnounceText(text);
+}
+
+void AnnounceEntry(int64_t size) {
+  // Checked before each entry only, so an entry and its continuation lines
+  // always stay in one message.
+  if (uint64_t(Config.MAXMESSAGESIZE) * 1000u <= Announce.MessageSize) SplitMessage();
+  if (!AreaSums.HasAnnouncedFiles) {
+    WriteAnnounceHeading(Area.Name);
+    AreaSums.HasAnnouncedFiles = true;
+  }
+  BuildAnnounceEntryLine(State.Out, State.Prefix, State.Lines.Line[0]);
+  WriteAnnounceLine(State.Out);
+  for (size_t k = 1; k < kDescriptionLineCount; ++k) {
+    if (IsBlankLine(State.Lines.Line[k])) continue;
+    BuildAnnounceContinuationLine(State.Out, State.Lines.Line[k]);
+    WriteAnnounceLine(State.Out);
+  }
+  AreaSums.AnnouncedFiles++;
+  AddBytes(AreaSums.AnnouncedBytes, size);
+  Run.Totals.AnnouncedFiles++;
+  AddBytes(Run.Totals.AnnouncedBytes, size);
+}
+
+// ---- the line kinds -------------------------------------------------------
+
+void ListTextLine(std::string_view line) {
+  if (!Config.KILLTEXT) WriteAreaLine(ListKind::All, line);
+  State.Entry.InNewfiles = false;
+  State.Entry.InAnnouncement = false;
+}
+
+/// Reads size, date and description of a CD-ROM line (the name columns
+/// first): "UTILS.ZIP    1,234,567 03-05-95 Tools".
+void ReadCdRomFields(std::string_view line, int64_t& size, DateTime& date) {
+  std::string_view rest = StripLeadingBlanks(line.size() > kEntryNameWidth ? line.substr(kEntryNameWidth) : "");
+  const size_t blank = rest.find(kBlank);
+  State.Digits.clear();
+  for (char c : rest.substr(0, blank)) {
+    if (c >= '0' && c <= '9') State.Digits.push_back(c);
+  }
+  size = uint32_t(TextToLong(State.Digits));
+  rest = blank == std::string_view::npos ? std::string_view() : StripLeadingBlanks(rest.substr(blank + 1));
+  const std::string_view stamp = rest.substr(0, 8);
+  auto field = [&stamp](size_t at) {
+    return at < stamp.size() ? TextToSmall(stamp.substr(at, 2)) : uint16_t(0);
+  };
+  date = DateTime{};
+  date.Month = field(0);
+  date.Day = field(3);
+  // Two-digit years below 80 are 20xx: no file of the DOS era is older than
+  // 1980, and reading them as 19xx would date a disc of 2005 in 1905.
+  const uint16_t year = field(6);
+  date.Year = uint16_t(year < 80 ? 2000 + year : 1900 + year);
+  // The line gives no time of day; the entry counts from midnight.
+  date.Hour = date.Minute = date.Second = 0;
+  State.Description.assign(StripLeadingBlanks(rest.substr(stamp.size())));
+}
+
+/// Removes the Maximus flags "/B ", "/T ", "/BT " and "/TB " from the front,
+/// each tested once in this order.
+void StripMaximusFlags(std::string& description) {
+  EraseLeadingBlanks(description);
+  for (std::string_view flag : {"/B ", "/T ", "/BT ", "/TB "}) {
+    if (description.size() < flag.size()) continue;
+    bool match = true;
+    for (size_t i = 0; i < flag.size(); ++i) {
+      if (UpperChar(description[i]) != flag[i]) { match = false; break; }
+    }
+    if (match) description.erase(0, flag.size());
+  }
+}
+
+void ListEntryLine(std::string_view line) {
+  CurrentEntry& entry = State.Entry;
+  entry.InNewfiles = false;
+  entry.InAnnouncement = false;
+  entry.DownloadCount = 0;
+  const bool maximus = IsMaximusList();
+
+  // Name and description.
+  if (maximus) {
+    const size_t blank = line.find(kBlank);
+    State.Name.assign(line.substr(0, std::min(blank, kEntryNameWidth)));
+    State.Description.assign(blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1));
+  } else {
+    State.Name.assign(line.substr(0, kEntryNameWidth));
+    PadNameColumn(State.Name);
+    State.Description.assign(line.size() > kEntryNameWidth + 1 ? line.substr(kEntryNameWidth + 1) : "");
+  }
+  int64_t size = 0;
+  DateTime date;
+  if (Flags.IsCdRom) ReadCdRomFields(line, size, date);
+  State.Name = ApplyNameCase(State.Name);
+  if (Config.STRIPLEADING) EraseLeadingBlanks(State.Description);
+  if (maximus) StripMaximusFlags(State.Description);
+
+  // Look-up: one index of the directory per area, no search per file.
+  bool found = true;
+  if (!Flags.IsCdRom) {
+    const FoundEntry* on_disk = State.Directory.Find(TrimTrailingBlanks(State.Name));
+    found = on_disk != nullptr;
+    if (found) {
+      size = on_disk->Size;
+      date = UnpackFileDate(on_disk->PackedTime);
+      if (maximus) State.Name.assign(on_disk->Name);
+    }
+  }
+  if (found && maximus) PadNameColumn(State.Name);
+
+  if (found) {
+    AreaSums.Files++;
+    AreaSums.Bytes += double(size);
+    Run.Totals.Files++;
+    Run.Totals.Bytes += double(size);
+    entry.Missing = false;
+    BuildEntryPrefix(State.Prefix, State.Name, size, date);
+    if (!Config.FILESIDX.empty() && !Flags.ExcludedFromFilesIdx) {
+      AppendFilesIdxRecord(std::string_view(State.Prefix).substr(0, State.Prefix.find(kBlank)),
+                           Area.AreaNumber);
+    }
+  } else {
+    entry.Missing = true;
+    BuildMissingPrefix(State.Prefix, State.Name);
+    if (!Config.MISSINGFILE.empty()) {
+      AppendMissingLine(Area.Path, State.Name, Area.AreaNumber, Area.Name);
+    }
+  }
+
+  if (CounterFieldExamined()) {
+    entry.DownloadCount = ReadCounterField(State.Description);
+    OfferTopDownload(TrimTrailingBlanks(State.Name), entry.DownloadCount, State.Description);
+  }
+  if (CounterFieldAdded()) {
+    entry.Boxed = !State.Description.empty() &&
+                  Config.BOXCHAR.test(static_cast<unsigned char>(State.Description[0]));
+    State.Out.clear();
+    AppendCounterField(State.Out, entry.DownloadCount);
+    State.Description.insert(0, State.Out);
+    if (State.Description.size() > kTextCapacity) State.Description.resize(kTextCapacity);
+  }
+  CutDescriptionLines(State.Description, entry.Boxed, State.Lines);
+
+  if (found) {
+    const int32_t stamp = ToTimestamp(date);
+    const int64_t age = (int64_t(Run.Now) - stamp) / kSecondsPerDay;
+    if (stamp >= Run.AnnounceSince && AnnouncementsOn()) {
+      AnnounceEntry(size);
+      entry.InAnnouncement = true;
+    }
+    if (age <= Config.NEWDAYS && ListEnabled(ListKind::New)) {
+      AreaSums.HasNewFiles = true;
+      AreaSums.NewFiles++;
+      AreaSums.NewBytes += double(size);
+      Run.Totals.NewFiles++;
+      Run.Totals.NewBytes += double(size);
+      MarkNew(State.Prefix);
+      WriteEntryLines(ListKind::New);
+      entry.InNewfiles = true;
+    }
+  }
+  if (ListEnabled(ListKind::All) && (!Config.KILLMISS || !entry.Missing)) {
+    WriteEntryLines(ListKind::All);
+  }
+}
+
+void ListContinuationLine(std::string_view line) {
+  const CurrentEntry& entry = State.Entry;
+  // Past the leading blanks stands the marker character; the rest, blanks
+  // included, is the text.
+  std::string_view text = StripLeadingBlanks(line);
+  if (!text.empty()) text.remove_prefix(1);
+  State.Description.clear();
+  if (entry.Boxed) State.Description.assign(BoxedIndent(), kBlank);
+  State.Description.append(text);
+  CutDescriptionLines(State.Description, entry.Boxed, State.Lines);
+
+  if (ListEnabled(ListKind::All) && (!Config.KILLMISS || !entry.Missing)) {
+    WriteContinuationLines(ListKind::All);
+  }
+  if (ListEnabled(ListKind::New) && entry.InNewfiles && !entry.Missing) {
+    WriteContinuationLines(ListKind::New);
+  }
+  if (AnnouncementsOn() && entry.InAnnouncement && !entry.Missing) {
+    for (size_t k = 0; k < kDescriptionLineCount; ++k) {
+      if (k > 0 && IsBlankLine(State.Lines.Line[k])) continue;
+      BuildAnnounceContinuationLine(State.Out, State.Lines.Line[k]);
+      WriteAnnounceLine(State.Out);
+    }
+  }
+}
+
+void ListLine(std::string_view line) {
+  // An empty line counts as one that starts with a blank.
+  const char first = line.empty() ? kBlank : line[0];
+  const auto in_longdesc = [](char c) { return Config.LONGDESC.test(static_cast<unsigned char>(c)); };
+  if (first != kBlank && !in_longdesc(first)) {
+    if (first == '-' && IsMaximusList()) ListTextLine(line);  // a Maximus comment
+    else ListEntryLine(line);
+    return;
+  }
+  const size_t at = line.find_first_not_of(kBlank);
+  if (at != std::string_view::npos && in_longdesc(line[at])) ListContinuationLine(line);
+  else ListTextLine(line);
+}
+
+// ---- area start and end ---------------------------------------------------
+
+/// Reads the whole file list; the number of lines read.
+uint32_t ListAllLines() {
+  uint32_t line_number = 0;
+  while (State.Reader.ReadLine(State.Line)) {
+    ++line_number;
+    if (Config.ADDHEADER && SkipHeaderBlockLine(line_number, State.Line)) continue;
+    ShowProgress();
+    ListLine(State.Line);
+  }
+  // A list that breaks off in the middle must not pass for a complete one.
+  if (int error = State.Reader.ReadError()) EndRun(kCodeDiskRead, error);
+  return line_number;
+}
+
+void FinishArea() {
+  LogStatus("(100%)", kLightGrey);
+  LogNewLine();
+  ShowTotals(Run.Totals.Files, Run.Totals.NewFiles, Run.Totals.Bytes, Run.Totals.NewBytes);
+  if (Config.ADDHEADER) MaintainFilesBbsHeaderBlock();
+  FinishAreaInList(ListKind::All);
+  if (AreaSums.HasAnnouncedFiles && !Config.PKTPATH.empty()) {
+    WriteAnnounceFooter(double(uint32_t(AreaSums.AnnouncedBytes)), AreaSums.AnnouncedFiles);
+  }
+  FinishAreaInList(ListKind::New);
+}
+
+}  // namespace
+
+void ListFilesBbsArea() {
+  AreaSums = AreaTotals{};
+  Config.ListerFlag = false;
+  State.Entry = CurrentEntry{};
+  State.ShownPercent = 0;
+  const std::string list_path = ExpandFullPath(Area.ListPath);
+
+  CheckFreeSpace(ListKind::All, kCodeLowSpaceAll);
+  CheckFreeSpace(ListKind::New, kCodeLowSpaceNew);
+
+  // A list that exists but cannot be opened lists like an empty one: the
+  // area header shows this area's zero totals, and no line is read.
+  State.Reader.Close();
+  const bool opened = State.Reader.Open(list_path) == 0;
+  if (int error = CreateAreaPartFiles()) EndRun(error < 255 ? error : 101, error);
+  if (!Flags.IsCdRom) State.Directory.Read(Area.Path);
+
+  const uint32_t lines = opened ? ListAllLines() : 0;
+  State.Reader.Close();
+  if (lines > 0) {
+    if (ListEnabled(ListKind::All)) {
+      WriteAreaTail(ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH, kCodeAreaTail);
+    }
+    if (ListEnabled(ListKind::New) && AreaSums.HasNewFiles) {
+      WriteAreaTail(ListKind::New, Config.NEWAREATAIL, Config.NEWAREATAILPATH, kCodeAreaTail);
+    }
+  }
+  FinishArea();
+}
+
+void AbortCleanup() {
+  // Errors are of no interest any more: the run is ending anyway.
+  DiscardListFiles();
+  DiscardAreaPartFiles();
+  if (!Config.PKTPATH.empty()) AbortPacket();
+  // The missing-file list is cut back to its length before this run, so the
+  // lines earlier runs appended stay.
+  AbortSideOutputs();
+  LogNewLine();
+}
+
+}  // namespace tarvel
