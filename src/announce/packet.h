@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "fs/output_file.h"
 
 namespace tarvel {
 
@@ -11,13 +14,22 @@ struct AnnounceState {
   bool Open = false;
   uint32_t MessageCount = 0;
   uint32_t MessageSize = 0;  // bytes of message text counted towards MAXMESSAGESIZE
+  OutputFile Packet;         // open under its working ".P$$" name
+  // MSGID serials (message_serial.h): the last one given out and the highest
+  // one recorded in MSGID.TVL; loaded on first use.
+  bool SerialsLoaded = false;
+  uint32_t LastSerial = 0;
+  uint32_t ReservedSerial = 0;
 };
 extern AnnounceState Announce;
 
 void CreatePacket();
 void WriteMessageHeader();
 /// Closes the current message with a tear line and opens the next part.
-void SplitMessage();
+void SplitMessage();  // the FILES.BBS lister's tear line
+void SplitMessage(std::string_view tear_line);
+constexpr std::string_view kFilesBbsTearLine = "--- Tarvel 2.00b8";
+constexpr std::string_view kFileDatabaseTearLine = "--- Tarvel/2 2.00b8";
 void WriteAnnounceHeading(std::string_view area_name);
 void WriteAnnounceFooter(double area_bytes, int32_t area_files);
 /// Writes raw announcement text (CR line ends) into the packet and counts it.

@@ -1,0 +1,66 @@
+// message_serial.cpp -- MSGID serials that no message of this installation carries twice.
+#include "announce/message_serial.h"
+
+#include <string>
+
+#include "announce/packet.h"
+#include "driver/announce_state.h"
+#include "driver/exit_procedure.h"
+#include "platform/host.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr std::string_view kSerialFileName = "MSGID.TVL";
+constexpr std::string_view kSerialTempName = "MSGID.$$$";
+constexpr int kCodeWriteError = 101;
+
+// Serials are recorded in blocks, before any of them is used: a packet never
+// carries a serial that MSGID.TVL does not already cover, even when the run
+// dies half way, and a split announcement does not rewrite the file for
+// every part. A block that a run does not use up is skipped by the next one.
+constexpr uint32_t kSerialBlock = 64;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+/// The recorded serial; 0 when there is no file or it holds no number.
+uint32_t ReadRecordedSerial() {
+  std::string bytes;
+  if (ReadWholeFile(StateDirectory() + std::string(kSerialFileName), bytes)) return 0;
+  uint32_t value = 0;
+  for (size_t i = 0; i < bytes.size() && i < 8; ++i) {
+    int digit = HexDigit(bytes[i]);
+    if (digit < 0) return i == 0 ? 0 : value;
+    value = value << 4 | uint32_t(digit);
+  }
+  return value;
+}
+
+}  // namespace
+
+uint32_t NextMessageSerial(uint32_t now_serial) {
+  if (!Announce.SerialsLoaded) {
+    Announce.LastSerial = Announce.ReservedSerial = ReadRecordedSerial();
+    Announce.SerialsLoaded = true;
+  }
+  uint32_t serial = Announce.LastSerial + 1;
+  if (serial < now_serial) serial = now_serial;
+  if (serial > Announce.ReservedSerial) {
+    uint32_t reserved = serial + (kSerialBlock - 1);
+    if (reserved < serial) reserved = UINT32_MAX;
+    if (int error = ReplaceStateFile(kSerialFileName, kSerialTempName, LowerCase(HexLong(reserved)) + "\r\n"))
+      EndRun(kCodeWriteError, error);
+    Announce.ReservedSerial = reserved;
+  }
+  Announce.LastSerial = serial;
+  return serial;
+}
+
+}  // namespace tarvel

@@ -1,0 +1,253 @@
+// packet.cpp -- Writing the announcement packet: header, messages, splits and the end.
+#include "announce/packet.h"
+
+#include "announce/message_serial.h"
+#include "config/config_record.h"
+#include "driver/exit_procedure.h"
+#include "driver/run_state.h"
+#include "fs/file_helpers.h"
+#include "fs/text_reader.h"
+#include "platform/host.h"
+#include "util/bytes.h"
+#include "util/datetime.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr int kCodePacket = 615;
+constexpr int kCodePacketHeader = 540;
+constexpr int kCodePacketTail = 541;
+constexpr int kCodeWriteError = 101;
+
+// A name already taken (an earlier run in the same second, a packet the
+// mail processor has not picked up yet) moves on to the next number.
+constexpr int kNameAttempts = 4096;
+
+// The to, from and subject fields of a packed message hold at most 35, 35
+// and 71 characters before their zero byte; a mail processor reads no
+// further than that.
+constexpr size_t kNameFieldLimit = 35;
+constexpr size_t kSubjectFieldLimit = 71;
+
+constexpr std::string_view kPidLine = "\x01PID: Tarvel 2.00b8\r";
+constexpr std::string_view kContinuedInNext = "[Continued in next message]\r";
+constexpr std::string_view kContinuedFromPrevious = "\r[Continued from previous message]\r";
+
+std::string PacketName(uint32_t number, std::string_view extension) {
+  return AddBackslash(Config.PKTPATH) + HexLong(number) + std::string(extension);
+}
+
+std::string DashLine() { return std::string(66, '-') + "\r"; }
+
+std::string TwoDigits(unsigned n) { return FitRight(IntToText(n), '0', 2); }
+
+std::string AddressText(const FidoAddress& a) {
+  return IntToText(a.Zone) + ":" + IntToText(a.Net) + "/" + IntToText(a.Node);
+}
+
+/// Message text into the packet. A zero byte would end the message early and
+/// make the rest unreadable to the mail processor, so one coming from a
+/// damaged list or template is written as a blank.
+void PutText(std::string_view text) {
+  if (!Announce.Packet.IsOpen()) return;
+  size_t nul;
+  while ((nul = text.find('\0')) != std::string_view::npos) {
+    Announce.Packet.Write(text.substr(0, nul));
+    Announce.Packet.Write(" ");
+    text.remove_prefix(nul + 1);
+  }
+  Announce.Packet.Write(text);
+}
+
+/// Message text that counts towards the message size.
+void PutCountedText(std::string_view text) {
+  PutText(text);
+  Announce.MessageSize += uint32_t(text.size());
+}
+
+void PutOriginLine() {
+  const FidoAddress& from = Config.FROMADDR;
+  std::string line = " * Origin: " + Config.ORIGIN + " (" + AddressText(from);
+  if (from.Point != 0) line += "." + IntToText(from.Point);
+  line += ")\r";
+  PutText(line);
+  Announce.Packet.Write(std::string_view("\0", 1));  // end of the message
+}
+
+/// Every line of a template file, each followed by CR. The file was there
+/// when the configuration was read; one that has gone since ends the run
+/// with the same message, rather than leaving the text out unnoticed.
+void PutTemplateLines(const std::string& path, int code) {
+  TextReader reader;
+  if (int error = reader.Open(path)) EndRun(code, error);
+  std::string line;
+  while (reader.ReadLine(line)) {
+    line += '\r';
+    PutText(line);
+  }
+}
+
+}  // namespace
+
+void WriteMessageHeader() {
+  if (!Announce.Packet.IsOpen()) return;
+  ++Announce.MessageCount;
+  const FidoAddress& from = Config.FROMADDR;
+  const FidoAddress& to = Config.TOADDR;
+  std::string header;
+  AppendWord(header, 2);  // message type
+  AppendWord(header, from.Node);
+  AppendWord(header, to.Node);
+  AppendWord(header, from.Net);
+  AppendWord(header, to.Net);
+  AppendWord(header, 0);  // attribute
+  AppendWord(header, 0);  // cost
+  header += FidoDateText(NowDateTime());
+  header += '\0';
+  header += CutText(Config.TONAME, kNameFieldLimit);
+  header += '\0';
+  header += CutText(Config.FROMNAME, kNameFieldLimit);
+  header += '\0';
+  // A long SUBJECT gives way to the part number, which tells the parts apart.
+  std::string part = " (Part " + IntToText(Announce.MessageCount) + ")";
+  size_t room = part.size() < kSubjectFieldLimit ? kSubjectFieldLimit - part.size() : 0;
+  header += CutText(Config.SUBJECT, room) + part;
+  header += '\0';
+  Announce.Packet.Write(header);
+
+  std::string control;
+  if (!Config.AREATAG.empty()) control += "AREA:" + Config.AREATAG + "\r";
+  // Every message gets a serial of its own (see NextMessageSerial): parts of
+  // one announcement written within the same second must not look like
+  // duplicates to the mail processor, which would drop all but the first.
+  uint32_t serial = NextMessageSerial(uint32_t(NowTimestamp()));
+  control += "\x01MSGID: " + AddressText(from) + "." + IntToText(from.Point) + " " + LowerCase(HexLong(serial)) + "\r";
+  control += kPidLine;
+  PutText(control);
+}
+
+void CreatePacket() {
+  if (Config.PKTPATH.empty()) return;
+  Announce.Packet = OutputFile{};
+  Announce.MessageCount = 0;
+  Announce.MessageSize = 0;
+  uint32_t number = uint32_t(NowTimestamp());
+  int error = 0;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt, ++number) {
+    Exit.MessageName = PacketName(number, ".P$$");
+    error = Announce.Packet.Open(Exit.MessageName, OpenMode::CreateNew);
+    if (error != kErrFileExists) break;
+  }
+  if (error) EndRun(kCodePacket, error);
+  Announce.Open = true;
+
+  HostClock clock = LocalClock();
+  const FidoAddress& from = Config.FROMADDR;
+  const FidoAddress& to = Config.TOADDR;
+  std::string header;
+  AppendWord(header, from.Node);
+  AppendWord(header, to.Node);
+  AppendWord(header, clock.Year);
+  AppendWord(header, uint16_t(clock.Month - 1));
+  AppendWord(header, clock.Day);
+  AppendWord(header, clock.Hour);
+  AppendWord(header, clock.Minute);
+  AppendWord(header, clock.Second);
+  AppendWord(header, 0);  // baud
+  AppendWord(header, 2);  // packet type
+  AppendWord(header, from.Net);
+  AppendWord(header, to.Net);
+  AppendByte(header, 0);  // product code, low byte
+  AppendByte(header, 1);  // revision, major
+  AppendFixed(header, "", 8);  // password
+  AppendWord(header, from.Zone);
+  AppendWord(header, to.Zone);
+  AppendWord(header, 0);     // auxiliary net
+  AppendWord(header, 0x0100);  // capability word, byte-swapped copy
+  AppendByte(header, 0);     // product code, high byte
+  AppendByte(header, 0);     // revision, minor
+  AppendWord(header, 0x0001);  // capability word: type 2+
+  AppendWord(header, from.Zone);
+  AppendWord(header, to.Zone);
+  AppendWord(header, from.Point);
+  AppendWord(header, to.Point);
+  AppendLong(header, 1);  // product data
+  Announce.Packet.Write(header);
+
+  WriteMessageHeader();
+  if (!Config.PKTHDR.empty()) PutTemplateLines(Config.PKTHDR, kCodePacketHeader);
+  PutCountedText("\rToday, " + std::string(kDayNames[clock.DayOfWeek % 7]) + " " + TwoDigits(clock.Day) + "-" +
+                 TwoDigits(clock.Month) + "-" + FitRight(IntToText(clock.Year), '0', 4) + ", " + Config.BBSNAME +
+                 " received the following files :\r\r");
+}
+
+void SplitMessage() { SplitMessage(kFilesBbsTearLine); }
+
+void SplitMessage(std::string_view tear_line) {
+  if (!Announce.Packet.IsOpen()) return;
+  Announce.MessageSize = 0;
+  PutText(kContinuedInNext);
+  PutText(std::string(tear_line) + "\r");
+  PutOriginLine();
+  WriteMessageHeader();
+  PutCountedText(kContinuedFromPrevious);
+}
+
+void WriteAnnounceHeading(std::string_view area_name) {
+  PutCountedText(std::string(area_name) + "\r" + DashLine());
+}
+
+void WriteAnnounceFooter(double area_bytes, int32_t area_files) {
+  PutText(DashLine() + PadLeft(IntToText(int64_t(area_bytes)), 21) + " Bytes in " + IntToText(area_files) +
+          " File(s)\r\r");
+}
+
+void WriteAnnounceText(std::string_view text) { PutCountedText(text); }
+
+void FinishPacket() {
+  if (Config.PKTPATH.empty() || !Announce.Packet.IsOpen()) return;
+  if (!Config.PKTTAIL.empty()) PutTemplateLines(Config.PKTTAIL, kCodePacketTail);
+  const RunTotals& totals = Run.Totals;
+  PutText(" Totals of " + IntToText(totals.AnnouncedBytes) + " Bytes in " + IntToText(totals.AnnouncedFiles) +
+          " File(s)\r");
+  PutText(std::string(kFileDatabaseTearLine) + "\r");
+  PutOriginLine();
+  Announce.Packet.Write(std::string_view("\0\0", 2));  // end of the packet
+
+  // The packet is on the disk before it gets the name the mail processor
+  // looks for; a packet that could not be written whole is removed (the
+  // state file is then not updated, so the next run announces again).
+  std::string working_name = Announce.Packet.Name();
+  int error = Announce.Packet.Close(true);
+  Announce.Open = false;
+  if (error) {
+    DeleteHostFile(working_name);
+    EndRun(kCodeWriteError, error);
+  }
+  if (totals.AnnouncedFiles == 0 && totals.AnnouncedBytes == 0) {
+    DeleteHostFile(working_name);
+    return;
+  }
+  uint32_t number = uint32_t(NowTimestamp());
+  std::string final_name = PacketName(number, ".PKT");
+  for (int attempt = 1; attempt < kNameAttempts && FileExists(final_name); ++attempt)
+    final_name = PacketName(++number, ".PKT");
+  // An existing packet is never replaced: it may not have been tossed yet.
+  int rename_error = FileExists(final_name) ? kErrFileExists : RenameHostFile(working_name, final_name);
+  if (rename_error) {
+    Exit.MessageName = final_name;
+    EndRun(kCodePacket, rename_error);
+  }
+}
+
+void AbortPacket() {
+  if (!Announce.Packet.IsOpen()) return;
+  std::string working_name = Announce.Packet.Name();
+  Announce.Packet.Close();
+  Announce.Open = false;
+  DeleteHostFile(working_name);
+}
+
+}  // namespace tarvel

@@ -1,0 +1,161 @@
+// announce_state.cpp -- ANNOUNCE.TVL: reading and rewriting each configuration's last announcement.
+#include "driver/announce_state.h"
+
+#include <vector>
+
+#include "driver/exit_procedure.h"
+#include "platform/host.h"
+#include "util/datetime.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr std::string_view kStateFileName = "ANNOUNCE.TVL";
+// The new content is written here first. Only ANNOUNCE.TVL is ever read:
+// a file of this name left behind by a crash is simply overwritten.
+constexpr std::string_view kStateTempName = "ANNOUNCE.$$$";
+constexpr int kCodeReadError = 100;
+constexpr int kCodeWriteError = 101;
+
+std::string_view DropLeadingBlanks(std::string_view s) {
+  size_t n = 0;
+  while (n < s.size() && s[n] == ' ') ++n;
+  return s.substr(n);
+}
+
+/// The first n characters (fewer at the end of the text).
+std::string_view Take(std::string_view s, size_t n) { return s.substr(0, n < s.size() ? n : s.size()); }
+std::string_view Drop(std::string_view s, size_t n) { return n < s.size() ? s.substr(n) : std::string_view(); }
+
+/// The lines of a text file: CR LF, LF or a lone CR end a line, Ctrl-Z ends
+/// the file. Lines are kept whole, whatever their length, so that rewriting
+/// the file never shortens another configuration's entry.
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+  size_t eof = bytes.find('\x1A');
+  if (eof != std::string_view::npos) bytes = bytes.substr(0, eof);
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    lines.push_back(bytes.substr(start, i - start));
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < bytes.size()) lines.push_back(bytes.substr(start));
+  return lines;
+}
+
+/// The text after "name " when the line (leading blanks dropped) is this
+/// configuration's entry. The key is removed by its length rather than up to
+/// the first blank, so a configuration path holding blanks still reads its
+/// own date and time.
+bool MatchEntry(std::string_view line, const std::string& name, std::string_view& rest) {
+  line = DropLeadingBlanks(line);
+  if (line.size() <= name.size() || line.substr(0, name.size()) != name || line[name.size()] != ' ')
+    return false;
+  rest = line.substr(name.size() + 1);
+  return true;
+}
+
+std::string TwoDigits(unsigned n) { return FitRight(IntToText(n), '0', 2); }
+
+std::string EntryLine(const std::string& name, int32_t moment) {
+  DateTime dt = FromTimestamp(moment);
+  return name + " " + TwoDigits(dt.Day) + "-" + TwoDigits(dt.Month) + "-" + FitRight(IntToText(dt.Year), '0', 4) +
+         " " + TwoDigits(dt.Hour) + ":" + TwoDigits(dt.Minute) + ":" + TwoDigits(dt.Second);
+}
+
+/// Reads ANNOUNCE.TVL. False when there is none; a file that exists but
+/// cannot be read ends the run, since rewriting it from nothing would drop
+/// the entries of every other configuration.
+bool ReadStateFile(std::string& bytes) {
+  int error = ReadWholeFile(StateDirectory() + std::string(kStateFileName), bytes);
+  if (error == kErrFileNotFound || error == kErrPathNotFound) return false;
+  if (error) EndRun(kCodeReadError, error);
+  return true;
+}
+
+}  // namespace
+
+// TARVEL_STATE_DIR moves the state files (ANNOUNCE.TVL, MSGID.TVL) out of
+// the program's directory: for an installation whose program directory is
+// not writable, and for tests that need a scratch state.
+std::string StateDirectory() {
+  std::string dir = EnvironmentValue("TARVEL_STATE_DIR");
+  if (dir.empty()) return ProgramDirectory();
+  if (dir.back() != '/' && dir.back() != '\\') dir += '/';
+  return dir;
+}
+
+int ReplaceStateFile(std::string_view file_name, std::string_view temp_name, std::string_view content) {
+  std::string dir = StateDirectory();
+  std::string temp = dir + std::string(temp_name);
+  HostFile file;
+  int error = OpenHostFile(temp, OpenMode::Create, file);
+  if (error) return error;
+  error = WriteHostFile(file, content);
+  if (!error) error = SyncHostFile(file);
+  int close_error = file.Close();
+  if (!error) error = close_error;
+  if (!error) error = RenameHostFile(temp, dir + std::string(file_name));
+  if (error) DeleteHostFile(temp);
+  return error;
+}
+
+int32_t ReadAnnounceSince(const std::string& config_file_name, int32_t fallback) {
+  std::string bytes;
+  if (!ReadStateFile(bytes)) return fallback;
+  int32_t since = fallback;
+  for (std::string_view line : SplitLines(bytes)) {
+    std::string_view rest;
+    if (!MatchEntry(line, config_file_name, rest)) continue;
+    rest = DropLeadingBlanks(rest);
+    DateTime dt;
+    dt.Day = TextToSmall(Take(rest, 2));
+    rest = Drop(rest, 3);
+    dt.Month = TextToSmall(Take(rest, 2));
+    rest = Drop(rest, 3);
+    dt.Year = TextToSmall(Take(rest, 4));
+    rest = Drop(rest, 5);
+    dt.Hour = TextToSmall(Take(rest, 2));
+    rest = Drop(rest, 3);
+    dt.Minute = TextToSmall(Take(rest, 2));
+    rest = Drop(rest, 3);
+    dt.Second = TextToSmall(Take(rest, 2));
+    since = ToTimestamp(dt);  // the last matching line wins
+  }
+  return since;
+}
+
+// The new state replaces the old in one rename, so that a crash or a full
+// disk leaves the previous ANNOUNCE.TVL as it was; a failure ends the run
+// (101), since a state that was not recorded makes the next run announce
+// the same files again.
+void WriteAnnounceState(const std::string& config_file_name, int32_t moment) {
+  std::string old_bytes;
+  std::string content;
+  std::string entry = EntryLine(config_file_name, moment);
+  if (ReadStateFile(old_bytes)) {
+    bool found = false;
+    for (std::string_view line : SplitLines(old_bytes)) {
+      std::string_view rest;
+      if (MatchEntry(line, config_file_name, rest)) {
+        content += entry;
+        found = true;
+      } else {
+        content += DropLeadingBlanks(line);
+      }
+      content += "\r\n";
+    }
+    if (!found) content += entry + "\r\n";
+  } else {
+    std::string dashes(62, '-');
+    content = dashes + "\r\nAnnouncement File for Tarvel - PLEASE DON'T MODIFY THIS FILE!!\r\n" + dashes +
+              "\r\n\r\n" + entry + "\r\n";
+  }
+  if (int error = ReplaceStateFile(kStateFileName, kStateTempName, content)) EndRun(kCodeWriteError, error);
+}
+
+}  // namespace tarvel

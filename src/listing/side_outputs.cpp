@@ -1,0 +1,178 @@
+// side_outputs.cpp -- Writing the missing-file list, FREQ list, FILES.IDX and the top-downloads table.
+#include "listing/side_outputs.h"
+
+#include "config/config_record.h"
+#include "driver/exit_procedure.h"
+#include "fs/file_helpers.h"
+#include "platform/host.h"
+#include "util/bytes.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr int kCodeMissing = 612;
+constexpr int kCodeFreq = 613;
+constexpr int kCodeFilesIdx = 614;
+constexpr int kCodeWriteError = 101;
+
+constexpr size_t kTopTableLimit = 100;
+constexpr size_t kTopNameCapacity = 12;
+constexpr size_t kTopDescriptionCapacity = 48;
+constexpr size_t kIdxNameCapacity = 12;
+constexpr size_t kIdxNameField = 13;
+
+/// The working name of a side list: the final name with the extension
+/// replaced by the tag and "$$" (FILES.IDX -> FILES.I$$), like the lists'
+/// ".A$$" and ".N$$".
+std::string WorkingName(std::string_view final_name, char tag) {
+  size_t name_start = final_name.find_last_of("\\/:");
+  name_start = name_start == std::string_view::npos ? 0 : name_start + 1;
+  size_t dot = final_name.rfind('.');
+  std::string_view base = dot != std::string_view::npos && dot >= name_start ? final_name.substr(0, dot) : final_name;
+  std::string working = std::string(base) + "." + tag + "$$";
+  if (UpperCase(working) == UpperCase(final_name)) working = std::string(base) + ".$$$";
+  return working;
+}
+
+void OpenReplacing(OutputFile& file, std::string& final_name, const std::string& configured, char tag, int code) {
+  final_name = configured;
+  Exit.MessageName = configured;
+  if (int error = file.Open(WorkingName(configured, tag), OpenMode::Create)) EndRun(code, error);
+}
+
+/// Closes a list written under its working name: an empty one is removed
+/// together with the older list it replaces; otherwise it takes the final
+/// name in one rename. A failed write leaves the older list in place.
+void CloseReplacing(OutputFile& file, const std::string& final_name) {
+  if (!file.IsOpen()) return;
+  std::string working = file.Name();
+  bool empty = file.Size() == 0;
+  int error = file.Close();
+  if (!error) error = empty ? 0 : RenameHostFile(working, final_name);
+  if (error || empty) DeleteHostFile(working);
+  if (error) {
+    Exit.MessageName = final_name;
+    EndRun(kCodeWriteError, error);
+  }
+  if (empty) DeleteHostFile(final_name);
+}
+
+void AbortReplacing(OutputFile& file) {
+  if (!file.IsOpen()) return;
+  std::string working = file.Name();
+  file.Close();
+  DeleteHostFile(working);
+}
+
+std::vector<TopDownloadEntry>& SizedTopTable() {
+  size_t n = Config.TOPFILES < kTopTableLimit ? Config.TOPFILES : kTopTableLimit;
+  if (SideOutputs.TopTable.size() != n) SideOutputs.TopTable.assign(n, TopDownloadEntry{});
+  return SideOutputs.TopTable;
+}
+
+}  // namespace
+
+void OpenSideOutputs() {
+  SideOutputs.TopTable.clear();
+  SizedTopTable();
+  if (!Config.MISSINGFILE.empty()) {
+    SideOutputs.MissingStartSize = 0;
+    SideOutputs.MissingAppended = !Config.KILLMISSINGFILE && FileExists(Config.MISSINGFILE);
+    if (SideOutputs.MissingAppended) {
+      // The list grows from run to run; its length now is where an aborted
+      // run cuts it back to.
+      SideOutputs.MissingName = Config.MISSINGFILE;
+      Exit.MessageName = Config.MISSINGFILE;
+      HostFile existing;
+      if (int error = OpenHostFile(Config.MISSINGFILE, OpenMode::Read, existing)) EndRun(kCodeMissing, error);
+      if (int error = SizeOfHostFile(existing, SideOutputs.MissingStartSize)) EndRun(kCodeMissing, error);
+      existing.Close();
+      if (int error = SideOutputs.Missing.Open(Config.MISSINGFILE, OpenMode::Append)) EndRun(kCodeMissing, error);
+    } else {
+      OpenReplacing(SideOutputs.Missing, SideOutputs.MissingName, Config.MISSINGFILE, 'M', kCodeMissing);
+    }
+  }
+  if (!Config.FREQFILE.empty())
+    OpenReplacing(SideOutputs.Freq, SideOutputs.FreqName, Config.FREQFILE, 'F', kCodeFreq);
+  if (!Config.FILESIDX.empty())
+    OpenReplacing(SideOutputs.FilesIdx, SideOutputs.FilesIdxName, Config.FILESIDX, 'I', kCodeFilesIdx);
+}
+
+void WriteFreqLine(std::string_view path) {
+  if (SideOutputs.Freq.IsOpen()) SideOutputs.Freq.WriteLine(path);
+}
+
+void AppendMissingLine(std::string_view path, std::string_view name, uint16_t area_number,
+                       std::string_view area_name) {
+  if (!SideOutputs.Missing.IsOpen()) return;
+  OutputFile& out = SideOutputs.Missing;
+  out.Write(path);
+  out.Write(name);
+  out.Write(" (Area #");
+  out.Write(IntToText(area_number));
+  out.Write(" : ");
+  out.Write(area_name);
+  out.Write(")\r\n");
+}
+
+void AppendFilesIdxRecord(std::string_view name, uint16_t area_number) {
+  if (!SideOutputs.FilesIdx.IsOpen()) return;
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (name.size() > kIdxNameCapacity) name = name.substr(0, kIdxNameCapacity);
+  char record[kIdxNameField + 2] = {};
+  name.copy(record, name.size());
+  record[kIdxNameField] = char(area_number & 0xFF);
+  record[kIdxNameField + 1] = char(area_number >> 8);
+  SideOutputs.FilesIdx.Write(std::string_view(record, sizeof record));
+}
+
+void OfferTopDownload(std::string_view name, uint32_t count, std::string_view description) {
+  std::vector<TopDownloadEntry>& table = SizedTopTable();
+  if (table.empty()) return;
+  uint16_t c = uint16_t(count);
+  if (c <= table.back().Count) return;
+  size_t i = 0;
+  while (table[i].Count >= c) ++i;  // stops at the last entry at the latest
+  table.pop_back();
+  table.insert(table.begin() + ptrdiff_t(i),
+               TopDownloadEntry{CutText(name, kTopNameCapacity), c, CutText(description, kTopDescriptionCapacity)});
+}
+
+const std::vector<TopDownloadEntry>& TopDownloadTable() { return SizedTopTable(); }
+
+void CloseSideOutputs() {
+  OutputFile& missing = SideOutputs.Missing;
+  if (SideOutputs.MissingAppended && missing.IsOpen()) {
+    bool empty = SideOutputs.MissingStartSize + missing.Size() == 0;
+    if (int error = missing.Close()) {
+      Exit.MessageName = SideOutputs.MissingName;
+      EndRun(kCodeWriteError, error);
+    }
+    if (empty) DeleteHostFile(SideOutputs.MissingName);
+  } else {
+    CloseReplacing(missing, SideOutputs.MissingName);
+  }
+  CloseReplacing(SideOutputs.Freq, SideOutputs.FreqName);
+  CloseReplacing(SideOutputs.FilesIdx, SideOutputs.FilesIdxName);
+}
+
+// An aborted run leaves the side lists as they were before it: lists being
+// replaced keep their older version, and the missing-file list of earlier
+// runs is cut back to its length at the start, so its old lines survive.
+void AbortSideOutputs() {
+  OutputFile& missing = SideOutputs.Missing;
+  if (SideOutputs.MissingAppended && missing.IsOpen()) {
+    missing.Close();
+    HostFile file;
+    if (OpenHostFile(SideOutputs.MissingName, OpenMode::ReadWrite, file) == 0)
+      TruncateHostFile(file, SideOutputs.MissingStartSize);
+  } else {
+    AbortReplacing(missing);
+  }
+  AbortReplacing(SideOutputs.Freq);
+  AbortReplacing(SideOutputs.FilesIdx);
+}
+
+}  // namespace tarvel
