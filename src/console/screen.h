@@ -63,5 +63,26 @@ void LogStatus(std::string_view text, uint8_t colour);
 void FlushConsole();
 /// Restores the terminal (scroll region, cursor, colours); safe to call twice.
 void RestoreConsole();
+/// True when the log cursor stands at the start of a line.
+bool LogAtLineStart();
+
+// ---- settings and state, for tests ------------------------------------------
+
+/// How the console shows its output, decided once at start.
+struct ConsoleMode {
+  bool Framed = false;  // the framed screen on a terminal, else plain lines
+  int Rows = 25;        // layout height R
+  bool Colour = true;   // colour sequences (off with NO_COLOR)
+  bool Utf8 = true;     // CP437 bytes 128-255 shown as UTF-8
+};
+/// Starts the console in a given mode; with `capture` every byte goes there
+/// instead of to standard output.
+void SetupConsoleMode(const ConsoleMode& mode, std::string* capture = nullptr);
+/// The last indicator step drawn (0-50) and the 51 cells: '#' drawn, '.' not.
+int ProgressLastStep();
+std::string ProgressCells();
+/// What the framed screen holds (CP437 bytes, 80 per row) and the attribute of a cell.
+std::string ScreenRowText(int row);
+uint8_t ScreenAttributeAt(int column, int row);
 
 }  // namespace tarvel

@@ -1,0 +1,539 @@
+// screen.cpp -- The framed screen on a terminal, or plain log lines everywhere else.
+#include "console/screen.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "driver/run_state.h"
+#include "platform/host.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr int kColumns = 80;
+constexpr int kMaxRows = 50;
+constexpr int kTrackCells = 51;
+constexpr int kTrackColumn = 15;
+
+// Unicode code points of the CP437 bytes 128-255.
+constexpr uint16_t kCp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
+    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
+    0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
+    0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
+    0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
+    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
+    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
+    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
+    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
+    0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
+    0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+// PC colour number (low three bits) to the ANSI colour number.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+struct Cell {
+  char Ch = ' ';
+  uint8_t Attr = 0x07;
+};
+
+struct ConsoleState {
+  ConsoleMode Mode;
+  std::string* Capture = nullptr;
+  std::string Out;  // bytes not yet written
+  uint8_t Colour = kLightGrey;
+  int ProgressStep = 0;
+  std::array<bool, kTrackCells> Drawn{};
+
+  // Framed screen: what every cell holds, the attribute the terminal uses
+  // now (-1 unknown) and the log cursor.
+  std::array<std::array<Cell, kColumns>, kMaxRows> Screen{};
+  int TerminalAttr = -1;
+  int LogRow = 6, LogColumn = 1;
+  int MarkRow = 0, MarkColumn = 0;  // remembered position, row 0 = none
+
+  // Plain lines: the line being built, its cursor and the remembered
+  // position in it.
+  std::string Line;
+  size_t LineCursor = 0;
+  bool Marked = false;
+  size_t MarkAt = 0;
+  bool StatusWritten = false;
+  int HeldNewLines = 0;    // line breaks after the mark, before its status came
+  int AbsorbNewLines = 0;  // line breaks already printed for a status
+};
+
+ConsoleState Console;
+
+int LogTop() { return 6; }
+int LogBottom() { return Console.Mode.Rows - 6; }
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(char(cp));
+  } else if (cp < 0x800) {
+    out.push_back(char(0xC0 | (cp >> 6)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(char(0xE0 | (cp >> 12)));
+    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  }
+}
+
+/// Appends CP437 text as the console shows it. Control characters never
+/// reach the terminal: they are shown as '?'.
+void EmitText(std::string_view text) {
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) {
+      Console.Out.push_back('?');
+    } else if (b >= 128 && Console.Mode.Utf8) {
+      AppendUtf8(Console.Out, kCp437High[b - 128]);
+    } else {
+      Console.Out.push_back(c);
+    }
+  }
+}
+
+void Flush() {
+  if (Console.Out.empty()) return;
+  if (Console.Capture) {
+    Console.Capture->append(Console.Out);
+  } else {
+    WriteConsoleBytes(Console.Out);
+  }
+  Console.Out.clear();
+}
+
+// ---- framed screen -------------------------------------------------------
+
+/// The SGR sequence for a PC attribute. Without colour, cells on a light
+/// background are shown in reverse video, so the frame and the progress
+/// indicator still show (the reached cells are the ones not reversed).
+std::string SgrOf(uint8_t attr) {
+  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  if (!Console.Mode.Colour) return bg != 0 ? "\x1b[0;7m" : "\x1b[0m";
+  std::string s = "\x1b[0;";
+  s += std::to_string((fg & 8 ? 90 : 30) + kAnsiOfPc[fg & 7]);
+  s += ";";
+  s += std::to_string(40 + kAnsiOfPc[bg]);
+  s += "m";
+  return s;
+}
+
+void EmitAttr(uint8_t attr) {
+  if (Console.TerminalAttr == attr) return;
+  Console.Out += SgrOf(attr);
+  Console.TerminalAttr = attr;
+}
+
+void EmitMove(int column, int row) {
+  Console.Out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+bool OnScreen(int column, int row) {
+  return column >= 1 && column <= kColumns && row >= 1 && row <= Console.Mode.Rows;
+}
+
+/// Writes text on one row, cut at the right edge; the screen copy follows.
+void PutText(int column, int row, uint8_t attr, std::string_view text) {
+  if (row < 1 || row > Console.Mode.Rows || column > kColumns || text.empty()) return;
+  if (column < 1) {
+    size_t skip = size_t(1 - column);
+    if (skip >= text.size()) return;
+    text.remove_prefix(skip);
+    column = 1;
+  }
+  text = text.substr(0, size_t(kColumns - column + 1));
+  EmitMove(column, row);
+  EmitAttr(attr);
+  EmitText(text);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    auto b = static_cast<unsigned char>(c);
+    Console.Screen[row - 1][column - 1 + i] = Cell{(b < 32 || b == 127) ? '?' : c, attr};
+  }
+}
+
+/// Moves the log window up by one line (the terminal scrolls its region).
+void ScrollLogWindow() {
+  EmitMove(1, LogBottom());
+  Console.Out += "\n";
+  for (int r = LogTop(); r < LogBottom(); ++r) Console.Screen[r - 1] = Console.Screen[r];
+  uint8_t blank_attr = uint8_t(Console.TerminalAttr < 0 ? 0x07 : Console.TerminalAttr);
+  Console.Screen[LogBottom() - 1].fill(Cell{' ', blank_attr});
+  if (Console.MarkRow != 0 && --Console.MarkRow < LogTop()) Console.MarkRow = 0;
+}
+
+void FramedNewLine() {
+  Console.LogColumn = 1;
+  if (Console.LogRow < LogBottom()) {
+    ++Console.LogRow;
+  } else {
+    ScrollLogWindow();
+  }
+}
+
+/// Writes text at the log cursor, continuing on the next line at the right edge.
+void FramedLogText(std::string_view text, uint8_t colour) {
+  uint8_t attr = MakeAttribute(colour, kBlack);
+  while (!text.empty()) {
+    if (Console.LogColumn > kColumns) FramedNewLine();
+    size_t room = size_t(kColumns - Console.LogColumn + 1);
+    std::string_view piece = text.substr(0, room);
+    PutText(Console.LogColumn, Console.LogRow, attr, piece);
+    Console.LogColumn += int(piece.size());
+    text.remove_prefix(piece.size());
+  }
+}
+
+std::string RestoreBytes(int cursor_row) {
+  std::string s = "\x1b[r\x1b[0m\x1b[?25h";
+  if (cursor_row > 0) s += "\x1b[" + std::to_string(cursor_row) + ";1H";
+  return s;
+}
+
+// ---- plain lines ---------------------------------------------------------
+
+void PlainEmitLine(int new_lines) {
+  EmitText(Console.Line);
+  Console.Out.append(size_t(new_lines), '\n');
+  Console.Line.clear();
+  Console.LineCursor = 0;
+  Console.Marked = false;
+  Console.StatusWritten = false;
+}
+
+/// A line held for its status is printed once anything else follows.
+void PlainReleaseHeldLine() {
+  if (Console.HeldNewLines > 0) {
+    PlainEmitLine(Console.HeldNewLines);
+    Console.HeldNewLines = 0;
+  }
+}
+
+/// Writes over the line from its cursor, as a terminal would.
+void PlainOverwrite(std::string_view text) {
+  for (char c : text) {
+    if (Console.LineCursor < Console.Line.size()) {
+      Console.Line[Console.LineCursor] = c;
+    } else {
+      Console.Line.push_back(c);
+    }
+    ++Console.LineCursor;
+  }
+}
+
+void PlainNewLine() {
+  if (Console.Marked && !Console.StatusWritten) {
+    // "Reading ... " then line breaks, the status follows later: keep the
+    // line until it is known whether its status comes before anything else.
+    ++Console.HeldNewLines;
+    return;
+  }
+  if (Console.Line.empty() && Console.AbsorbNewLines > 0) {
+    --Console.AbsorbNewLines;
+    return;
+  }
+  PlainEmitLine(1);
+  Console.AbsorbNewLines = 0;
+}
+
+void PlainFinish() {
+  PlainReleaseHeldLine();
+  if (!Console.Line.empty()) PlainEmitLine(1);
+}
+
+/// True when the locale asks for UTF-8 (LC_ALL, then LC_CTYPE, then LANG).
+bool LocaleIsUtf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    std::string value = EnvironmentValue(name);
+    if (value.empty()) continue;
+    std::string upper = UpperCase(value);
+    return upper.find("UTF-8") != std::string::npos || upper.find("UTF8") != std::string::npos;
+  }
+  return false;
+}
+
+char TrackChar(int cell) { return cell % 5 == 0 ? char(254) : char(196); }
+
+}  // namespace
+
+// ---- set-up --------------------------------------------------------------
+
+void SetupConsoleMode(const ConsoleMode& mode, std::string* capture) {
+  Console = ConsoleState{};
+  Console.Mode = mode;
+  if (Console.Mode.Rows != 50) Console.Mode.Rows = 25;
+  Console.Capture = capture;
+  Console.LogRow = LogTop();
+  if (!capture) InstallSignalHandlers(mode.Framed ? RestoreBytes(Console.Mode.Rows) + "\r\n" : "");
+}
+
+void SetupConsole(std::span<const std::string> args) {
+  ConsoleMode mode;
+  for (const std::string& arg : args) {
+    std::string upper = UpperCase(arg);
+    // -MONO and -COLOR are accepted; colour is governed by NO_COLOR alone.
+    if (upper.starts_with("-25LINES")) mode.Rows = 25;
+    if (upper.starts_with("-50LINES")) mode.Rows = 50;
+  }
+  mode.Colour = !ColourDisabled();
+  mode.Framed = OutputIsTerminal();
+  if (mode.Framed) {
+    // The layout never resizes the terminal. A terminal too small for 50
+    // rows gets the 25-row layout; one smaller than 80 x 25 gets plain
+    // lines, since cursor addressing outside it would garble the screen.
+    int rows = 0, columns = 0;
+    TerminalSize(rows, columns);
+    if (rows > 0 && rows < mode.Rows) mode.Rows = 25;
+    if ((rows > 0 && rows < 25) || (columns > 0 && columns < kColumns)) mode.Framed = false;
+  }
+  // A terminal is taken to show UTF-8. Plain lines (a log file, cron mail)
+  // follow the locale: UTF-8 when it says so, otherwise the CP437 bytes as
+  // they are, which a DOS-minded viewer shows correctly.
+  mode.Utf8 = mode.Framed || LocaleIsUtf8();
+  SetupConsoleMode(mode, nullptr);
+}
+
+int ScreenRows() { return Console.Mode.Rows; }
+bool FramedScreen() { return Console.Mode.Framed; }
+
+void SetupScreen() {
+  if (!Console.Mode.Framed) return;
+  Console.Out += "\x1b[0m\x1b[H\x1b[2J";
+  Console.TerminalAttr = -1;
+  Console.Out += "\x1b[" + std::to_string(LogTop()) + ";" + std::to_string(LogBottom()) + "r";
+  FillRect(1, 1, kColumns, Console.Mode.Rows, 0x07, ' ');
+  Console.Colour = kLightGrey;
+  HideCursor();
+  DrawBox(1, 1, kColumns, 4, 0x71, 0x71, false);
+  WriteAt(3, 2, 0x71,
+          std::string("Tarvel/2 ") + Strip(kVersionText, ' ', 'A') +
+              " - The ultimate Allfile/Newfile generator!");
+  WriteAt(3, 3, 0x71, "Re-created for Linux cron runs; free software, no warranty.");
+  Console.LogRow = LogTop();
+  Console.LogColumn = 1;
+  Console.MarkRow = 0;
+  Flush();
+}
+
+void SetupProgressBox() {
+  int r = Console.Mode.Rows;
+  DrawBox(1, r - 4, kColumns, r, 0x71, 0x71, false);
+  WriteAt(3, r - 3, 0x71, "Totals    : ");
+  WriteAt(3, r - 2, 0x71, "Progress");
+  WriteAt(3, r - 1, 0x71, "Indicator : ");
+  WriteAt(kTrackColumn, r - 2, 0x70, "0%  10%  20%  30%  40%  50%  60%  70%  80%  90% 100% ");
+  std::string track;
+  for (int i = 0; i < kTrackCells; ++i) track.push_back(TrackChar(i));
+  WriteAt(kTrackColumn, r - 1, 0x71, track);
+  ShowTotals(0, 0, 0, 0);
+}
+
+// ---- drawing ---------------------------------------------------------------
+
+void WriteAt(int column, int row, uint8_t attribute, std::string_view text) {
+  if (!Console.Mode.Framed) return;
+  PutText(column, row, attribute, text);
+}
+
+void FillRect(int left, int top, int right, int bottom, uint8_t attribute, char ch) {
+  if (!Console.Mode.Framed) return;
+  left = std::max(left, 1);
+  right = std::min(right, kColumns);
+  if (left > right) return;
+  std::string row_text(size_t(right - left + 1), ch);
+  for (int row = std::max(top, 1); row <= std::min(bottom, Console.Mode.Rows); ++row) {
+    PutText(left, row, attribute, row_text);
+  }
+}
+
+void DrawBox(int left, int top, int right, int bottom, uint8_t frame, uint8_t inside, bool shadow) {
+  if (!Console.Mode.Framed || right <= left || bottom <= top) return;
+  std::string edge(size_t(right - left - 1), char(205));
+  WriteAt(left, top, frame, std::string(1, char(213)) + edge + char(184));
+  WriteAt(left, bottom, frame, std::string(1, char(212)) + edge + char(190));
+  for (int row = top + 1; row < bottom; ++row) {
+    WriteAt(left, row, frame, std::string(1, char(179)));
+    WriteAt(right, row, frame, std::string(1, char(179)));
+  }
+  uint8_t inside_attr = inside <= 15 ? uint8_t(inside * 16) : inside;
+  FillRect(left + 1, top + 1, right - 1, bottom - 1, inside_attr, ' ');
+  if (shadow) {
+    auto darken = [](int column, int row) {
+      if (!OnScreen(column, row)) return;
+      char c = Console.Screen[row - 1][column - 1].Ch;
+      PutText(column, row, 0x08, std::string_view(&c, 1));
+    };
+    for (int row = top + 1; row <= bottom + 1; ++row) darken(right + 1, row);
+    for (int column = left + 1; column <= right + 1; ++column) darken(column, bottom + 1);
+  }
+}
+
+void HideCursor() {
+  if (Console.Mode.Framed) Console.Out += "\x1b[?25l";
+}
+
+void NormalCursor() {
+  if (Console.Mode.Framed) Console.Out += "\x1b[?25h";
+}
+
+void DrawProgress(int percent) {
+  if (percent % 2 != 0) return;
+  int step = std::clamp(percent / 2, 0, kTrackCells - 1);
+  // The indicator only grows: a smaller percentage redraws nothing.
+  for (int i = Console.ProgressStep; i <= step; ++i) {
+    Console.Drawn[size_t(i)] = true;
+    WriteAt(kTrackColumn + i, Console.Mode.Rows - 1, 0x07, std::string(1, TrackChar(i)));
+  }
+  Console.ProgressStep = std::max(Console.ProgressStep, step);
+  if (Console.Mode.Framed) Flush();
+}
+
+void ShowTotals(int32_t files, int32_t new_files, double bytes, double new_bytes) {
+  if (!Console.Mode.Framed) return;
+  int row = Console.Mode.Rows - 3;
+  std::string file_text = IntToText(files) + " (" + IntToText(new_files) + " New) Files";
+  std::string size_text = RealToText(bytes / 1048576.0, 1) + " (" +
+                          RealToText(new_bytes / 1048576.0, 1) + " New) MB";
+  // Padded to the next field so a shorter text never leaves old digits.
+  WriteAt(kTrackColumn, row, 0x71, PadRight(file_text, 50 - kTrackColumn));
+  WriteAt(50, row, 0x71, PadRight(size_text, kColumns - 50));
+  Flush();
+}
+
+// ---- the log ----------------------------------------------------------------
+
+void SetLogColour(uint8_t colour) { Console.Colour = colour; }
+uint8_t LogColour() { return Console.Colour; }
+
+void LogText(std::string_view text, uint8_t colour) {
+  Console.Colour = colour;
+  while (!text.empty()) {
+    size_t nl = text.find('\n');
+    std::string_view piece = text.substr(0, nl);
+    if (!piece.empty()) {
+      if (Console.Mode.Framed) {
+        FramedLogText(piece, colour);
+      } else {
+        PlainReleaseHeldLine();
+        Console.AbsorbNewLines = 0;
+        PlainOverwrite(piece);
+      }
+    }
+    if (nl == std::string_view::npos) break;
+    LogNewLine();
+    text.remove_prefix(nl + 1);
+  }
+}
+
+void LogText(std::string_view text) { LogText(text, Console.Colour); }
+
+void LogData(std::string_view text, uint8_t colour) { LogText(SafeForDisplay(text), colour); }
+
+void LogNewLine() {
+  if (Console.Mode.Framed) {
+    FramedNewLine();
+    Flush();
+  } else {
+    PlainNewLine();
+    Flush();
+  }
+}
+
+void RememberLogPosition() {
+  if (Console.Mode.Framed) {
+    Console.MarkRow = Console.LogRow;
+    Console.MarkColumn = Console.LogColumn;
+  } else {
+    PlainReleaseHeldLine();
+    Console.Marked = true;
+    Console.MarkAt = Console.LineCursor;
+    Console.StatusWritten = false;
+  }
+}
+
+void LogStatus(std::string_view text, uint8_t colour) {
+  std::string safe = SafeForDisplay(text);
+  if (Console.Mode.Framed) {
+    if (Console.MarkRow != 0) {
+      Console.LogRow = Console.MarkRow;
+      Console.LogColumn = Console.MarkColumn;
+    }
+    FramedLogText(safe, colour);
+    Console.Colour = colour;
+    Flush();
+    return;
+  }
+  Console.Colour = colour;
+  if (!Console.Marked) {
+    LogText(safe, colour);
+    return;
+  }
+  Console.LineCursor = Console.MarkAt;
+  PlainOverwrite(safe);
+  Console.StatusWritten = true;
+  if (Console.HeldNewLines > 0) {
+    // The line breaks that followed the mark are printed now; the same
+    // number of breaks after the status only moves past them again.
+    int held = Console.HeldNewLines;
+    Console.HeldNewLines = 0;
+    PlainEmitLine(held);
+    Console.AbsorbNewLines = held;
+  }
+}
+
+bool LogAtLineStart() {
+  if (Console.Mode.Framed) return Console.LogColumn == 1;
+  return Console.Line.empty() || Console.HeldNewLines > 0;
+}
+
+void FlushConsole() {
+  Flush();
+}
+
+void RestoreConsole() {
+  if (Console.Mode.Framed) {
+    // The prompt that follows starts below the last log line; the screen
+    // is left as it stands.
+    int row = Console.LogRow + (Console.LogColumn > 1 ? 1 : 0);
+    row = std::min(row, Console.Mode.Rows - 5);
+    Console.Out += RestoreBytes(row);
+    Console.TerminalAttr = -1;
+    Console.LogRow = row;
+    Console.LogColumn = 1;
+  } else {
+    PlainFinish();
+  }
+  Flush();
+}
+
+// ---- test views -------------------------------------------------------------
+
+int ProgressLastStep() { return Console.ProgressStep; }
+
+std::string ProgressCells() {
+  std::string cells;
+  for (bool drawn : Console.Drawn) cells.push_back(drawn ? '#' : '.');
+  return cells;
+}
+
+std::string ScreenRowText(int row) {
+  if (row < 1 || row > kMaxRows) return {};
+  std::string text;
+  for (const Cell& cell : Console.Screen[row - 1]) text.push_back(cell.Ch);
+  return text;
+}
+
+uint8_t ScreenAttributeAt(int column, int row) {
+  if (column < 1 || column > kColumns || row < 1 || row > kMaxRows) return 0;
+  return Console.Screen[row - 1][column - 1].Attr;
+}
+
+}  // namespace tarvel

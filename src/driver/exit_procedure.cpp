@@ -1,0 +1,255 @@
+// exit_procedure.cpp -- Turns the exit code of a run into its message and process status.
+#include "driver/exit_procedure.h"
+
+#include <string_view>
+#include <vector>
+
+#include "config/config_record.h"
+#include "console/screen.h"
+#include "driver/run_state.h"
+#include "platform/host.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+namespace {
+
+struct RuntimeText {
+  int Code;
+  const char* Text;
+};
+
+constexpr RuntimeText kRuntimeTexts[] = {
+    {1, "Invalid DOS function code"},
+    {2, "File not found"},
+    {3, "Path not found"},
+    {4, "Too many open files"},
+    {5, "File access denied"},
+    {6, "Invalid file handle"},
+    {8, "Not enough memory"},
+    {12, "Invalid file access code"},
+    {15, "Invalid drive number"},
+    {16, "Can't remove current directory"},
+    {17, "Can't rename across drives"},
+    {100, "Disk read error"},
+    {101, "Disk write error"},
+    {102, "File not assigned"},
+    {103, "File not open"},
+    {104, "File not open for input"},
+    {105, "File not open for output"},
+    {106, "Invalid numeric format"},
+    {150, "Disk is write-protected"},
+    {151, "Unknown unit"},
+    {152, "Drive not ready"},
+    {153, "Unknown command"},
+    {154, "CRC error in data"},
+    {155, "Bad Drive request structure length"},
+    {156, "Disk seek error"},
+    {157, "Unknown media type"},
+    {158, "Sector not found"},
+    {159, "Printer out of Paper"},
+    {160, "Device write fault"},
+    {161, "Device read fault"},
+    {162, "Hardware failure"},
+    {200, "Division by zero"},
+    {201, "Range check error"},
+    {202, "Stack overflow error"},
+    {203, "Heap overflow error"},
+    {204, "Invalid pointer operation"},
+    {205, "Floating point overflow"},
+    {206, "Floating point underflow"},
+    {207, "Invalid floating point operation"},
+    {208, "Overlay manager not installed"},
+    {209, "Overlay file read error"},
+    {210, "Object not initialized"},
+    {211, "Call to abstract method"},
+    {212, "Stream registration error"},
+    {213, "Collection index out of range"},
+    {214, "Collection overflow error"},
+    {215, "Arithmetic overflow error"},
+    {216, "General Protection fault"},
+};
+
+std::string RuntimeTextOf(int code) {
+  for (const RuntimeText& entry : kRuntimeTexts) {
+    if (entry.Code == code) return entry.Text;
+  }
+  return "Unknow Run-Time error!";
+}
+
+std::string Number() { return IntToText(Exit.LastOsError); }
+std::string WithError(std::string text) { return text + " (#" + Number() + ")"; }
+
+std::string NotEnoughMemory() {
+  return "Not enough memory! (" + IntToText(Exit.MemoryShortfall) + " Bytes needed!)";
+}
+
+/// The free-space message of 405/406: drive letter of the expanded list
+/// name and the free bytes of the file system that holds it.
+std::string LowDiskSpace(const std::string& list_name) {
+  std::string drive = list_name.empty() ? std::string() : std::string(1, list_name[0]);
+  int64_t free_bytes = list_name.empty() ? -1 : FreeSpaceOf(list_name);
+  return "You're low on disk-space on drive " + drive + ": (" +
+         IntToText(free_bytes < 0 ? 0 : free_bytes) + " Bytes)";
+}
+
+std::string ProgramErrorMessage(int code) {
+  const ConfigRecord& c = Config;
+  const std::string& name = Exit.MessageName;
+  switch (code) {
+    case 400: case 401: case 402: return NotEnoughMemory();
+    case 405: return LowDiskSpace(c.ALLFILE);
+    case 406: return LowDiskSpace(c.NEWFILE);
+    case 420: return "Cannot find " + Run.ConfigFileName + " ! (#" + Number() + ")";
+    case 430: return "Illegal command in ConfigFile !";
+    case 450: return "Invalid Excl. Number";
+    case 451: return "Invalid Incl. Number";
+    case 452: return "Invalid Excl. Group";
+    case 453: return "Invalid Incl. Group";
+    case 460: return "BBS Path doesn't exists! : " + c.BBSPATH;
+    case 461: return "FileBase Path doesn't exists! : " + c.FILESBBSPATH;
+    case 462: return "Alternate FILES.BBS Path doesn't exists! : " + c.FILESBBSPATH;
+    case 463: return "PktPath doesn't exists! : " + c.PKTPATH;
+    case 464: return "Temp Path doesn't exists! : " + c.TEMPPATH;
+    case 465: return "AllFile AreaHeader Path doesn't exists! : " + c.ALLAREAHDRPATH;
+    case 466: return "NewFile AreaHeader Path doesn't exists! : " + c.NEWAREAHDRPATH;
+    case 467: return "AllFile AreaTail Path doesn't exists! : " + c.ALLAREATAILPATH;
+    case 468: return "NewFile AreaTail Path doesn't exists! : " + c.NEWAREATAILPATH;
+    case 499: return "Illegal BBS packet given!";
+    case 500: return "No BBS system selected";
+    case 501: return WithError("Cannot Open " + c.BBSPATH + "FILECFG.PRO");
+    case 502: return "Illegal FILECFG.PRO version!";
+    case 503: return WithError("Cannot Open " + c.BBSPATH + "FLSEARCH.CTL");
+    case 504: return WithError("Cannot Open " + c.BBSPATH + "AREA.DAT");
+    case 505: return "Illegal AREA.DAT version!";
+    case 506: return WithError("Cannot Open " + c.BBSPATH + "FILECFG.DAT");
+    case 507: return "Illegal FILECFG.DAT version!";
+    case 509: return WithError("Cannot Open " + c.BBSPATH + "FLSEARCH.BBS");
+    case 510: return "Illegal FLSEARCH.BBS version!";
+    case 511: return WithError("Cannot Open " + c.BBSPATH + "FILES.RA");
+    case 512: return "Illegal FILES.RA version!";
+    case 513: return WithError("Cannot Open " + c.BBSPATH + "FILES.RDX");
+    case 514: return "Illegal FILES.RDX version!";
+    case 515: return WithError("Cannot Open " + c.BBSPATH + "FAREA.DAT");
+    case 516: return WithError("Cannot Open " + c.BBSPATH + "FAREA.IDX");
+    case 530: return "AllHead doesn't exists! : " + c.ALLHEAD;
+    case 531: return "NewHead doesn't exists! : " + c.NEWHEAD;
+    case 532: return "AllTail doesn't exists! : " + c.ALLTAIL;
+    case 533: return "NewTail doesn't exists! : " + c.NEWTAIL;
+    case 534: return "AllArea doesn't exists! : " + c.ALLAREA;
+    case 535: return "NewArea doesn't exists! : " + c.NEWAREA;
+    case 536: return "All Total Tail doesn't exists! : " + c.ALLTOTALTAIL;
+    case 537: return "New Total Tail doesn't exists! : " + c.NEWTOTALTAIL;
+    case 538: return "AllAreaTail doesn't exists! : " + c.ALLAREATAIL;
+    case 539: return "NewAreaTail doesn't exists! : " + c.NEWAREATAIL;
+    case 540: return "Pkt Header doesn't exists! : " + c.PKTHDR;
+    case 541: return "Pkt Tail doesn't exists! : " + c.PKTTAIL;
+    case 550: case 551: return "Error in ToAddr nodenumber!";
+    case 552: return "Error in NewDays number";
+    case 553: return "Error in DefaultNewDays number";
+    case 554: return "Error in MaxMessageSize Size (maximum = 64kB)";
+    case 555: return "Error in FileNameCase number";
+    case 556: return "Error in FileDate number";
+    case 557: return "Error in Wrap Number";
+    case 558: return "Invalid pack archiver for the allfile";
+    case 559: return "Invalid pack archiver for the newfile";
+    case 560: return "File to be added to the AllFile doesn't exist! : " + name;
+    case 561: return "File to be added to the NewFile doesn't exist! : " + name;
+    case 600: return WithError("Can't create Allfile : " + c.ALLFILE);
+    case 601: return WithError("Can't create Newfile : " + c.NEWFILE);
+    case 610: return WithError("Can't open AllArea : " + name);
+    case 611: return WithError("Can't open NewArea : " + name);
+    case 612: return WithError("Error while creating " + c.MISSINGFILE);
+    case 613: return WithError("Error while creating " + c.FREQFILE);
+    case 614: return WithError("Error while creating " + c.FILESIDX);
+    case 615: return WithError("Error while creating " + name);
+    case 616: return "Can't open AllTail : " + name;
+    case 617: return "Can't open NewTail : " + name;
+    case 620: return WithError("Can't create " + c.AREAOVERVIEW + ".*");
+    case 621: return WithError("Can't create " + c.TOPDOWNLOAD + ".*");
+    default: return {};
+  }
+}
+
+/// One piece of the message: text in a colour, or the end of a line.
+struct Piece {
+  std::string Text;
+  uint8_t Colour = kLightGrey;
+  bool EndsLine = false;
+};
+
+void AddLine(std::vector<Piece>& pieces, std::string text, uint8_t colour) {
+  pieces.push_back({std::move(text), colour, true});
+}
+
+/// The whole message of a code. A configuration line keeps its TABs as
+/// blanks on screen.
+std::vector<Piece> MessagePieces(int code) {
+  std::vector<Piece> pieces;
+  if (code == 0) return pieces;
+  std::string code_line = "Exit code " + IntToText(code);
+  if (code > 0 && code < 255) {
+    // This program has no code addresses to show: the address is the one a
+    // failing step recorded in Exit.ErrorAddress, 00000000 when none did.
+    AddLine(pieces, "", kWhite);
+    AddLine(pieces,
+            "RunTime Error detected! #" + IntToText(code) + " at " + HexLong(Exit.ErrorAddress),
+            kWhite);
+    AddLine(pieces, "Info : " + RuntimeTextOf(code), kWhite);
+    AddLine(pieces, "Please contact author !!", kWhite);
+    // The failed operation's own error number, when one was kept, tells a
+    // full disk from a vanished file.
+    if (Exit.LastOsError != 0) code_line += " (#" + IntToText(Exit.LastOsError) + ")";
+  } else {
+    uint8_t current = LogColour();
+    AddLine(pieces, "", current);
+    AddLine(pieces, "Error : " + ProgramErrorMessage(code), current);
+    if (Exit.ReadingConfiguration) {
+      std::string line = Exit.ConfigLine;
+      for (char& ch : line) {
+        if (ch == '\t') ch = ' ';
+      }
+      pieces.push_back({"At Line #", current, false});
+      pieces.push_back({IntToText(Exit.ConfigLineNumber), kWhite, false});
+      pieces.push_back({" : ", kLightGrey, false});
+      pieces.push_back({line, kWhite, true});
+    }
+  }
+  std::string hint = UnmappedDriveHint();
+  if (!hint.empty()) AddLine(pieces, hint, kLightGrey);
+  AddLine(pieces, code_line, kLightGrey);
+  return pieces;
+}
+
+}  // namespace
+
+std::string ExitMessageText(int code) {
+  std::string text;
+  for (const Piece& piece : MessagePieces(code)) {
+    text += piece.Text;
+    if (piece.EndsLine) text += "\n";
+  }
+  return text;
+}
+
+int RunExitProcedure(int code) {
+  NormalCursor();
+  std::vector<Piece> pieces = MessagePieces(code);
+  if (!pieces.empty() && !LogAtLineStart()) LogNewLine();
+  for (const Piece& piece : pieces) {
+    LogData(piece.Text, piece.Colour);
+    if (piece.EndsLine) LogNewLine();
+  }
+  if (!pieces.empty()) SetLogColour(kLightGrey);
+  RestoreConsole();
+  return ProcessStatusOf(code);
+}
+
+int ProcessStatusOf(int code) {
+  if (code == 0) return 0;
+  int low = code & 0xFF;
+  // A status of 0 would read as success to cron or a batch file.
+  return low != 0 ? low : 255;
+}
+
+}  // namespace tarvel

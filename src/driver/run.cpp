@@ -1,0 +1,191 @@
+// run.cpp -- The run sequence: start-up, output set-up, the area loop and the finishing steps.
+#include "driver/run.h"
+
+#include "announce/packet.h"
+#include "areas/area_record.h"
+#include "areas/area_source.h"
+#include "config/config_reader.h"
+#include "config/config_record.h"
+#include "console/screen.h"
+#include "driver/announce_state.h"
+#include "driver/exit_procedure.h"
+#include "driver/list_files.h"
+#include "driver/run_state.h"
+#include "fs/file_helpers.h"
+#include "listing/files_bbs_lister.h"
+#include "listing/side_outputs.h"
+#include "render/line_writers.h"
+#include "render/templates.h"
+#include "util/datetime.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr int32_t kSecondsPerDay = 86400;
+
+void ShowUsage() {
+  for (const char* line : {"TARVEL.EXE <ConfigFile>", "",
+                           "<ConfigFile> - The ConfigFile should be used, when not given",
+                           "               TARVEL.CTL will be taken as default.", ""}) {
+    LogText(line, kLightGrey);
+    LogNewLine();
+  }
+}
+
+bool IsUsageParameter(const std::string& arg) { return arg == "/?" || arg == "?" || arg == "-?"; }
+
+/// A parameter that starts with "-" or "/" is an option, except that on this
+/// host an absolute path starts with "/": such a parameter naming an
+/// existing file is a configuration name ("/h" and "/?" stay options).
+bool IsOptionParameter(const std::string& arg) {
+  if (arg.starts_with("-")) return true;
+  if (arg.starts_with("/")) return !FileExists(arg);
+  return false;
+}
+
+/// Parameters in order: usage ends the run at once, the first name that is
+/// not an option becomes the configuration file name.
+void ScanCommandLine(std::span<const std::string> args) {
+  std::string chosen;
+  for (const std::string& arg : args) {
+    if (IsUsageParameter(arg)) {
+      ShowUsage();
+      EndRun(0);
+    }
+    if (arg.empty() || IsOptionParameter(arg)) continue;
+    if (chosen.empty()) chosen = arg;
+  }
+  if (!chosen.empty()) Run.ConfigFileName = chosen;
+}
+
+void ReadConfigurationFile() {
+  Exit.ReadingConfiguration = true;
+  ReadConfiguration(Run.ConfigFileName);
+  Exit.ReadingConfiguration = false;
+}
+
+// The file-area overview and top-downloads reports are not part of this
+// program yet; these steps mark where they run.
+void OpenOverviewReport() {}
+void FinishOverviewReport() {}
+void WriteTopDownloadReport() {}
+// Packing the finished lists with an archiver is not part of this program
+// yet; the lists are moved to their final names just before it.
+void PackFinishedLists() {}
+// The file-database lister is not part of this program yet.
+void ListFileDatabaseArea() {}
+
+void TakeRunTimes() {
+  Run.Now = NowTimestamp();
+  Run.AnnounceSince = Run.Now - int32_t(Config.DEFAULTNEWDAYS) * kSecondsPerDay;
+  if (!Config.PKTPATH.empty()) {
+    Run.AnnounceSince = ReadAnnounceSince(Run.ConfigFileName, Run.AnnounceSince);
+  }
+}
+
+void WriteListHeaders() {
+  WriteListHeader(ListKind::All);
+  WriteListHeader(ListKind::New);
+}
+
+void ShowAreaLine() {
+  LogText("Processing : ", kGreen);
+  LogText(PadLeft(IntToText(Area.AreaNumber), 5) + " - ", kWhite);
+  LogData(PadRight(Area.Name, kAreaNameCapacity), kYellow);
+  RememberLogPosition();
+}
+
+void ProcessArea() {
+  ShowAreaLine();
+  if (!Flags.ExcludedFromFreq && !Config.FREQFILE.empty()) WriteFreqLine(Area.Path);
+  if (Flags.SkipArea) {
+    LogStatus("-- Skip --", kLightGrey);
+    return;
+  }
+  switch (CheckAreaUsable()) {
+    case AreaUsability::NoPath:
+      LogStatus("-- No Path --", kWhite);
+      return;
+    case AreaUsability::NoList:
+      LogStatus("-- No List --", kWhite);
+      return;
+    case AreaUsability::Usable:
+      break;
+  }
+  if (!Config.FileDatabaseMode) {
+    LogStatus("(  0%)", kLightGrey);
+    ListFilesBbsArea();
+  } else if (Config.BbsType == kRemoteAccess200) {
+    ListFileDatabaseArea();
+  }
+}
+
+void ListAllAreas() {
+  while (MoreAreas()) {
+    ReadNextArea();
+    DrawProgress(AreaProgress());
+    if (Area.Name.empty()) continue;
+    AreaSums.HasNewFiles = false;
+    ProcessArea();
+    // The lister ends its own line; every other outcome ends it here.
+    if (!LogAtLineStart()) LogNewLine();
+  }
+}
+
+void FinishLists() {
+  for (ListKind list : {ListKind::All, ListKind::New}) {
+    if (!ListEnabled(list)) continue;
+    WriteListEnd(list);
+    CloseListFile(list);
+  }
+}
+
+void ShowClosingText() {
+  WriteAt(15, ScreenRows() - 1, MakeAttribute(kBlack, kLightGrey),
+          PadRight("         Information is not available ....", 51));
+}
+
+/// Clears the status frame and the line above it, where the run's end leaves
+/// the cursor.
+void ClearStatusRows() {
+  FillRect(1, ScreenRows() - 5, 80, ScreenRows(), MakeAttribute(kLightGrey, kBlack), ' ');
+}
+
+}  // namespace
+
+void RunTarvel(std::span<const std::string> args) {
+  // Step 1, the exit procedure, is main()'s one catch around this call.
+  SetupConsole(args);
+  SetupScreen();
+  ScanCommandLine(args);
+  ReadConfigurationFile();
+  ApplyBbsTypeLimits();
+
+  OpenOverviewReport();
+  OpenSideOutputs();
+  if (!Config.PKTPATH.empty()) CreatePacket();
+  TakeRunTimes();
+  OpenListFiles();
+  Run.Totals = RunTotals{};
+  Area.AreaNumber = 0;
+  SetupProgressBox();
+  WriteListHeaders();
+
+  ListAllAreas();
+
+  FinishOverviewReport();
+  WriteTopDownloadReport();
+  CloseSideOutputs();
+  if (!Config.PKTPATH.empty()) FinishPacket();
+  FinishLists();
+  if (!Config.PKTPATH.empty()) WriteAnnounceState(Run.ConfigFileName, Run.Now);
+  ShowClosingText();
+  MoveListsToFinalNames();
+  PackFinishedLists();
+  ClearStatusRows();
+  FlushConsole();
+}
+
+}  // namespace tarvel
