@@ -1,0 +1,187 @@
+// list_files_test.cpp -- Tests of the list files: names, heading, closing and the final move.
+#include "driver/list_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "areas/area_record.h"
+#include "config/config_record.h"
+#include "driver/exit_procedure.h"
+#include "driver/run_state.h"
+#include "render/templates.h"
+#include "test_support.h"
+
+namespace tarvel {
+namespace {
+
+using testing::CrLf;
+using testing::PathExists;
+using testing::ReadFileBytes;
+using testing::ScratchDir;
+
+int CodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunEnded& ended) {
+    return ended.Code;
+  }
+  return 0;
+}
+
+// Drive C is a scratch directory holding C:\BBS; the clock is fixed.
+class ListFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Config = ConfigRecord{};
+    Derived = ConfigCompanions{};
+    Area = AreaRecord{};
+    Flags = AreaFlags{};
+    AreaSums = AreaTotals{};
+    tarvel::Run = RunState{};
+    Exit = ExitState{};
+    Lists = ListOutputs{};
+    setenv("TARVEL_NOW", "1995-01-09 14:05:09", 1);
+    setenv("TARVEL_DRIVE_C", dir.Path().c_str(), 1);
+    dir.MakeDir("BBS");
+  }
+  void TearDown() override {
+    Lists = ListOutputs{};
+    unsetenv("TARVEL_NOW");
+    unsetenv("TARVEL_DRIVE_C");
+  }
+  void WantLists(bool all, bool fresh) {
+    Config.ALLFILE = all ? "C:\\BBS\\ALLFILES.LST" : "";
+    Config.NEWFILE = fresh ? "C:\\BBS\\NEWFILES.LST" : "";
+    Derived.AllListWanted = all;
+    Derived.NewListWanted = fresh;
+  }
+  ScratchDir dir;
+};
+
+std::string Heading(const std::string& title) {
+  return CrLf({
+      "\xD5" + std::string(77, '\xCD') + "\xB8",
+      "\xB3" + title + "\xB3",
+      "\xB3" + std::string(11, ' ') + "Created by Tarvel/2 2.00b8 on Mon 09 Jan 95 at 14:05:09" + std::string(11, ' ') +
+          "\xB3",
+      "\xD4" + std::string(77, '\xCD') + "\xBE",
+      "",
+  });
+}
+
+TEST_F(ListFilesTest, ListsAreWrittenUnderTemporaryNamesWithTheirHeading) {
+  WantLists(true, true);
+  Config.NEWFILE = "C:\\BBS\\SUB\\..\\NEWFILES.LST";
+  Config.BBSNAME = "The Thirty-Five Character BBS Name!";  // full 35 characters
+  ASSERT_EQ(35u, Config.BBSNAME.size());
+  OpenListFiles();
+  EXPECT_EQ("C:\\BBS\\ALLFILES.LST", Config.ALLFILE);
+  EXPECT_EQ("C:\\BBS\\NEWFILES.LST", Config.NEWFILE);
+  EXPECT_EQ("C:\\BBS\\ALLFILES.A$$", TemporaryListName(ListKind::All));
+  EXPECT_EQ("C:\\BBS\\NEWFILES.N$$", TemporaryListName(ListKind::New));
+  CloseListFile(ListKind::All);
+  CloseListFile(ListKind::New);
+  EXPECT_EQ(Heading(std::string(10, ' ') + "Allfiles listing for " + Config.BBSNAME + std::string(11, ' ')),
+            ReadFileBytes(dir / "BBS/ALLFILES.A$$"));
+  EXPECT_EQ(Heading(std::string(10, ' ') + "Newfiles listing for " + Config.BBSNAME + std::string(11, ' ')),
+            ReadFileBytes(dir / "BBS/NEWFILES.N$$"));
+  EXPECT_FALSE(PathExists(dir / "BBS/ALLFILES.LST"));
+}
+
+TEST_F(ListFilesTest, OnlyWantedListsAreCreated) {
+  WantLists(false, true);
+  OpenListFiles();
+  CloseListFile(ListKind::All);
+  CloseListFile(ListKind::New);
+  MoveListsToFinalNames();
+  EXPECT_TRUE(PathExists(dir / "BBS/NEWFILES.LST"));
+  EXPECT_FALSE(PathExists(dir / "BBS/ALLFILES.A$$"));
+  EXPECT_FALSE(PathExists(dir / "BBS/ALLFILES.LST"));
+}
+
+TEST_F(ListFilesTest, LongExpandedNamesAreKeptWhole) {
+  std::string deep = "a-rather-long-directory-name/another-long-directory-name/and-one-more-level";
+  dir.MakeDir(deep);
+  Config.ALLFILE = dir / (deep + "/ALLFILES.LST");
+  Derived.AllListWanted = true;
+  ASSERT_GT(Config.ALLFILE.size(), 60u);
+  const std::string expected = Config.ALLFILE;
+  OpenListFiles();
+  CloseListFile(ListKind::All);
+  MoveListsToFinalNames();
+  EXPECT_EQ(expected, Config.ALLFILE);
+  EXPECT_TRUE(PathExists(dir / (deep + "/ALLFILES.LST")));
+}
+
+TEST_F(ListFilesTest, ListThatCannotBeCreatedEnds600Or601) {
+  Config.ALLFILE = "C:\\MISSING\\ALLFILES.LST";
+  Derived.AllListWanted = true;
+  EXPECT_EQ(600, CodeOf(OpenListFiles));
+  SetUp();
+  WantLists(true, false);
+  Config.NEWFILE = "C:\\MISSING\\NEWFILES.LST";
+  Derived.NewListWanted = true;
+  EXPECT_EQ(601, CodeOf(OpenListFiles));
+  EXPECT_TRUE(PathExists(dir / "BBS/ALLFILES.A$$"));  // the allfiles list came first
+}
+
+TEST_F(ListFilesTest, ARunWithoutAreasLeavesAFinishedListInPlaceOfTheOld) {
+  WantLists(true, false);
+  dir.Write("BBS/ALLFILES.LST", "old list");
+  dir.Write("head.tpl", "Header line\r\n");
+  Config.ALLHEAD = dir / "head.tpl";
+  OpenListFiles();
+  WriteListHeader(ListKind::All);
+  WriteListEnd(ListKind::All);
+  CloseListFile(ListKind::All);
+  EXPECT_EQ("old list", ReadFileBytes(dir / "BBS/ALLFILES.LST"));  // untouched until the move
+  MoveListsToFinalNames();
+  const std::string title = std::string(17, ' ') + "Allfiles listing for Quillmark Development!" + std::string(17, ' ');
+  EXPECT_EQ(Heading(title) + CrLf({"Header line", "", "0 Files, 0.0 MegaBytes"}),
+            ReadFileBytes(dir / "BBS/ALLFILES.LST"));
+  EXPECT_FALSE(PathExists(dir / "BBS/ALLFILES.A$$"));
+}
+
+TEST_F(ListFilesTest, RunEndingWithAnErrorLeavesTheOldList) {
+  WantLists(true, false);
+  dir.Write("BBS/ALLFILES.LST", "old list");
+  Config.ALLTAIL = dir / "vanished.tpl";
+  OpenListFiles();
+  EXPECT_EQ(616, CodeOf([] { WriteListEnd(ListKind::All); }));
+  EXPECT_EQ("old list", ReadFileBytes(dir / "BBS/ALLFILES.LST"));
+  EXPECT_TRUE(PathExists(dir / "BBS/ALLFILES.A$$"));
+}
+
+TEST_F(ListFilesTest, MissingTemporaryListKeepsTheOldListAndFails) {
+  WantLists(true, true);
+  dir.Write("BBS/ALLFILES.LST", "old list");
+  OpenListFiles();
+  CloseListFile(ListKind::All);
+  CloseListFile(ListKind::New);
+  std::filesystem::remove(dir / "BBS/ALLFILES.A$$");
+  EXPECT_EQ(2, CodeOf(MoveListsToFinalNames));
+  EXPECT_EQ("old list", ReadFileBytes(dir / "BBS/ALLFILES.LST"));
+  EXPECT_TRUE(PathExists(dir / "BBS/NEWFILES.LST"));  // the other list still moved
+}
+
+TEST_F(ListFilesTest, FailedListWriteEndsWith101) {
+  WantLists(true, false);
+  ASSERT_EQ(0, Lists.AllList.Open("/dev/full", OpenMode::Create));
+  WriteListLine(ListKind::All, "a line that cannot be written");
+  EXPECT_EQ(101, CodeOf([] { CloseListFile(ListKind::All); }));
+}
+
+TEST_F(ListFilesTest, DiscardRemovesTheTemporaryLists) {
+  WantLists(true, true);
+  dir.Write("BBS/ALLFILES.LST", "old list");
+  OpenListFiles();
+  DiscardListFiles();
+  EXPECT_FALSE(PathExists(dir / "BBS/ALLFILES.A$$"));
+  EXPECT_FALSE(PathExists(dir / "BBS/NEWFILES.N$$"));
+  EXPECT_EQ("old list", ReadFileBytes(dir / "BBS/ALLFILES.LST"));
+}
+
+}  // namespace
+}  // namespace tarvel

@@ -1,0 +1,368 @@
+// templates_test.cpp -- Tests of the macros, templates, built-in layouts and list ends.
+#include "render/templates.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "areas/area_record.h"
+#include "config/config_record.h"
+#include "driver/exit_procedure.h"
+#include "driver/run_state.h"
+#include "test_support.h"
+
+namespace tarvel {
+namespace {
+
+using testing::CrLf;
+using testing::ReadFileBytes;
+using testing::ScratchDir;
+
+std::string R(char c, size_t n) { return std::string(n, c); }
+
+int CodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunEnded& ended) {
+    return ended.Code;
+  }
+  return 0;
+}
+
+// Both lists and both part files open in a scratch directory, the clock fixed.
+class ListOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Config = ConfigRecord{};
+    Derived = ConfigCompanions{};
+    Area = AreaRecord{};
+    Flags = AreaFlags{};
+    AreaSums = AreaTotals{};
+    tarvel::Run = RunState{};
+    Exit = ExitState{};
+    setenv("TARVEL_NOW", "1995-01-09 14:05:09", 1);
+    Derived.AllListWanted = Derived.NewListWanted = true;
+    ASSERT_EQ(0, Lists.AllList.Open(dir / "all.lst", OpenMode::Create));
+    ASSERT_EQ(0, Lists.NewList.Open(dir / "new.lst", OpenMode::Create));
+    ASSERT_EQ(0, Lists.AllPart.Open(dir / "all.part", OpenMode::Create));
+    ASSERT_EQ(0, Lists.NewPart.Open(dir / "new.part", OpenMode::Create));
+    Area.AreaNumber = 7;
+    Area.AccessLevel = 10;
+    Area.Name = "Utilities";
+    Area.Path = "C:\\FILES\\UTIL\\";
+    Area.ListPath = "C:\\FILES\\UTIL\\FILES.BBS";
+    AreaSums.Files = 3;
+    AreaSums.Bytes = 1572864;
+    AreaSums.NewFiles = 1;
+    AreaSums.NewBytes = 2048;
+  }
+  void TearDown() override {
+    Lists = ListOutputs{};
+    unsetenv("TARVEL_NOW");
+  }
+  // Closes a list or part file and returns what it holds.
+  std::string Bytes(OutputFile& file) {
+    std::string name = file.Name();
+    file.Close();
+    return ReadFileBytes(name);
+  }
+  ScratchDir dir;
+};
+
+TEST(ReplaceMacro, PlainAndFormattedForms) {
+  const std::string pad145(145, '.');
+  struct Case {
+    std::string line, macro, value, expected;
+  } cases[] = {
+      {"Files: @AREAFILE", "@AREAFILE", "42", "Files: 42"},
+      {"[@(L5)AREAFILE]", "@AREAFILE", "42", "[   42]"},
+      {"[@(R5,*)AREAFILE]", "@AREAFILE", "42", "[42***]"},
+      {"[@(L2)TOTFILE]", "@TOTFILE", "12345", "[12]"},
+      {"[@(C7)NAME]", "@NAME", "ABC", "[  ABC  ]"},
+      {"[@(C3)NAME]", "@NAME", "ABCDEF", "[BCD]"},
+      {"[@(C6,-)NAME]", "@NAME", "ABC", "[-ABC--]"},
+      // Letters in any case; a letter as fill comes out in upper case.
+      {"[@name]", "@NAME", "Abc", "[Abc]"},
+      {"[@(r6,x)Name]", "@NAME", "Abc", "[AbcXXX]"},
+      // Blanks inside the width are dropped; a width that is no number is 0.
+      {"[@(L 1 0)NAME]", "@NAME", "ABC", "[       ABC]"},
+      {"[@(Lx)NAME]", "@NAME", "ABC", "[]"},
+      // Nothing after the comma: blanks fill.
+      {"[@(R5,)NAME]", "@NAME", "ABC", "[ABC  ]"},
+      // Not macros: no "@" or ")" in front, or no valid kind letter.
+      {"NAME and xNAME", "@NAME", "ABC", "NAME and xNAME"},
+      {"x)NAME (Q5)NAME ()NAME", "@NAME", "ABC", "x)NAME (Q5)NAME ()NAME"},
+      // The character in front of "(" goes with the macro, whatever it is.
+      {"x(L5)NAME", "@NAME", "ABC", "  ABC"},
+      {"(L5)NAME", "@NAME", "ABC", "  ABC"},
+      // Repeated macros, values longer than the macro, values holding the macro.
+      {"@NAME/@NAME/@(R4)NAME", "@NAME", "ABC", "ABC/ABC/ABC "},
+      {"@SEC and @SEC", "@SEC", "a long value", "a long value and a long value"},
+      {"@NAME @NAME", "@NAME", "@NAME!", "@NAME! @NAME!"},
+      // The search window is the first 150 characters of the line.
+      {pad145 + "@NAME", "@NAME", "ABC", pad145 + "ABC"},
+      {pad145 + ".@NAME", "@NAME", "ABC", pad145 + ".@NAME"},
+      {pad145 + "@NAME@NAME", "@NAME", "ABC", pad145 + "ABC@NAME"},
+      // The line keeps at most 255 characters.
+      {R('a', 100) + "@NAME" + R('b', 100), "@NAME", R('v', 100), (R('a', 100) + R('v', 100) + R('b', 100)).substr(0, 255)},
+  };
+  for (const Case& c : cases) {
+    std::string line = c.line;
+    ReplaceMacro(line, c.macro, c.value);
+    EXPECT_EQ(c.expected, line) << c.line;
+  }
+}
+
+TEST_F(ListOutputTest, ExpandMacrosFillsEveryMacroInEachSizeUnit) {
+  tarvel::Run.Totals.Files = 120;
+  tarvel::Run.Totals.NewFiles = 4;
+  tarvel::Run.Totals.Bytes = 1234567;
+  tarvel::Run.Totals.NewBytes = 3 * 1048576;
+  AreaSums.Bytes = 3147264;  // 3073.5 kilobytes
+  const std::string line =
+      "@AREAFILE|@AREANEWFILE|@TOTFILE|@TOTNEWFILE|@AREASIZE|@AREANEWSIZE|@TOTSIZE|@TOTNEWSIZE|"
+      "@TIME|@DATE|@AREANUM|@NAME|@DESCPATH|@PATH|@SEC";
+  const std::string rest = "|14:05:09|Mon 09 Jan 95|7|Utilities|C:\\FILES\\UTIL\\FILES.BBS|C:\\FILES\\UTIL\\|10";
+  struct Case {
+    uint8_t notation;
+    std::string expected;
+  } cases[] = {
+      {1, "3|1|120|4|3147264|2048|1234567.0|3145728.0" + rest},
+      {2, "3|1|120|4|3073|2|1205.6|3072.0" + rest},
+      {3, "3|1|120|4|3|0|1.2|3.0" + rest},
+  };
+  for (const Case& c : cases) {
+    Config.NOTATION = c.notation;
+    std::string expanded = line;
+    ExpandMacros(expanded, ListKind::All);
+    EXPECT_EQ(c.expected, expanded) << int(c.notation);
+  }
+  // Each macro has its own pass in table order: a value holding a macro
+  // handled later is expanded by that later pass, one handled earlier not.
+  Area.Name = "@SEC @AREAFILE";
+  std::string line2 = "@NAME";
+  ExpandMacros(line2, ListKind::All);
+  EXPECT_EQ("10 @AREAFILE", line2);
+}
+
+TEST_F(ListOutputTest, BuiltInHeaderLayoutsByteForByte) {
+  const std::string a = CrLf({
+      "\xDA" + R('\xC4', 77) + "\xBF",
+      "\xB3 \xB0\xB0\xB0\xB0\xB1\xB1\xB1\xB1\xB2\xB2\xB2\xB2\xDB\xDB\xDB\xDB  " + R(' ', 15) + "Utilities" +
+          R(' ', 15) + "  \xDB\xDB\xDB\xDB\xB2\xB2\xB2\xB2\xB1\xB1\xB1\xB1\xB0\xB0\xB0\xB0 \xB3",
+      "\xC0" + R('\xC4', 77) + "\xD9",
+      "",
+  });
+  const std::string b = CrLf({
+      "\xD5" + R('\xCD', 18) + "\xD1" + R('\xCD', 38) + "\xD1" + R('\xCD', 19) + "\xB8",
+      "\xB3    \xB0\xB0\xB0\xB1\xB1\xB1\xB2\xB2\xB2\xDB\xDB\xDB  \xB3" + R(' ', 14) + "Utilities" + R(' ', 15) +
+          "\xB3  \xDB\xDB\xDB\xB2\xB2\xB2\xB1\xB1\xB1\xB0\xB0\xB0     \xB3",
+      "\xC6" + R('\xCD', 11) + "\xD1" + R('\xCD', 6) + "\xCF\xD1" + R('\xCD', 10) + "\xD1" + R('\xCD', 26) + "\xCF" +
+          R('\xCD', 19) + "\xB5",
+      "\xB3 File Name \xB3  Size \xB3  Date    \xB3  Description" + R(' ', 33) + "\xB3",
+      "\xD4" + R('\xCD', 11) + "\xCF" + R('\xCD', 7) + "\xCF" + R('\xCD', 10) + "\xCF" + R('\xCD', 46) + "\xBE",
+      "",
+  });
+  auto layout_c = [](const std::string& centred) {
+    return CrLf({
+        "\xD5" + R('\xCD', 7) + "\xD1" + R('\xCD', 69) + "\xB8",
+        "\xB3 #7    \xB3" + R(' ', 19) + "Utilities" + R(' ', 20) + "Access Level : 10    \xB3",
+        "\xC3" + R('\xC4', 7) + "\xC1" + R('\xC4', 14) + "\xC2" + R('\xC4', 31) + "\xC2" + R('\xC4', 22) + "\xB4",
+        "\xB3 " + R('\xB0', 5) + R('\xB1', 5) + R('\xB2', 5) + R('\xDB', 5) + " \xB3" + centred + "\xB3 " +
+            R('\xDB', 5) + R('\xB2', 5) + R('\xB1', 5) + R('\xB0', 5) + " \xB3",
+        "\xD4" + R('\xCD', 22) + "\xCF" + R('\xCD', 31) + "\xCF" + R('\xCD', 22) + "\xBE",
+        "",
+    });
+  };
+  struct Case {
+    uint8_t type;
+    bool exclude_default;
+    std::string all, fresh;
+  } cases[] = {
+      {0, false, a, a},
+      {0, true, "", ""},
+      {1, true, a, a},  // type 1 ignores EXCLDEFAULTAREAHDR
+      {2, false, b, b},
+      // Layout C always counts in kilobytes; the newfiles list shows the new files.
+      {3, false, layout_c("    1536 KBytes in 3 Files     "), layout_c("      2 KBytes in 1 Files      ")},
+      {4, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Config.TYPEOFAREAHEADER = c.type;
+    Config.EXCLDEFAULTAREAHDR = c.exclude_default;
+    Config.NOTATION = 1;
+    WriteAreaHeader(ListKind::All, "", "", 610);
+    WriteAreaHeader(ListKind::New, "", "", 611);
+    EXPECT_EQ(c.all, Bytes(Lists.AllList)) << int(c.type);
+    EXPECT_EQ(c.fresh, Bytes(Lists.NewList)) << int(c.type);
+    EXPECT_EQ("", Bytes(Lists.AllPart));
+  }
+}
+
+TEST_F(ListOutputTest, BuiltInTailLayoutsByteForByte) {
+  const std::string totals = CrLf({"", "3 Files, 1.5 MegaBytes"});
+  const std::string d = CrLf({
+      "",
+      "\xD5" + R('\xCD', 77) + "\xB8",
+      "\xB3" + R(' ', 20) + "Utilities contains 1536kB in 3 files" + R(' ', 21) + "\xB3",
+      "\xD4" + R('\xCD', 77) + "\xBE",
+  });
+  struct Case {
+    uint8_t type;
+    bool no_area_totals;
+    std::string expected;
+  } cases[] = {
+      {0, false, totals}, {0, true, ""}, {1, true, totals}, {2, false, d}, {3, false, ""}, {4, false, ""},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Config.TYPEOFAREAHEADER = c.type;
+    Config.NOAREATOTALS = c.no_area_totals;
+    WriteAreaTail(ListKind::All, "", "", 549);
+    EXPECT_EQ(c.expected, Bytes(Lists.AllPart)) << int(c.type);
+    EXPECT_EQ("", Bytes(Lists.AllList));
+  }
+}
+
+TEST_F(ListOutputTest, LayoutsCutLongNamesOnlyWhereTheBoxIsNarrow) {
+  const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";  // 40 characters
+  Area.Name = name;
+  for (uint8_t type : {1, 2, 3}) {
+    Config.TYPEOFAREAHEADER = type;
+    WriteAreaHeader(ListKind::All, "", "", 610);
+  }
+  Config.TYPEOFAREAHEADER = 2;
+  WriteAreaTail(ListKind::All, "", "", 549);
+  std::string list = Bytes(Lists.AllList);
+  std::string part = Bytes(Lists.AllPart);
+  EXPECT_NE(std::string::npos, list.find("  " + name.substr(0, 39) + "  \xDB"));  // layout A
+  EXPECT_NE(std::string::npos, list.find("\xB3" + name.substr(0, 38) + "\xB3"));  // layout B
+  EXPECT_NE(std::string::npos, list.find(R(' ', 4) + name + R(' ', 4) + "Access"));  // layout C
+  EXPECT_NE(std::string::npos, part.find(name + " contains"));                      // layout D
+}
+
+TEST_F(ListOutputTest, NotationChoosesTheTotalsUnit) {
+  struct Case {
+    uint8_t notation;
+    std::string line;
+  } cases[] = {
+      {1, "3 Files, 1572864 Bytes"},
+      {2, "3 Files, 1536.0 kiloBytes"},
+      {3, "3 Files, 1.5 MegaBytes"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Config.NOTATION = c.notation;
+    Config.TYPEOFAREAHEADER = 1;
+    AreaSums.NewFiles = 2;
+    AreaSums.NewBytes = 1536;
+    WriteAreaTail(ListKind::All, "", "", 549);
+    WriteAreaTail(ListKind::New, "", "", 549);
+    EXPECT_EQ(CrLf({"", c.line}), Bytes(Lists.AllPart));
+    const std::string fresh[] = {"2 Files, 1536 Bytes", "2 Files, 1.5 kiloBytes", "2 Files, 0.0 MegaBytes"};
+    EXPECT_EQ(CrLf({"", fresh[c.notation - 1]}), Bytes(Lists.NewPart));
+  }
+}
+
+TEST_F(ListOutputTest, TemplatesExpandMacrosAndPerAreaFilesWin) {
+  dir.Write("area.tpl", "== @NAME (@(L4)AREAFILE) ==\r\n#@AREANUM\r\n");
+  dir.Write("tail.tpl", "-- @AREASIZE MB --\r\n");
+  dir.Write("hdr/HDR7.ASC", "Own header of @NAME\r\n");
+  dir.Write("tai/TAI7.ASC", "Own tail @AREANEWFILE\n");
+  Config.ALLAREA = dir / "area.tpl";
+  Config.ALLAREATAIL = dir / "tail.tpl";
+  Config.ALLAREAHDRPATH = dir / "hdr/";
+  Config.ALLAREATAILPATH = dir / "tai/";
+  Config.NOTATION = 3;
+  for (uint16_t number : {7, 8}) {
+    Area.AreaNumber = number;
+    WriteAreaHeader(ListKind::All, Config.ALLAREA, Config.ALLAREAHDRPATH, 610);
+    WriteAreaTail(ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH, 549);
+  }
+  // Without a directory the template serves every area.
+  WriteAreaHeader(ListKind::New, Config.ALLAREA, "", 611);
+  EXPECT_EQ(CrLf({"Own header of Utilities", "== Utilities (   3) ==", "#8"}), Bytes(Lists.AllList));
+  EXPECT_EQ(CrLf({"Own tail 1", "-- 1 MB --"}), Bytes(Lists.AllPart));
+  EXPECT_EQ(CrLf({"== Utilities (   3) ==", "#8"}), Bytes(Lists.NewList));
+}
+
+TEST_F(ListOutputTest, ListHeaderIsCopiedUnchanged) {
+  dir.Write("head.tpl", "Welcome to @NAME\r\n\x1B[1mbold\r\n");
+  Config.ALLHEAD = dir / "head.tpl";
+  WriteListHeader(ListKind::All);
+  WriteListHeader(ListKind::New);  // no NEWHEAD: nothing
+  Derived.AllListWanted = false;
+  WriteListHeader(ListKind::All);  // a list not wanted gets nothing
+  Derived.AllListWanted = true;
+  EXPECT_EQ(CrLf({"Welcome to @NAME", "\x1B[1mbold"}), Bytes(Lists.AllList));
+  EXPECT_EQ("", Bytes(Lists.NewList));
+}
+
+TEST_F(ListOutputTest, ListEndTotalsAndTails) {
+  dir.Write("alltotal.tpl", "All: @TOTFILE files, @TOTSIZE MB\r\n");
+  dir.Write("newtotal.tpl", "New: @TOTNEWFILE files\r\n");
+  dir.Write("alltail.tpl", "Bye @NAME\r\n");
+  dir.Write("newtail.tpl", "New bye\r\n");
+  struct Case {
+    const char* what;
+    bool no_totals;
+    std::string all_total, all_tail, new_total, new_tail;
+    std::string all, fresh;
+  } cases[] = {
+      {"built-in totals", false, "", "", "", "", CrLf({"", "120 Files, 1.2 MegaBytes"}),
+       CrLf({"", "4 Files, 3.0 MegaBytes"})},
+      {"NOTOTALS", true, "", "", "", "", CrLf({""}), CrLf({""})},
+      {"total tails", true, "alltotal.tpl", "", "newtotal.tpl", "", CrLf({"All: 120 files, 1.2 MB"}),
+       CrLf({"New: 4 files"})},
+      {"new total tail only", false, "", "", "newtotal.tpl", "", CrLf({"", "120 Files, 1.2 MegaBytes"}),
+       CrLf({"New: 4 files"})},
+      {"list tails", false, "", "alltail.tpl", "", "newtail.tpl",
+       CrLf({"", "120 Files, 1.2 MegaBytes", "", "Bye @NAME"}), CrLf({"", "4 Files, 3.0 MegaBytes", "", "New bye"})},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    tarvel::Run.Totals.Files = 120;
+    tarvel::Run.Totals.Bytes = 1234567;
+    tarvel::Run.Totals.NewFiles = 4;
+    tarvel::Run.Totals.NewBytes = 3 * 1048576;
+    Config.NOTOTALS = c.no_totals;
+    auto path = [&](const std::string& name) { return name.empty() ? name : dir / name; };
+    Config.ALLTOTALTAIL = path(c.all_total);
+    Config.ALLTAIL = path(c.all_tail);
+    Config.NEWTOTALTAIL = path(c.new_total);
+    Config.NEWTAIL = path(c.new_tail);
+    WriteListEnd(ListKind::All);
+    WriteListEnd(ListKind::New);
+    EXPECT_EQ(c.all, Bytes(Lists.AllList)) << c.what;
+    EXPECT_EQ(c.fresh, Bytes(Lists.NewList)) << c.what;
+  }
+}
+
+TEST_F(ListOutputTest, TemplateThatCannotBeOpenedEndsTheRun) {
+  const std::string gone = dir / "gone.tpl";
+  struct Case {
+    std::function<void()> action;
+    int code;
+  } cases[] = {
+      {[&] { WriteAreaTail(ListKind::All, gone, "", 549); }, 549},
+      {[&] { WriteAreaTail(ListKind::New, gone, "", 549); }, 549},
+      {[&] { WriteAreaHeader(ListKind::All, gone, "", 610); }, 610},
+      {[&] { WriteAreaHeader(ListKind::New, gone, "", 611); }, 611},
+      {[&] { Config.ALLTOTALTAIL = gone; WriteListEnd(ListKind::All); }, 616},
+      {[&] { Config.ALLTAIL = gone; WriteListEnd(ListKind::All); }, 616},
+      {[&] { Config.NEWTOTALTAIL = gone; WriteListEnd(ListKind::New); }, 617},
+      {[&] { Config.NEWTAIL = gone; WriteListEnd(ListKind::New); }, 617},
+      {[&] { Config.ALLHEAD = gone; WriteListHeader(ListKind::All); }, 530},
+      {[&] { Config.NEWHEAD = gone; WriteListHeader(ListKind::New); }, 531},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    EXPECT_EQ(c.code, CodeOf(c.action));
+    EXPECT_EQ(gone, Exit.MessageName) << c.code;
+  }
+}
+
+}  // namespace
+}  // namespace tarvel
