@@ -1,7 +1,9 @@
 // config_reader.h -- Reading TARVEL.CTL into the configuration record.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tarvel {
 
@@ -9,6 +11,11 @@ namespace tarvel {
 /// after-reading steps last). The name is replaced by its expanded form.
 /// Never returns on an error: the run ends with the exit code.
 void ReadConfiguration(std::string& config_file_name);
+
+/// The number syntax of the configuration: an optional sign, then decimal
+/// digits or "$" and hexadecimal digits, nothing else. False when the text
+/// is not such a number or does not fit 32 bits.
+bool ParseConfigNumber(std::string_view text, int32_t& value);
 
 /// The run driver's after-reading steps (file-database mode and FILESIDX
 /// cleared by BBS type).

@@ -16,6 +16,7 @@ constexpr size_t kPathCapacity = 60;      // directories and file names
 constexpr size_t kAreaTagCapacity = 30;
 constexpr size_t kMissingCapacity = 20;
 constexpr size_t kDirValueCapacity = 40;  // a directory value after expansion
+constexpr size_t kListNameCapacity = 255; // ALLFILE, NEWFILE once expanded to full ".LST" names
 constexpr size_t kAddFileCount = 5;
 constexpr size_t kGroupCount = 1040;
 constexpr size_t kWorkBufferSize = 32000;

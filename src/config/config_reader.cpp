@@ -1,0 +1,583 @@
+// config_reader.cpp -- Reading TARVEL.CTL: the keyword table, the value forms and their checks.
+#include "config/config_reader.h"
+
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "areas/area_source.h"
+#include "config/config_record.h"
+#include "config/selection.h"
+#include "console/screen.h"
+#include "driver/exit_procedure.h"
+#include "fs/file_helpers.h"
+#include "fs/text_reader.h"
+#include "platform/host.h"
+#include "util/text.h"
+
+namespace tarvel {
+namespace {
+
+constexpr size_t kConfigLineCapacity = 255;
+constexpr size_t kKeywordCapacity = 100;
+constexpr size_t kRawValueCapacity = 40;  // the separating space counts as one of them
+constexpr size_t kByteLimit = 255;        // a number keyword without an upper bound
+constexpr uint8_t kMaxTopFiles = 100;
+constexpr uint8_t kMinWrap = 20;
+constexpr uint8_t kNarrowWrap = 33;  // WRAP up to this falls back to the default column
+constexpr uint8_t kDefaultWrap = 79;
+constexpr uint8_t kDefaultCounterLength = 2;
+
+constexpr int kCodeReadError = 100;  // "Disk read error"
+constexpr int kCodeCannotOpen = 420;
+constexpr int kCodeIllegalCommand = 430;
+constexpr int kCodeNoBbs = 500;
+
+/// What a keyword does with its value. Text and the selection lists take the
+/// text form of the value (spaces trimmed at the ends, case kept); every
+/// other kind takes the plain form (all spaces removed, upper case).
+enum class ValueForm : uint8_t {
+  Bbs,           // the BBS type; opens the area source
+  BbsPath,       // directory of the BBS data; opens the area source
+  FileBasePath,  // file-database mode on, then the alternate FILES.BBS directory
+  Dir,           // a directory that must exist
+  File,          // a template file that must exist
+  Out,           // an output file name, environment references expanded
+  ListBase,      // ALLFILE / NEWFILE: an output name turned into a full ".LST" name
+  PackedName,    // an output name taken as written
+  AddFile,       // one more existing file for the packed list (at most five)
+  Number,        // one byte, number syntax, at most Capacity
+  Wrap,          // one byte, at least 20; 20 to 33 mean the default
+  LooseNumber,   // one byte; anything that is not a number stores 0
+  TopFiles,      // one byte up to 100; the first non-zero value counts
+  Notation,      // B, K or M by the first character
+  Packer,        // an archiver name
+  CharSet,       // every character joins a set
+  CounterChar,   // the first character
+  Switch,        // turned on by its presence
+  UseGroups,     // group tests on
+  Text,          // a name kept with its inner spaces
+  Plain,         // a name in plain form
+  Address,       // a FidoNet address
+  AreaList,      // an area selection list
+  GroupList,     // a group selection list
+  NoEffect,      // accepted and ignored
+};
+
+struct AreaSelection {
+  unsigned Sets = 0;
+  bool Include = false;
+};
+struct GroupSelection {
+  unsigned Sets = 0;
+  bool Include = false;
+};
+
+using Target = std::variant<std::monostate, std::string ConfigRecord::*, uint8_t ConfigRecord::*,
+                            bool ConfigRecord::*, FidoAddress ConfigRecord::*,
+                            CharSet ConfigRecord::*, std::vector<std::string> ConfigRecord::*,
+                            AreaSelection, GroupSelection>;
+
+/// One accepted keyword. Capacity is the number of characters kept for a
+/// text, the largest accepted value for a Number.
+struct KeywordEntry {
+  std::string_view Keyword;
+  ValueForm Form;
+  size_t Capacity;
+  int ErrorCode;
+  Target Field;
+};
+
+using C = ConfigRecord;
+constexpr unsigned kAllAreaSets = kListAreas | kFilesIdxAreas | kFreqAreas | kPacketAreas;
+constexpr unsigned kAllGroupSets = kListGroups | kFilesIdxGroups | kFreqGroups | kPacketGroups;
+constexpr int kNoCode = 0;
+
+constexpr KeywordEntry kKeywords[] = {
+    // BBS and area source
+    {"BBS", ValueForm::Bbs, 0, 499, {}},
+    {"BBSPATH", ValueForm::BbsPath, kDirValueCapacity, 460, &C::BBSPATH},
+    {"FILESBBSPATH", ValueForm::Dir, kDirValueCapacity, 462, &C::FILESBBSPATH},
+    {"FILEBASEPATH", ValueForm::FileBasePath, kDirValueCapacity, 461, &C::FILESBBSPATH},
+    // other directories
+    {"TEMPPATH", ValueForm::Dir, kDirValueCapacity, 464, &C::TEMPPATH},
+    {"PKTPATH", ValueForm::Dir, kDirValueCapacity, 463, &C::PKTPATH},
+    {"ALLAREAHDRPATH", ValueForm::Dir, kDirValueCapacity, 465, &C::ALLAREAHDRPATH},
+    {"ALLAREATAILPATH", ValueForm::Dir, kDirValueCapacity, 467, &C::ALLAREATAILPATH},
+    {"NEWAREAHDRPATH", ValueForm::Dir, kDirValueCapacity, 466, &C::NEWAREAHDRPATH},
+    {"NEWAREATAILPATH", ValueForm::Dir, kDirValueCapacity, 468, &C::NEWAREATAILPATH},
+    // template files that must exist
+    {"ALLHEAD", ValueForm::File, kPathCapacity, 530, &C::ALLHEAD},
+    {"NEWHEAD", ValueForm::File, kPathCapacity, 531, &C::NEWHEAD},
+    {"ALLTAIL", ValueForm::File, kPathCapacity, 532, &C::ALLTAIL},
+    {"NEWTAIL", ValueForm::File, kPathCapacity, 533, &C::NEWTAIL},
+    {"ALLAREA", ValueForm::File, kPathCapacity, 534, &C::ALLAREA},
+    {"NEWAREA", ValueForm::File, kPathCapacity, 535, &C::NEWAREA},
+    {"ALLTOTALTAIL", ValueForm::File, kPathCapacity, 536, &C::ALLTOTALTAIL},
+    {"NEWTOTALTAIL", ValueForm::File, kPathCapacity, 537, &C::NEWTOTALTAIL},
+    {"ALLAREATAIL", ValueForm::File, kPathCapacity, 538, &C::ALLAREATAIL},
+    {"NEWAREATAIL", ValueForm::File, kPathCapacity, 539, &C::NEWAREATAIL},
+    {"PKTHDR", ValueForm::File, kPathCapacity, 540, &C::PKTHDR},
+    {"PKTTAIL", ValueForm::File, kPathCapacity, 541, &C::PKTTAIL},
+    // output files
+    {"ALLFILE", ValueForm::ListBase, kListNameCapacity, kNoCode, &C::ALLFILE},
+    {"NEWFILE", ValueForm::ListBase, kListNameCapacity, kNoCode, &C::NEWFILE},
+    {"COMPALLFILE", ValueForm::PackedName, kPathCapacity, kNoCode, &C::COMPALLFILE},
+    {"COMPNEWFILE", ValueForm::PackedName, kPathCapacity, kNoCode, &C::COMPNEWFILE},
+    {"FILESIDX", ValueForm::Out, kPathCapacity, kNoCode, &C::FILESIDX},
+    {"FREQFILE", ValueForm::Out, kPathCapacity, kNoCode, &C::FREQFILE},
+    {"MISSINGFILE", ValueForm::Out, kPathCapacity, kNoCode, &C::MISSINGFILE},
+    {"AREAOVERVIEW", ValueForm::Out, kPathCapacity, kNoCode, &C::AREAOVERVIEW},
+    {"TOPDOWNLOAD", ValueForm::Out, kPathCapacity, kNoCode, &C::TOPDOWNLOAD},
+    {"ADDALLFILE", ValueForm::AddFile, kPathCapacity, 560, &C::ADDALLFILE},
+    {"ADDNEWFILE", ValueForm::AddFile, kPathCapacity, 561, &C::ADDNEWFILE},
+    // numbers
+    {"NEWDAYS", ValueForm::Number, kByteLimit, 552, &C::NEWDAYS},
+    {"DEFAULTNEWDAYS", ValueForm::Number, kByteLimit, 553, &C::DEFAULTNEWDAYS},
+    {"MAXMESSAGESIZE", ValueForm::Number, 64, 554, &C::MAXMESSAGESIZE},
+    {"FILENAMECASE", ValueForm::Number, kByteLimit, 555, &C::FILENAMECASE},
+    {"FILEDATE", ValueForm::Number, 11, 556, &C::FILEDATE},
+    {"WRAP", ValueForm::Wrap, kByteLimit, 557, &C::WRAP},
+    {"TYPEOFAREAHEADER", ValueForm::LooseNumber, kByteLimit, kNoCode, &C::TYPEOFAREAHEADER},
+    {"LENGTHDWNLDCOUNTER", ValueForm::LooseNumber, kByteLimit, kNoCode, &C::LENGTHDWNLDCOUNTER},
+    {"TOPFILES", ValueForm::TopFiles, kMaxTopFiles, 402, &C::TOPFILES},
+    // choices
+    {"NOTATION", ValueForm::Notation, 0, kNoCode, &C::NOTATION},
+    {"ALLPACK", ValueForm::Packer, 0, 558, &C::ALLPACK},
+    {"NEWPACK", ValueForm::Packer, 0, 559, &C::NEWPACK},
+    // characters
+    {"LONGDESC", ValueForm::CharSet, 0, kNoCode, &C::LONGDESC},
+    {"BOXCHAR", ValueForm::CharSet, 0, kNoCode, &C::BOXCHAR},
+    {"BEGDWNLDCOUNTER", ValueForm::CounterChar, 1, kNoCode, &C::BEGDWNLDCOUNTER},
+    {"ENDDWNLDCOUNTER", ValueForm::CounterChar, 1, kNoCode, &C::ENDDWNLDCOUNTER},
+    // switches
+    {"KILLMISSINGFILE", ValueForm::Switch, 0, kNoCode, &C::KILLMISSINGFILE},
+    {"KILLTEXT", ValueForm::Switch, 0, kNoCode, &C::KILLTEXT},
+    {"KILLMISS", ValueForm::Switch, 0, kNoCode, &C::KILLMISS},
+    {"NOTOTALS", ValueForm::Switch, 0, kNoCode, &C::NOTOTALS},
+    {"NOAREATOTALS", ValueForm::Switch, 0, kNoCode, &C::NOAREATOTALS},
+    {"EXCLDEFAULTAREAHDR", ValueForm::Switch, 0, kNoCode, &C::EXCLDEFAULTAREAHDR},
+    {"ADDDWNLDCOUNTER", ValueForm::Switch, 0, kNoCode, &C::ADDDWNLDCOUNTER},
+    {"STRIPDWNLDCOUNTER", ValueForm::Switch, 0, kNoCode, &C::STRIPDWNLDCOUNTER},
+    {"FILLSPACEDWNLDCOUNTER", ValueForm::Switch, 0, kNoCode, &C::FILLSPACEDWNLDCOUNTER},
+    {"KILLALL", ValueForm::Switch, 0, kNoCode, &C::KILLALL},
+    {"KILLNEW", ValueForm::Switch, 0, kNoCode, &C::KILLNEW},
+    {"ALLSFX", ValueForm::Switch, 0, kNoCode, &C::ALLSFX},
+    {"NEWSFX", ValueForm::Switch, 0, kNoCode, &C::NEWSFX},
+    {"STRIPLEADING", ValueForm::Switch, 0, kNoCode, &C::STRIPLEADING},
+    {"ADDHEADER", ValueForm::Switch, 0, kNoCode, &C::ADDHEADER},
+    {"USEGROUPS", ValueForm::UseGroups, 0, kNoCode, {}},
+    // names and addresses of the announcement
+    {"BBSNAME", ValueForm::Text, kNameCapacity, kNoCode, &C::BBSNAME},
+    {"FROMNAME", ValueForm::Text, kNameCapacity, kNoCode, &C::FROMNAME},
+    {"TONAME", ValueForm::Text, kNameCapacity, kNoCode, &C::TONAME},
+    {"SUBJECT", ValueForm::Text, kLineTextCapacity, kNoCode, &C::SUBJECT},
+    {"ORIGIN", ValueForm::Text, kLineTextCapacity, kNoCode, &C::ORIGIN},
+    {"AREATAG", ValueForm::Plain, kAreaTagCapacity, kNoCode, &C::AREATAG},
+    {"MISSING", ValueForm::Plain, kMissingCapacity, kNoCode, &C::MISSING},
+    {"FROMADDR", ValueForm::Address, 0, 551, &C::FROMADDR},
+    {"TOADDR", ValueForm::Address, 0, 550, &C::TOADDR},
+    // area selection lists
+    {"INCL", ValueForm::AreaList, 0, 451, AreaSelection{kAllAreaSets, true}},
+    {"EXCL", ValueForm::AreaList, 0, 450, AreaSelection{kAllAreaSets, false}},
+    {"INCLAREA", ValueForm::AreaList, 0, 451, AreaSelection{kListAreas, true}},
+    {"EXCLAREA", ValueForm::AreaList, 0, 450, AreaSelection{kListAreas, false}},
+    {"INCLFILESIDXPB", ValueForm::AreaList, 0, 451, AreaSelection{kFilesIdxAreas, true}},
+    {"EXCLFILESIDXPB", ValueForm::AreaList, 0, 450, AreaSelection{kFilesIdxAreas, false}},
+    {"INCLFREQ", ValueForm::AreaList, 0, 451, AreaSelection{kFreqAreas, true}},
+    {"EXCLFREQ", ValueForm::AreaList, 0, 450, AreaSelection{kFreqAreas, false}},
+    {"INCLPKT", ValueForm::AreaList, 0, 451, AreaSelection{kPacketAreas, true}},
+    {"EXCLPKT", ValueForm::AreaList, 0, 450, AreaSelection{kPacketAreas, false}},
+    {"INCLCDROM", ValueForm::AreaList, 0, 451, AreaSelection{kCdRomAreas, true}},
+    {"EXCLCDROM", ValueForm::AreaList, 0, 450, AreaSelection{kCdRomAreas, false}},
+    // group selection lists
+    {"INCLGROUP", ValueForm::GroupList, 0, 453, GroupSelection{kAllGroupSets, true}},
+    {"EXCLGROUP", ValueForm::GroupList, 0, 452, GroupSelection{kAllGroupSets, false}},
+    {"INCLGROUPLIST", ValueForm::GroupList, 0, 453, GroupSelection{kListGroups, true}},
+    {"EXCLGROUPLIST", ValueForm::GroupList, 0, 452, GroupSelection{kListGroups, false}},
+    {"INCLGROUPFILESIDXPB", ValueForm::GroupList, 0, 453, GroupSelection{kFilesIdxGroups, true}},
+    {"EXCLGROUPFILESIDXPB", ValueForm::GroupList, 0, 452, GroupSelection{kFilesIdxGroups, false}},
+    {"INCLGROUPFREQ", ValueForm::GroupList, 0, 453, GroupSelection{kFreqGroups, true}},
+    {"EXCLGROUPFREQ", ValueForm::GroupList, 0, 452, GroupSelection{kFreqGroups, false}},
+    {"INCLGROUPPKT", ValueForm::GroupList, 0, 453, GroupSelection{kPacketGroups, true}},
+    {"EXCLGROUPPKT", ValueForm::GroupList, 0, 452, GroupSelection{kPacketGroups, false}},
+    // Older files name a group set for file counts that no longer exists;
+    // the lines are accepted so such files keep reading.
+    {"INCLGROUPMAXFILES", ValueForm::NoEffect, 0, kNoCode, {}},
+    {"EXCLGROUPMAXFILES", ValueForm::NoEffect, 0, kNoCode, {}},
+};
+static_assert(std::size(kKeywords) == 98);
+
+struct NamedCode {
+  std::string_view Name;
+  uint8_t Code;
+};
+constexpr NamedCode kBbsTypes[] = {
+    {"MAXIMUS200", kMaximus200},
+    {"MAXIMUS300", kMaximus300},
+    {"PROBOARD130", kProBoard130},
+    {"PROBOARD200", kProBoard200},
+    {"REMOTEACCESS111", kRemoteAccess111},
+    {"REMOTEACCESS200", kRemoteAccess200},
+    {"REMOTEACCESS250", kRemoteAccess250},
+    {"QUICKBBS276", kQuickBbs276},
+    {"QUICKBBS280", kQuickBbs280},
+    {"SUPERBBS100", kSuperBbs100},
+    {"FLSEARCH.CTL", kFlSearchCtl},
+};
+constexpr NamedCode kPackers[] = {
+    {"ARJ", 1}, {"ZIP", 2}, {"LHA", 3}, {"ARC", 4}, {"ZOO", 5}, {"UC2", 6}, {"RAR", 7},
+};
+
+const KeywordEntry* FindKeyword(std::string_view keyword) {
+  for (const KeywordEntry& entry : kKeywords) {
+    if (entry.Keyword == keyword) return &entry;
+  }
+  return nullptr;
+}
+
+bool UsesTextForm(ValueForm form) {
+  return form == ValueForm::Text || form == ValueForm::AreaList || form == ValueForm::GroupList;
+}
+
+/// Every space removed, letters in upper case.
+std::string PlainForm(std::string_view raw) {
+  std::string value;
+  value.reserve(raw.size());
+  for (char c : raw) {
+    if (c != ' ' && c != '\t') value.push_back(UpperChar(c));
+  }
+  return value;
+}
+
+/// Spaces removed at both ends only.
+std::string TextForm(std::string_view raw) {
+  size_t first = raw.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  size_t last = raw.find_last_not_of(' ');
+  return std::string(raw.substr(first, last - first + 1));
+}
+
+/// A number for fields that take what they can: 0 when it is not one.
+int32_t LooseNumber(std::string_view text) {
+  int32_t n = 0;
+  return ParseConfigNumber(text, n) ? n : 0;
+}
+
+bool ParseAddress(std::string_view value, FidoAddress& address) {
+  size_t colon = value.find(':');
+  size_t slash = value.find('/');
+  if (colon == std::string_view::npos || slash == std::string_view::npos || colon > slash) {
+    return false;
+  }
+  std::string_view rest = value.substr(slash + 1);
+  size_t dot = rest.find('.');
+  address.Zone = uint16_t(LooseNumber(value.substr(0, colon)));
+  address.Net = uint16_t(LooseNumber(value.substr(colon + 1, slash - colon - 1)));
+  address.Node = uint16_t(LooseNumber(rest.substr(0, dot)));
+  address.Point = dot == std::string_view::npos ? 0 : uint16_t(LooseNumber(rest.substr(dot + 1)));
+  return true;
+}
+
+/// The area source opens once, as soon as both the BBS type and its
+/// directory are known. A later BBS or BBSPATH line would leave the recorded
+/// type or directory disagreeing with the source already open, so such a
+/// line is refused like an unknown command.
+void RefuseSecondSource() {
+  if (Config.BbsType != kBbsNone && !Config.BBSPATH.empty()) EndRun(kCodeIllegalCommand);
+}
+
+void StoreDirectory(std::string_view value, std::string& field, int error_code) {
+  std::string dir = AddBackslash(value);
+  dir = CutText(ExpandEnvRefs(dir), kDirValueCapacity);
+  // A value cut inside its last name fails the test below; one cut right
+  // before its backslash would pass it and then glue file names onto the
+  // directory's own name, so the backslash is put back.
+  dir = AddBackslash(dir);
+  // The field holds the value before the test: the message names it.
+  field = dir;
+  if (dir.empty() || !DirExists(dir)) EndRun(error_code);
+}
+
+void StoreListBase(std::string_view value, std::string& field) {
+  // An expanded name longer than 60 characters is kept whole: a deep
+  // working directory would otherwise cut the name and put the list
+  // somewhere else. An empty value names no list (the list stays off).
+  std::string name = CutText(ExpandEnvRefs(value), kListNameCapacity);
+  if (name.empty()) {
+    field.clear();
+    return;
+  }
+  std::string full = UpperCase(ExpandFullPath(name));
+  field = CutText(PathPart(full, 1) + PathPart(full, 2) + ".LST", kListNameCapacity);
+}
+
+void ApplyKeyword(const KeywordEntry& entry, const std::string& value) {
+  auto text = [&]() -> std::string& { return Config.*std::get<std::string C::*>(entry.Field); };
+  auto byte = [&]() -> uint8_t& { return Config.*std::get<uint8_t C::*>(entry.Field); };
+  switch (entry.Form) {
+    case ValueForm::Bbs: {
+      RefuseSecondSource();
+      const NamedCode* found = nullptr;
+      for (const NamedCode& type : kBbsTypes) {
+        if (type.Name == value) found = &type;
+      }
+      if (found == nullptr) EndRun(entry.ErrorCode);
+      Config.BbsType = found->Code;
+      OpenAreaSource();
+      break;
+    }
+    case ValueForm::BbsPath:
+      RefuseSecondSource();
+      StoreDirectory(value, text(), entry.ErrorCode);
+      OpenAreaSource();
+      break;
+    case ValueForm::FileBasePath:
+      Config.FileDatabaseMode = true;
+      StoreDirectory(value, text(), entry.ErrorCode);
+      break;
+    case ValueForm::Dir:
+      StoreDirectory(value, text(), entry.ErrorCode);
+      break;
+    case ValueForm::File:
+      text() = CutText(value, entry.Capacity);
+      if (text().empty() || !FileExists(text())) EndRun(entry.ErrorCode);
+      break;
+    case ValueForm::Out:
+      text() = CutText(ExpandEnvRefs(value), entry.Capacity);
+      break;
+    case ValueForm::ListBase:
+      StoreListBase(value, text());
+      break;
+    case ValueForm::PackedName:
+      text() = CutText(value, entry.Capacity);
+      break;
+    case ValueForm::AddFile: {
+      std::vector<std::string>& names = Config.*std::get<std::vector<std::string> C::*>(entry.Field);
+      if (names.size() >= kAddFileCount) break;
+      std::string name = CutText(ExpandEnvRefs(value), entry.Capacity);
+      if (name.empty()) break;
+      if (!FileExists(name)) {
+        Exit.MessageName = name;
+        EndRun(entry.ErrorCode);
+      }
+      names.push_back(name);
+      break;
+    }
+    case ValueForm::Number: {
+      int32_t n = 0;
+      if (!ParseConfigNumber(value, n)) EndRun(entry.ErrorCode);
+      uint8_t stored = uint8_t(n);
+      if (stored > entry.Capacity) EndRun(entry.ErrorCode);
+      byte() = stored;
+      break;
+    }
+    case ValueForm::Wrap: {
+      int32_t n = 0;
+      if (!ParseConfigNumber(value, n)) EndRun(entry.ErrorCode);
+      uint8_t stored = uint8_t(n);
+      if (stored < kMinWrap) EndRun(entry.ErrorCode);
+      byte() = stored <= kNarrowWrap ? kDefaultWrap : stored;
+      break;
+    }
+    case ValueForm::LooseNumber:
+      byte() = uint8_t(LooseNumber(value));
+      break;
+    case ValueForm::TopFiles: {
+      if (byte() != 0) break;
+      uint8_t stored = uint8_t(LooseNumber(value));
+      byte() = stored > entry.Capacity ? uint8_t(entry.Capacity) : stored;
+      break;
+    }
+    case ValueForm::Notation:
+      if (value.empty()) break;
+      if (value[0] == 'B') byte() = 1;
+      if (value[0] == 'K') byte() = 2;
+      if (value[0] == 'M') byte() = 3;
+      break;
+    case ValueForm::Packer: {
+      const NamedCode* found = nullptr;
+      for (const NamedCode& packer : kPackers) {
+        if (packer.Name == value) found = &packer;
+      }
+      if (found == nullptr) EndRun(entry.ErrorCode);
+      byte() = found->Code;
+      break;
+    }
+    case ValueForm::CharSet: {
+      CharSet& set = Config.*std::get<CharSet C::*>(entry.Field);
+      for (char c : value) set.set(uint8_t(c));
+      break;
+    }
+    case ValueForm::CounterChar:
+      text() = CutText(value, entry.Capacity);
+      break;
+    case ValueForm::Switch:
+      Config.*std::get<bool C::*>(entry.Field) = true;
+      break;
+    case ValueForm::UseGroups:
+      Config.GroupsOff = false;
+      break;
+    case ValueForm::Text:
+    case ValueForm::Plain:
+      text() = CutText(value, entry.Capacity);
+      break;
+    case ValueForm::Address: {
+      FidoAddress address;
+      if (!ParseAddress(value, address)) EndRun(entry.ErrorCode);
+      Config.*std::get<FidoAddress C::*>(entry.Field) = address;
+      break;
+    }
+    case ValueForm::AreaList: {
+      const AreaSelection& selection = std::get<AreaSelection>(entry.Field);
+      ApplyAreaList(value, selection.Include, selection.Sets, entry.ErrorCode);
+      break;
+    }
+    case ValueForm::GroupList: {
+      const GroupSelection& selection = std::get<GroupSelection>(entry.Field);
+      ApplyGroupList(value, selection.Include, selection.Sets, entry.ErrorCode);
+      break;
+    }
+    case ValueForm::NoEffect:
+      break;
+  }
+}
+
+/// One line of the file, as read; comments and blank lines change nothing.
+void ReadConfigLine(std::string_view line) {
+  std::string work(line);
+  for (char& c : work) {
+    if (c == '\t') c = ' ';
+  }
+  size_t start = work.find_first_not_of(' ');
+  if (start == std::string::npos || work[start] == ';') return;
+  std::string_view rest = std::string_view(work).substr(start);
+  size_t space = rest.find(' ');
+  std::string_view raw;
+  if (space != std::string_view::npos) {
+    raw = rest.substr(space, kRawValueCapacity);
+    rest = rest.substr(0, space);
+  }
+  std::string keyword = UpperCase(CutText(rest, kKeywordCapacity));
+  const KeywordEntry* entry = FindKeyword(keyword);
+  if (entry == nullptr) EndRun(kCodeIllegalCommand);
+  ApplyKeyword(*entry, UsesTextForm(entry->Form) ? TextForm(raw) : PlainForm(raw));
+}
+
+int DescriptionColumnFor(uint8_t file_date) {
+  switch (file_date) {
+    case 1: case 2: case 7: case 8: return 33;
+    case 3: case 9: return 32;
+    case 4: case 5: case 10: case 11: return 31;
+    default: return 34;
+  }
+}
+
+void ShowStartup(const std::string& config_file_name) {
+  LogText("\xFE " + OsVersionText());
+  LogNewLine();
+  LogText("\xFE " + IntToText(FreeMemoryBytes()) + " Bytes memory available");
+  LogNewLine();
+  LogNewLine();
+  std::string shown = PathPart(config_file_name, 2) + PathPart(config_file_name, 3);
+  LogText("Reading setup file (" + SafeForDisplay(shown) + ") ...");
+  RememberLogPosition();
+  LogNewLine();
+  LogNewLine();
+}
+
+}  // namespace
+
+bool ParseConfigNumber(std::string_view text, int32_t& value) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  bool hex = i < text.size() && text[i] == '$';
+  if (hex) ++i;
+  if (i == text.size()) return false;
+  // Decimal numbers must fit a signed 32-bit value; hexadecimal ones may
+  // use all 32 bits (so $FFFFFFFF is -1). Anything longer is refused rather
+  // than silently wrapped.
+  const uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+  const unsigned base = hex ? 16 : 10;
+  uint64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    unsigned digit;
+    if (c >= '0' && c <= '9') {
+      digit = unsigned(c - '0');
+    } else if (hex && c >= 'A' && c <= 'F') {
+      digit = unsigned(c - 'A' + 10);
+    } else if (hex && c >= 'a' && c <= 'f') {
+      digit = unsigned(c - 'a' + 10);
+    } else {
+      return false;
+    }
+    magnitude = magnitude * base + digit;
+    if (magnitude > limit) return false;
+  }
+  uint32_t bits = uint32_t(magnitude);
+  if (negative) bits = 0u - bits;
+  value = int32_t(bits);
+  return true;
+}
+
+void ReadConfiguration(std::string& config_file_name) {
+  // No line is being worked on until the file is open: an open failure
+  // shows its message without an "At Line" line.
+  Exit.ReadingConfiguration = false;
+  config_file_name = ExpandFullPath(config_file_name);
+  ShowStartup(config_file_name);
+
+  Config = ConfigRecord{};
+  Derived = ConfigCompanions{};
+  TextReader reader;
+  if (int error = reader.Open(config_file_name)) EndRun(kCodeCannotOpen, error);
+
+  Exit.ConfigLineNumber = 0;
+  Exit.ConfigLine.clear();
+  Exit.ReadingConfiguration = true;
+  std::string line;
+  while (reader.ReadLine(line, kConfigLineCapacity)) {
+    Exit.ConfigLine = line;
+    ++Exit.ConfigLineNumber;
+    ReadConfigLine(line);
+  }
+  if (int error = reader.ReadError()) EndRun(kCodeReadError, error);
+  reader.Close();
+  ReleaseAreaNameTable();
+  // The file is read: later errors belong to no line of it.
+  Exit.ReadingConfiguration = false;
+
+  Derived.WorkBuffer.assign(kWorkBufferSize, 0);
+  Derived.AllListWanted = !Config.ALLFILE.empty();
+  Derived.NewListWanted = !Config.NEWFILE.empty();
+  if (Config.COMPNEWFILE.empty()) Config.COMPNEWFILE = Config.NEWFILE;
+  if (Config.COMPALLFILE.empty()) Config.COMPALLFILE = Config.ALLFILE;
+  if (Config.ADDDWNLDCOUNTER && Config.STRIPDWNLDCOUNTER) Config.ADDDWNLDCOUNTER = false;
+  if (Config.BEGDWNLDCOUNTER.empty() || Config.ENDDWNLDCOUNTER.empty()) {
+    Config.ADDDWNLDCOUNTER = false;
+  }
+  if (Config.LENGTHDWNLDCOUNTER == 0) Config.LENGTHDWNLDCOUNTER = kDefaultCounterLength;
+  Derived.DescriptionColumn = DescriptionColumnFor(Config.FILEDATE);
+
+  LogStatus("(done)", LogColour());
+  LogNewLine();
+  LogNewLine();
+  if (Config.BbsType == kBbsNone) EndRun(kCodeNoBbs);
+}
+
+void ApplyBbsTypeLimits() {
+  if (Config.BbsType != kRemoteAccess200 && Config.BbsType != kRemoteAccess250) {
+    Config.FileDatabaseMode = false;
+  }
+  if (Config.BbsType != kProBoard130 && Config.BbsType != kProBoard200) Config.FILESIDX.clear();
+}
+
+}  // namespace tarvel

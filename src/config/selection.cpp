@@ -1,0 +1,138 @@
+// selection.cpp -- Area and group selection lists, Maximus area names and the per-area test.
+#include "config/selection.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "areas/area_record.h"
+#include "areas/area_source.h"
+#include "config/config_reader.h"
+#include "config/config_record.h"
+#include "driver/exit_procedure.h"
+
+namespace tarvel {
+namespace {
+
+using GroupSet = std::bitset<kGroupCount>;
+
+/// Calls apply(lower, upper) for every item of a list; ends the run with the
+/// error code at the first bound that is not a number (earlier items stay
+/// applied).
+template <class Apply>
+void ForEachListItem(std::string_view rest, int error_code, Apply apply) {
+  while (!rest.empty()) {
+    size_t space = rest.find(' ');
+    std::string_view item = rest.substr(0, space);
+    rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+    size_t dash = item.find('-');
+    std::string_view low_text = item.substr(0, dash);
+    std::string_view high_text = dash == std::string_view::npos ? item : item.substr(dash + 1);
+    int32_t low = 0, high = 0;
+    if (!ParseConfigNumber(low_text, low) || !ParseConfigNumber(high_text, high)) {
+      EndRun(error_code);
+    }
+    apply(low, high);
+  }
+}
+
+bool IsMaximus(uint8_t bbs_type) { return bbs_type == kMaximus200 || bbs_type == kMaximus300; }
+
+void SetAreas(int32_t low, int32_t high, bool include, unsigned area_sets) {
+  // Only numbers 1 to AreaCount name areas; the rest are passed over, so a
+  // huge range costs no more than the areas it covers.
+  int64_t first = std::max<int64_t>(low, 1);
+  int64_t last = std::min<int64_t>(high, Config.AreaCount);
+  for (int64_t n = first; n <= last; ++n) {
+    uint32_t area = uint32_t(n);
+    if (area_sets & kListAreas) Config.ListAreaSet.Set(area, include);
+    if (area_sets & kFilesIdxAreas) Config.FilesIdxAreaSet.Set(area, include);
+    if (area_sets & kFreqAreas) Config.FreqAreaSet.Set(area, include);
+    if (area_sets & kPacketAreas) Config.PacketAreaSet.Set(area, include);
+    if (area_sets & kCdRomAreas) Config.CdRomAreaSet.Set(area, include);
+  }
+}
+
+/// True when one of the area's non-zero groups is in the set. Group numbers
+/// beyond the set (above 1040) have no bit and never count as a member.
+bool InGroupSet(const GroupSet& set, const AreaGroups& groups) {
+  for (uint16_t g : groups.Groups) {
+    if (g >= 1 && g <= kGroupCount && set.test(g - 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ApplyAreaList(std::string_view value, bool include, unsigned area_sets, int error_code) {
+  if (IsMaximus(Config.BbsType) && !value.empty() && value[0] == '@') {
+    std::string_view name = value.substr(1);
+    if (name.empty()) return;
+    uint32_t hash = AreaNameHash(name);
+    auto found = std::find(AreaNameTable.begin(), AreaNameTable.end(), hash);
+    if (found == AreaNameTable.end()) return;
+    int32_t area = int32_t(found - AreaNameTable.begin()) + 1;
+    SetAreas(area, area, include, area_sets);
+    return;
+  }
+  ForEachListItem(value, error_code, [&](int32_t low, int32_t high) {
+    SetAreas(low, high, include, area_sets);
+  });
+}
+
+void ApplyGroupList(std::string_view value, bool include, unsigned group_sets, int error_code) {
+  ForEachListItem(value, error_code, [&](int32_t low, int32_t high) {
+    // Groups run from 1 to 1040; numbers outside have no bit and are ignored.
+    int64_t first = std::max<int64_t>(low, 1);
+    int64_t last = std::min<int64_t>(high, int64_t(kGroupCount));
+    for (int64_t g = first; g <= last; ++g) {
+      size_t bit = size_t(g - 1);
+      if (group_sets & kListGroups) Config.ListGroupSet.set(bit, include);
+      if (group_sets & kFilesIdxGroups) Config.FilesIdxGroupSet.set(bit, include);
+      if (group_sets & kFreqGroups) Config.FreqGroupSet.set(bit, include);
+      if (group_sets & kPacketGroups) Config.PacketGroupSet.set(bit, include);
+    }
+  });
+}
+
+uint32_t AreaNameHash(std::string_view name) {
+  uint32_t h = 0;
+  for (char ch : name) {
+    uint8_t c = uint8_t(ch);
+    if (c >= 'A' && c <= 'Z') c = uint8_t(c - 'A' + 'a');
+    h = (h << 4) + c;
+    uint32_t g = h & 0xF0000000u;
+    if (g != 0) h |= g >> 24;
+  }
+  return h & 0x7FFFFFFFu;
+}
+
+void ClassifyArea(uint32_t area_number, const AreaGroups& groups, uint8_t bbs_type) {
+  AreaFlags& f = Flags;
+  f.ExcludedFromLists = f.ExcludedFromFilesIdx = f.ExcludedFromPacket = f.ExcludedFromFreq = false;
+  f.SkipArea = false;
+  if (!Config.GroupsOff && !groups.AllGroups) {
+    if (bbs_type == kProBoard200) {
+      f.ExcludedFromLists = !InGroupSet(Config.ListGroupSet, groups);
+      f.ExcludedFromFilesIdx = !InGroupSet(Config.FilesIdxGroupSet, groups);
+      f.ExcludedFromPacket = !InGroupSet(Config.PacketGroupSet, groups);
+      f.ExcludedFromFreq = !InGroupSet(Config.FreqGroupSet, groups);
+    } else if (bbs_type == kRemoteAccess200 || bbs_type == kRemoteAccess250) {
+      f.ExcludedFromLists = !InGroupSet(Config.ListGroupSet, groups);
+      f.ExcludedFromFreq = !InGroupSet(Config.FreqGroupSet, groups);
+      f.ExcludedFromPacket = !InGroupSet(Config.PacketGroupSet, groups);
+    }
+  }
+  // Areas beyond the sets (a source with more areas than it counted) are
+  // taken as included and not on CD-ROM.
+  f.ExcludedFromLists = f.ExcludedFromLists || !Config.ListAreaSet.Test(area_number, true);
+  f.ExcludedFromFilesIdx = f.ExcludedFromFilesIdx || !Config.FilesIdxAreaSet.Test(area_number, true);
+  f.ExcludedFromPacket = f.ExcludedFromPacket || !Config.PacketAreaSet.Test(area_number, true);
+  f.ExcludedFromFreq = f.ExcludedFromFreq || !Config.FreqAreaSet.Test(area_number, true);
+  f.SkipArea = f.ExcludedFromLists && f.ExcludedFromFilesIdx && f.ExcludedFromPacket;
+  // Every area gets its CD-ROM mark from the set, also one kept out of the
+  // lists but still processed for FILES.IDX or the announcement.
+  f.IsCdRom = Config.CdRomAreaSet.Test(area_number, false);
+}
+
+}  // namespace tarvel
