@@ -1,0 +1,108 @@
+// file_helpers_test.cpp -- Existence, size and path splitting, on a scratch tree and as tables.
+#include "fs/file_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/host.h"
+#include "test_support.h"
+
+namespace tarvel {
+namespace {
+
+using testing::ScratchDir;
+
+TEST(FileExists, ExistenceAndSizeOnADrive) {
+  ScratchDir dir;
+  dir.Write("Bbs/Files/utils.zip", "0123456789");
+  dir.Write("Bbs/Files/empty.txt", "");
+  dir.Write("Bbs/Files/.hidden", "abc");
+  dir.MakeDir("Bbs/Files/Sub");
+  setenv("TARVEL_DRIVE_S", dir.Path().c_str(), 1);
+  struct Case {
+    const char* path;
+    bool exists;
+    int32_t size;
+  } cases[] = {
+      {"S:\\BBS\\FILES\\UTILS.ZIP", true, 10},
+      {"s:\\bbs\\files\\Utils.Zip", true, 10},
+      {"S:\\BBS\\FILES\\UTIL?.*", true, 10},
+      {"S:\\BBS\\FILES\\EMPTY.TXT", true, 0},
+      {"S:\\BBS\\FILES\\.HIDDEN", true, 3},
+      {"S:\\BBS\\FILES\\SUB", true, 0},  // a directory counts as existing
+      {"S:\\BBS\\FILES", true, 0},
+      {"S:\\BBS\\FILES\\MISSING.ZIP", false, -1},
+      {"S:\\BBS\\FILES\\*.ARJ", false, -1},
+      {"S:\\NOWHERE\\UTILS.ZIP", false, -1},
+      {"S:\\BBS\\FILES\\", false, -1},
+      {"Y:\\BBS\\FILES\\UTILS.ZIP", false, -1},  // unmapped drive
+  };
+  unsetenv("TARVEL_DRIVE_Y");
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.exists, FileExists(c.path)) << c.path;
+    EXPECT_EQ(c.size, FileSizeOf(c.path)) << c.path;
+  }
+  unsetenv("TARVEL_DRIVE_S");
+}
+
+TEST(DirExists, WithAndWithoutTrailingSeparator) {
+  ScratchDir dir;
+  dir.Write("Bbs/Files/utils.zip", "x");
+  setenv("TARVEL_DRIVE_R", dir.Path().c_str(), 1);
+  std::string host_cwd = CurrentDirectory('\0');
+  struct Case {
+    std::string path;
+    bool expected;
+  } cases[] = {
+      {"R:\\BBS\\FILES", true},  {"R:\\BBS\\FILES\\", true}, {"r:/bbs/files/", true},
+      {"R:", true},              {"R:\\", true},             {"R:\\BBS\\FILES\\UTILS.ZIP", false},
+      {"R:\\BBS\\NONE\\", false}, {dir / "BBS/FILES/", true}, {dir / "BBS/NONE", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, DirExists(c.path)) << c.path;
+  EXPECT_EQ("R:\\", CurrentDirectory('R'));  // asking changes no current directory
+  EXPECT_EQ(host_cwd, CurrentDirectory('\0'));
+  unsetenv("TARVEL_DRIVE_R");
+}
+
+TEST(PathPart, SplitsDirectoryNameAndExtension) {
+  struct Case {
+    const char* path;
+    const char* directory;
+    const char* name;
+    const char* extension;
+  } cases[] = {
+      {"C:\\PB\\FILES\\UTILS.ZIP", "C:\\PB\\FILES\\", "UTILS", ".ZIP"},
+      {"C:UTILS.ZIP", "C:", "UTILS", ".ZIP"},
+      {"UTILS", "", "UTILS", ""},
+      {"C:\\PB.DIR\\README", "C:\\PB.DIR\\", "README", ""},
+      {"/srv/bbs/all.lst", "/srv/bbs/", "all", ".lst"},
+      {"C:\\PB\\", "C:\\PB\\", "", ""},
+      {"ARCHIVE.TAR.GZ", "", "ARCHIVE.TAR", ".GZ"},
+      {"FILE.", "", "FILE", "."},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.directory, PathPart(c.path, 1)) << c.path;
+    EXPECT_EQ(c.name, PathPart(c.path, 2)) << c.path;
+    EXPECT_EQ(c.extension, PathPart(c.path, 3)) << c.path;
+    EXPECT_EQ("", PathPart(c.path, 0)) << c.path;
+    EXPECT_EQ("", PathPart(c.path, 4)) << c.path;
+  }
+}
+
+TEST(FileExtension, AtMostThreeCharactersWithoutTheDot) {
+  struct Case {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"ARJ.EXE", "EXE"},   {"README", ""},         {"FILE.", "."},    {"INDEX.HTML", "HTM"},
+      {"A.B.ZIP", "ZIP"},   {"C:\\DIR.X\\NAME", ""}, {"x.7z", "7z"},   {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, FileExtension(c.name)) << c.name;
+}
+
+}  // namespace
+}  // namespace tarvel

@@ -1,0 +1,69 @@
+// output_file_test.cpp -- Buffered writes, kept errors and the end of the run on a failed close.
+#include "fs/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/exit_procedure.h"
+#include "test_support.h"
+
+namespace tarvel {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::ScratchDir;
+
+TEST(OutputFile, WritesThroughTheBufferAndCounts) {
+  ScratchDir dir;
+  OutputFile out;
+  ASSERT_EQ(0, out.Open(dir / "ALL.A$$", OpenMode::Create));
+  std::string big(300 * 1024, 'z');
+  out.WriteLine("first");
+  out.Write(big);
+  out.WriteLine("last");
+  EXPECT_EQ(int64_t(7 + big.size() + 6), out.Size());
+  EXPECT_EQ(0, out.Close(true));
+  EXPECT_EQ("first\r\n" + big + "last\r\n", ReadFileBytes(dir / "ALL.A$$"));
+  EXPECT_EQ(dir / "ALL.A$$", out.Name());
+
+  ASSERT_EQ(0, out.Open(dir / "all.a$$", OpenMode::Append));
+  EXPECT_EQ(int64_t(7 + big.size() + 6), out.Size());  // an appended file counts what it holds
+  out.Write("more");
+  EXPECT_EQ(0, out.Close());
+  EXPECT_EQ("first\r\n" + big + "last\r\nmore", ReadFileBytes(dir / "ALL.A$$"));
+  EXPECT_EQ(kErrFileExists, out.Open(dir / "ALL.A$$", OpenMode::CreateNew));
+}
+
+TEST(OutputFile, FullDeviceErrorIsKeptAndEndsTheRun) {
+  OutputFile out;
+  if (out.Open("/dev/full", OpenMode::Create) != 0) GTEST_SKIP() << "no /dev/full";
+  out.WriteLine("a line that never reaches the disk");
+  EXPECT_EQ(kErrDiskFull, out.Flush());
+  out.WriteLine("later lines are dropped");
+  EXPECT_EQ(kErrDiskFull, out.Error());
+  ASSERT_EQ(0, out.Open("/dev/full", OpenMode::Create));
+  out.Write("x");
+  int code = 0, os_error = 0;
+  try {
+    CloseOutputOrEnd(out, true);
+  } catch (const RunEnded& ended) {
+    code = ended.Code;
+    os_error = ended.OsError;
+  }
+  EXPECT_EQ(101, code);
+  EXPECT_EQ(kErrDiskFull, os_error);
+}
+
+TEST(OutputFile, WritingAFileThatIsNotOpenIsAnError) {
+  OutputFile out;
+  out.Write("lost");
+  EXPECT_EQ(kErrInvalidHandle, out.Error());
+  EXPECT_EQ(kErrInvalidHandle, out.Close());
+  ScratchDir dir;
+  EXPECT_EQ(kErrPathNotFound, out.Open(dir / "NODIR/X.LST", OpenMode::Create));
+  EXPECT_EQ(0, out.Error());
+}
+
+}  // namespace
+}  // namespace tarvel

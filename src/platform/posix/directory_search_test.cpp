@@ -1,0 +1,145 @@
+// directory_search_test.cpp -- DOS patterns, attribute masks, packed dates and whole-directory reads.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "test_support.h"
+
+namespace tarvel {
+namespace {
+
+using testing::ScratchDir;
+
+TEST(MatchesDosPattern, DosWildcards) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool expected;
+  } cases[] = {
+      {"*.*", "UTILS.ZIP", true},        {"*.*", "README", true},          {"*.*", ".hidden", true},
+      {"*", "README", true},             {"*", "a.b.c", true},             {"*.ZIP", "utils.zip", true},
+      {"*.ZIP", "utils.zipx", false},    {"*.ZIP", "zip", false},          {"UTILS.ZIP", "Utils.Zip", true},
+      {"UTILS.ZIP", "UTILS.ZI", false},  {"?", "A", true},                 {"?", "AB", false},
+      {"A?.TXT", "AB.TXT", true},        {"A?.TXT", "A.TXT", true},        {"A?.TXT", "ABC.TXT", false},
+      {"FILE????.*", "FILE.TXT", true},  {"FILE????.*", "FILE12.TXT", true}, {"A?B", "AB", false},
+      {"README.*", "README", true},      {"README.*", "README.1ST", true}, {"*.", "README", true},
+      {"*.", "README.TXT", false},       {"FILES.", "files", true},         {"ARJ.EXE*", "ARJ.EXE.BAK", true},
+      {"ARJ.EXE*", "ARJ.EX", false},     {"*A*B*C", "xxAyyBzzC", true},   {"*A*B*C", "xxAyyCzzB", false},
+      {"", "", true},                    {"", "A", false},                 {"DIR*", "dir", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, MatchesDosPattern(c.pattern, c.name)) << c.pattern << " vs " << c.name;
+}
+
+TEST(MatchesDosPattern, ManyStarsStayFast) {
+  std::string name(250, 'a');
+  EXPECT_FALSE(MatchesDosPattern("*a*a*a*a*a*a*a*a*a*a*a*a*b", name));
+}
+
+uint32_t Packed(int year, int month, int day, int hour, int minute, int second) {
+  return uint32_t(year - 1980) << 25 | uint32_t(month) << 21 | uint32_t(day) << 16 | uint32_t(hour) << 11 |
+         uint32_t(minute) << 5 | uint32_t(second / 2);
+}
+
+TEST(FindFirstEntry, ReportsSizeDateAndStoredName) {
+  ScratchDir dir;
+  dir.Write("Area/utils.zip", "0123456789");
+  testing::SetFileTime(dir / "Area/utils.zip", 1995, 1, 5, 14, 5, 9);
+  dir.Write("Area/old.txt", "");
+  testing::SetFileTime(dir / "Area/old.txt", 1975, 6, 1);
+  FoundEntry found;
+  ASSERT_EQ(0, FindFirstEntry(dir / "AREA/UTILS.ZIP", kAttrAnyFile, found));
+  EXPECT_EQ("utils.zip", found.Name);
+  EXPECT_EQ(10u, found.Size);
+  EXPECT_EQ(Packed(1995, 1, 5, 14, 5, 8), found.PackedTime);
+  EXPECT_EQ(0, found.Attributes);
+  ASSERT_EQ(0, FindFirstEntry(dir / "area/OLD.TXT", kAttrAnyFile, found));
+  EXPECT_EQ(0u, found.Size);
+  EXPECT_EQ(Packed(1980, 1, 1, 0, 0, 0), found.PackedTime);  // before 1980
+}
+
+TEST(FindFirstEntry, AttributeMasksAndWildcards) {
+  ScratchDir dir;
+  dir.MakeDir("Area/Sub.Dir");
+  dir.Write("Area/.secret", "s");
+  dir.Write("Area/locked.txt", "l");
+  chmod((dir / "Area/locked.txt").c_str(), 0444);
+  std::string area = dir / "AREA/";
+  struct Case {
+    std::string pattern;
+    uint8_t mask;
+    int error;
+    const char* name;
+    uint8_t attributes;
+  } cases[] = {
+      {area + "SUB.DIR", kAttrAnyFile, 0, "Sub.Dir", kAttrDirectory},
+      {area + "SUB.DIR", 0, kErrFileNotFound, "", 0},  // directories only on request
+      {area + ".SECRET", kAttrHidden, 0, ".secret", kAttrHidden},
+      {area + ".SECRET", 0, kErrFileNotFound, "", 0},
+      {area + "LOCKED.TXT", 0, 0, "locked.txt", kAttrReadOnly},  // read-only files always match
+      {area + "*.TXT", 0, 0, "locked.txt", kAttrReadOnly},
+      {area + "SUB*", kAttrDirectory, 0, "Sub.Dir", kAttrDirectory},
+      {area + "SUB*", 0, kErrFileNotFound, "", 0},
+      {area + "*.ZIP", kAttrAnyFile, kErrFileNotFound, "", 0},
+      {area + "MISSING.ZIP", kAttrAnyFile, kErrFileNotFound, "", 0},
+      {dir / "NOAREA/MISSING.ZIP", kAttrAnyFile, kErrPathNotFound, "", 0},
+      {dir / "NOAREA/*.*", kAttrAnyFile, kErrPathNotFound, "", 0},
+      {area + "LOCKED.TXT/X", kAttrAnyFile, kErrPathNotFound, "", 0},
+      {area, kAttrAnyFile, kErrFileNotFound, "", 0},
+  };
+  for (const Case& c : cases) {
+    FoundEntry found;
+    EXPECT_EQ(c.error, FindFirstEntry(c.pattern, c.mask, found)) << c.pattern;
+    if (c.error == 0) {
+      EXPECT_EQ(c.name, found.Name) << c.pattern;
+      EXPECT_EQ(c.attributes, found.Attributes) << c.pattern;
+    }
+  }
+}
+
+TEST(FindFirstEntry, WorksOnAMappedDriveAndItsCurrentDirectory) {
+  ScratchDir dir;
+  dir.Write("pb/files/Area1/Files.Bbs", "x");
+  setenv("TARVEL_DRIVE_T", dir.Path().c_str(), 1);
+  FoundEntry found;
+  EXPECT_EQ(0, FindFirstEntry("T:\\PB\\FILES\\AREA1\\FILES.BBS", kAttrAnyFile, found));
+  EXPECT_EQ("Files.Bbs", found.Name);
+  ASSERT_EQ(0, ChangeDirectory("T:\\PB\\FILES"));
+  EXPECT_EQ(0, FindFirstEntry("T:AREA1\\*.BBS", kAttrAnyFile, found));
+  EXPECT_EQ("Files.Bbs", found.Name);
+  EXPECT_EQ(0, FindFirstEntry("T:AREA1", kAttrDirectory, found));
+  EXPECT_EQ("Area1", found.Name);
+  ASSERT_EQ(0, ChangeDirectory("T:\\"));
+  unsetenv("TARVEL_DRIVE_T");
+}
+
+TEST(ReadDirectoryEntries, ReadsEveryEntryOnce) {
+  ScratchDir dir;
+  dir.Write("a/One.zip", "1");
+  dir.Write("a/two.ARJ", "22");
+  dir.Write("a/.dot", "");
+  dir.MakeDir("a/sub");
+  symlink("/nonexistent/target", (dir / "a/broken").c_str());
+  std::vector<FoundEntry> entries;
+  ASSERT_EQ(0, ReadDirectoryEntries(dir / "A/", entries));
+  std::sort(entries.begin(), entries.end(), [](const FoundEntry& x, const FoundEntry& y) { return x.Name < y.Name; });
+  ASSERT_EQ(4u, entries.size());
+  EXPECT_EQ(".dot", entries[0].Name);
+  EXPECT_EQ(kAttrHidden, entries[0].Attributes);
+  EXPECT_EQ("One.zip", entries[1].Name);
+  EXPECT_EQ(1u, entries[1].Size);
+  EXPECT_EQ("sub", entries[2].Name);
+  EXPECT_EQ(kAttrDirectory, entries[2].Attributes);
+  EXPECT_EQ("two.ARJ", entries[3].Name);
+  EXPECT_EQ(2u, entries[3].Size);
+  EXPECT_EQ(kErrPathNotFound, ReadDirectoryEntries(dir / "missing", entries));
+  EXPECT_TRUE(entries.empty());
+}
+
+}  // namespace
+}  // namespace tarvel

@@ -1,0 +1,137 @@
+// host_files_test.cpp -- Opening, writing, renaming and deleting host files, with their error numbers.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/host.h"
+#include "test_support.h"
+
+namespace tarvel {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::ScratchDir;
+
+TEST(OpenHostFile, ModesAndErrors) {
+  ScratchDir dir;
+  dir.Write("Data/existing.txt", "old text");
+  dir.MakeDir("Data/Sub");
+  std::string data = dir / "DATA/";
+  struct Case {
+    std::string path;
+    OpenMode mode;
+    int error;
+  } cases[] = {
+      {data + "EXISTING.TXT", OpenMode::Read, 0},
+      {data + "EXISTING.TXT", OpenMode::ReadWrite, 0},
+      {data + "MISSING.TXT", OpenMode::Read, kErrFileNotFound},
+      {dir / "NODIR/MISSING.TXT", OpenMode::Read, kErrPathNotFound},
+      {dir / "NODIR/NEW.TXT", OpenMode::Create, kErrPathNotFound},
+      {data + "EXISTING.TXT/X", OpenMode::Read, kErrPathNotFound},
+      {data + "SUB", OpenMode::Read, kErrAccessDenied},  // a directory is no file
+      {data + "EXISTING.TXT", OpenMode::CreateNew, kErrFileExists},
+  };
+  for (const Case& c : cases) {
+    HostFile file;
+    EXPECT_EQ(c.error, OpenHostFile(c.path, c.mode, file)) << c.path;
+    EXPECT_EQ(c.error == 0, file.IsOpen()) << c.path;
+  }
+}
+
+TEST(OpenHostFile, CreateNewNeverFollowsALink) {
+  ScratchDir dir;
+  dir.Write("victim.txt", "keep");
+  ASSERT_EQ(0, symlink((dir / "victim.txt").c_str(), (dir / "tmp.$$$").c_str()));
+  ASSERT_EQ(0, symlink((dir / "nothing-here").c_str(), (dir / "dangling.$$$").c_str()));
+  HostFile file;
+  EXPECT_EQ(kErrFileExists, OpenHostFile(dir / "tmp.$$$", OpenMode::CreateNew, file));
+  EXPECT_EQ(kErrFileExists, OpenHostFile(dir / "dangling.$$$", OpenMode::CreateNew, file));
+  EXPECT_FALSE(testing::PathExists(dir / "nothing-here"));
+  EXPECT_EQ("keep", ReadFileBytes(dir / "victim.txt"));
+  EXPECT_EQ(0, OpenHostFile(dir / "fresh.$$$", OpenMode::CreateNew, file));
+}
+
+TEST(HostFile, WriteReadSeekTruncate) {
+  ScratchDir dir;
+  HostFile file;
+  ASSERT_EQ(0, OpenHostFile(dir / "f.dat", OpenMode::Create, file));
+  ASSERT_EQ(0, WriteHostFile(file, "0123456789"));
+  ASSERT_EQ(0, SyncHostFile(file));
+  ASSERT_EQ(0, file.Close());
+  ASSERT_EQ(0, OpenHostFile(dir / "F.DAT", OpenMode::ReadWrite, file));
+  int64_t size = 0, at = 0;
+  ASSERT_EQ(0, SizeOfHostFile(file, size));
+  EXPECT_EQ(10, size);
+  ASSERT_EQ(0, SeekHostFile(file, 4));
+  char buffer[4];
+  size_t got = 0;
+  ASSERT_EQ(0, ReadHostFile(file, buffer, got));
+  EXPECT_EQ("4567", std::string(buffer, got));
+  ASSERT_EQ(0, TellHostFile(file, at));
+  EXPECT_EQ(8, at);
+  ASSERT_EQ(0, TruncateHostFile(file, 6));
+  ASSERT_EQ(0, SeekHostFile(file, 6));
+  ASSERT_EQ(0, ReadHostFile(file, buffer, got));
+  EXPECT_EQ(0u, got);
+  file.Close();
+  ASSERT_EQ(0, OpenHostFile(dir / "f.dat", OpenMode::Append, file));
+  ASSERT_EQ(0, WriteHostFile(file, "ab"));
+  file.Close();
+  std::string bytes;
+  EXPECT_EQ(0, ReadWholeFile(dir / "F.DAT", bytes));
+  EXPECT_EQ("012345ab", bytes);
+  EXPECT_EQ(kErrFileNotFound, ReadWholeFile(dir / "none", bytes));
+  HostFile closed;
+  EXPECT_EQ(kErrInvalidHandle, WriteHostFile(closed, "x"));
+}
+
+TEST(WriteHostFile, FullDeviceIsDiskFull) {
+  HostFile file;
+  if (OpenHostFile("/dev/full", OpenMode::Create, file) != 0) GTEST_SKIP() << "no /dev/full";
+  EXPECT_EQ(kErrDiskFull, WriteHostFile(file, "data"));
+}
+
+TEST(RenameHostFile, ReplacesTheTargetWhateverItsCase) {
+  ScratchDir dir;
+  dir.Write("Lists/allfiles.lst", "old list");
+  dir.Write("Lists/ALLFILES.A$$", "new list");
+  ASSERT_EQ(0, RenameHostFile(dir / "LISTS/ALLFILES.A$$", dir / "LISTS/ALLFILES.LST"));
+  EXPECT_EQ("new list", ReadFileBytes(dir / "Lists/allfiles.lst"));
+  EXPECT_FALSE(testing::PathExists(dir / "Lists/ALLFILES.A$$"));
+  EXPECT_EQ(kErrFileNotFound, RenameHostFile(dir / "LISTS/GONE.A$$", dir / "LISTS/X.LST"));
+  EXPECT_EQ(kErrPathNotFound, RenameHostFile(dir / "LISTS/ALLFILES.LST", dir / "NODIR/X.LST"));
+  EXPECT_EQ(0, RenameHostFile(dir / "LISTS/ALLFILES.LST", dir / "lists/Renamed.Lst"));
+  EXPECT_EQ("new list", ReadFileBytes(dir / "Lists/Renamed.Lst"));
+}
+
+TEST(DeleteHostFile, DeletesAndReports) {
+  ScratchDir dir;
+  dir.Write("Out/Missing.Txt", "x");
+  dir.MakeDir("Out/Dir");
+  EXPECT_EQ(0, DeleteHostFile(dir / "OUT/MISSING.TXT"));
+  EXPECT_FALSE(testing::PathExists(dir / "Out/Missing.Txt"));
+  EXPECT_EQ(kErrFileNotFound, DeleteHostFile(dir / "OUT/MISSING.TXT"));
+  EXPECT_EQ(kErrPathNotFound, DeleteHostFile(dir / "NONE/MISSING.TXT"));
+  EXPECT_EQ(kErrAccessDenied, DeleteHostFile(dir / "OUT/DIR"));
+}
+
+TEST(MakeHostDirectory, MakesOneLevel) {
+  ScratchDir dir;
+  dir.MakeDir("Base");
+  EXPECT_EQ(0, MakeHostDirectory(dir / "BASE/NEW"));
+  EXPECT_TRUE(IsDirectory(dir / "Base/NEW"));
+  EXPECT_EQ(kErrFileExists, MakeHostDirectory(dir / "base/new"));
+  EXPECT_EQ(kErrPathNotFound, MakeHostDirectory(dir / "NONE/NEW"));
+}
+
+TEST(FreeSpaceOf, KnownForExistingAndFutureNames) {
+  ScratchDir dir;
+  EXPECT_GT(FreeSpaceOf(dir.Path().string()), 0);
+  EXPECT_GT(FreeSpaceOf(dir / "not/yet/made.lst"), 0);
+  unsetenv("TARVEL_DRIVE_P");
+  EXPECT_EQ(-1, FreeSpaceOf("P:\\"));
+}
+
+}  // namespace
+}  // namespace tarvel

@@ -1,0 +1,185 @@
+// host_paths_test.cpp -- Drive mapping, case-insensitive resolution and path expansion on a scratch tree.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/host.h"
+#include "test_support.h"
+
+namespace tarvel {
+namespace {
+
+using testing::ScratchDir;
+
+/// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = getenv(name)) {
+      had_ = true;
+      old_ = old;
+    }
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had_) setenv(name_.c_str(), old_.c_str(), 1); else unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return text;
+}
+
+TEST(ResolveHostPath, FindsMixedCaseEntriesOnAMappedDrive) {
+  ScratchDir dir;
+  dir.Write("Pb/files/utils.zip", "zip");
+  dir.Write("Pb/files/ReadMe.Txt", "txt");
+  dir.Write("Pb/files/EXACT.DAT", "exact");
+  dir.Write("Pb/files/exact.dat", "lower");
+  ScopedEnv drive("TARVEL_DRIVE_X", dir.Path().string() + "/");
+  struct Case {
+    const char* path;
+    std::string expected;
+  } cases[] = {
+      {"X:\\PB\\FILES\\UTILS.ZIP", dir / "Pb/files/utils.zip"},
+      {"x:\\pb\\FILES\\readme.txt", dir / "Pb/files/ReadMe.Txt"},
+      {"X:/PB/FILES/README.TXT", dir / "Pb/files/ReadMe.Txt"},
+      {"X:\\PB\\FILES\\EXACT.DAT", dir / "Pb/files/EXACT.DAT"},  // exact spelling wins
+      {"X:\\PB\\FILES\\exact.dat", dir / "Pb/files/exact.dat"},
+      {"X:\\PB\\FILES\\NEW.LST", dir / "Pb/files/NEW.LST"},      // missing names kept as given
+      {"X:\\PB\\NOPE\\NEW.LST", dir / "Pb/NOPE/NEW.LST"},
+      {"X:\\PB\\.\\X\\..\\FILES\\UTILS.ZIP", dir / "Pb/files/utils.zip"},
+      {"X:\\..\\..\\PB", dir / "Pb"},                             // ".." stops at the drive root
+      {"X:\\", dir.Path().string()},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    EXPECT_EQ(0, ResolveHostPath(c.path, host)) << c.path;
+    EXPECT_EQ(c.expected, host) << c.path;
+  }
+}
+
+TEST(ResolveHostPath, NativeAndUpperCasedNativePaths) {
+  ScratchDir dir;
+  dir.Write("srv/Files/a.zip", "a");
+  std::string host;
+  EXPECT_EQ(0, ResolveHostPath(dir / "srv/Files/a.zip", host));
+  EXPECT_EQ(dir / "srv/Files/a.zip", host);
+  EXPECT_EQ(0, ResolveHostPath(Upper(dir / "srv/files/A.ZIP"), host));
+  EXPECT_EQ(dir / "srv/Files/a.zip", host);
+  std::string backslashed = dir / "srv\\FILES\\A.ZIP";
+  EXPECT_EQ(0, ResolveHostPath(backslashed, host));
+  EXPECT_EQ(dir / "srv/Files/a.zip", host);
+}
+
+TEST(ResolveHostPath, UnmappedDriveIsNotReadyAndGivesAHint) {
+  unsetenv("TARVEL_DRIVE_Q");
+  unsetenv("TARVEL_DRIVE_q");
+  std::string host;
+  EXPECT_EQ(kErrNotReady, ResolveHostPath("Q:\\PB\\FILES.BBS", host));
+  FoundEntry found;
+  EXPECT_EQ(kErrNotReady, FindFirstEntry("q:\\PB\\*.*", kAttrAnyFile, found));
+  HostFile file;
+  EXPECT_EQ(kErrNotReady, OpenHostFile("Q:\\X.LST", OpenMode::Create, file));
+  EXPECT_FALSE(IsDirectory("Q:\\"));
+  // The hint names the first unmapped drive this process met.
+  std::string hint = UnmappedDriveHint();
+  ASSERT_GT(hint.size(), 6u);
+  char letter = hint[6];
+  EXPECT_EQ(std::string("Drive ") + letter + ": is not mapped: set TARVEL_DRIVE_" + letter + " to its directory",
+            hint);
+}
+
+TEST(ResolveHostPath, LowerCaseVariableAndLetter) {
+  ScratchDir dir;
+  dir.Write("AREA/files.bbs", "x");
+  unsetenv("TARVEL_DRIVE_W");
+  ScopedEnv drive("TARVEL_DRIVE_w", dir.Path().string());
+  std::string host;
+  EXPECT_EQ(0, ResolveHostPath("w:\\area\\FILES.BBS", host));
+  EXPECT_EQ(dir / "AREA/files.bbs", host);
+  EXPECT_EQ("TARVEL_DRIVE_W", DriveVariableName('w'));
+}
+
+TEST(ResolveHostPath, RelativePathsUseTheWorkingDirectory) {
+  ScratchDir dir;
+  dir.Write("Lists/all.lst", "x");
+  std::string old_cwd = CurrentDirectory('\0');
+  ASSERT_EQ(0, ChangeDirectory(dir.Path().string()));
+  EXPECT_EQ(dir.Path().string(), CurrentDirectory('\0'));
+  std::string host;
+  EXPECT_EQ(0, ResolveHostPath("LISTS\\ALL.LST", host));
+  EXPECT_EQ("Lists/all.lst", host);
+  EXPECT_TRUE(IsDirectory("lists"));
+  EXPECT_EQ(dir / "LISTS/X.LST", ExpandFullPath("LISTS\\X.LST"));
+  EXPECT_EQ(dir / "Y.LST", ExpandFullPath("LISTS\\..\\Y.LST"));
+  EXPECT_EQ(dir.Path().string(), ExpandFullPath(""));
+  ASSERT_EQ(0, ChangeDirectory(old_cwd));
+}
+
+TEST(ExpandFullPath, FoldsDotsAndKeepsTheForm) {
+  struct Case {
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"C:\\A\\..\\B", "C:\\B"},
+      {"C:\\PB\\FILES\\", "C:\\PB\\FILES\\"},
+      {"c:\\pb\\.\\files", "c:\\pb\\files"},
+      {"C:\\..\\..\\X", "C:\\X"},
+      {"C:/PB/FILES/ALL.LST", "C:\\PB\\FILES\\ALL.LST"},
+      {"C:\\", "C:\\"},
+      {"C:", "C:\\"},
+      {"/srv/bbs/../files/", "/srv/files/"},
+      {"\\srv\\bbs\\X.LST", "/srv/bbs/X.LST"},
+      {"/srv//bbs/./a", "/srv/bbs/a"},
+      {"/..", "/"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, ExpandFullPath(c.path)) << c.path;
+}
+
+TEST(ChangeDirectory, SetsTheCurrentDirectoryOfOneDrive) {
+  ScratchDir dir;
+  dir.MakeDir("Bbs/Lists");
+  ScopedEnv drive("TARVEL_DRIVE_V", dir.Path().string());
+  std::string host_cwd = CurrentDirectory('\0');
+  EXPECT_EQ("V:\\", CurrentDirectory('V'));
+  EXPECT_EQ(kErrPathNotFound, ChangeDirectory("V:\\NOWHERE"));
+  EXPECT_EQ("V:\\", CurrentDirectory('v'));
+  ASSERT_EQ(0, ChangeDirectory("V:\\BBS\\"));
+  EXPECT_EQ("V:\\BBS\\", CurrentDirectory('V'));
+  EXPECT_EQ("V:\\BBS\\LISTS\\ALL.LST", ExpandFullPath("V:LISTS\\ALL.LST"));
+  EXPECT_EQ("V:\\BBS", ExpandFullPath("V:"));
+  std::string host;
+  EXPECT_EQ(0, ResolveHostPath("V:LISTS", host));
+  EXPECT_EQ(dir / "Bbs/Lists", host);
+  ASSERT_EQ(0, ChangeDirectory("V:LISTS"));
+  EXPECT_EQ("V:\\BBS\\LISTS\\", CurrentDirectory('V'));
+  EXPECT_EQ(host_cwd, CurrentDirectory('\0'));  // the host process never moves
+  ASSERT_EQ(0, ChangeDirectory("V:\\"));
+  EXPECT_EQ("V:\\", CurrentDirectory('V'));
+}
+
+TEST(IsDirectory, DrivesDirectoriesAndFiles) {
+  ScratchDir dir;
+  dir.Write("Files/a.zip", "a");
+  ScopedEnv drive("TARVEL_DRIVE_U", dir.Path().string());
+  struct Case {
+    const char* path;
+    bool expected;
+  } cases[] = {
+      {"U:", true},          {"U:\\", true},          {"U:\\FILES", true}, {"U:\\FILES\\", true},
+      {"u:/files/", true},   {"U:\\FILES\\A.ZIP", false}, {"U:\\NONE", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, IsDirectory(c.path)) << c.path;
+}
+
+}  // namespace
+}  // namespace tarvel
