@@ -1,0 +1,82 @@
+// directory_index_test.cpp -- Looking listed names up in a directory read once.
+#include "listing/directory_index.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace tarvel {
+namespace {
+
+using testing::ScratchDir;
+
+TEST(DirectoryIndex, FindsNamesAsADirectorySearchWould) {
+  ScratchDir dir;
+  dir.Write("area/Utils.ZIP", "12345");
+  dir.Write("area/utils.zip", "1");
+  dir.Write("area/README.TXT", "abc");
+  dir.Write("area/notes.txt", "abcd");
+  dir.MakeDir("area/SUB");
+  dir.Write("other.zip", "x");
+  DirectoryIndex index;
+  ASSERT_EQ(0, index.Read(dir / "area"));
+  EXPECT_EQ(5u, index.Size());
+
+  struct Case {
+    const char* name;
+    const char* found;  // nullptr: not found
+  } cases[] = {
+      {"utils.zip", "utils.zip"},    // the exact spelling wins
+      {"Utils.ZIP", "Utils.ZIP"},
+      {"readme.txt", "README.TXT"},  // letter case does not matter
+      {"README.TXT", "README.TXT"},
+      {"sub", "SUB"},                // directories count
+      {"NOPE.ZIP", nullptr},
+      {"README", nullptr},
+      {"", nullptr},
+      {"..\\OTHER.ZIP", nullptr},    // a listed name never leaves the directory
+      {"../other.zip", nullptr},
+      {"READ*.*", "README.TXT"},
+      {"*.XYZ", nullptr},
+      {"NOTES.T?T", "notes.txt"},
+  };
+  for (const Case& c : cases) {
+    const FoundEntry* entry = index.Find(c.name);
+    if (c.found == nullptr) {
+      EXPECT_EQ(nullptr, entry) << c.name;
+    } else {
+      ASSERT_NE(nullptr, entry) << c.name;
+      EXPECT_EQ(c.found, entry->Name) << c.name;
+    }
+  }
+  // Neither spelling is exact: one of the two, with its own size.
+  const FoundEntry* either = index.Find("UTILS.ZIP");
+  ASSERT_NE(nullptr, either);
+  EXPECT_EQ(either->Name == "Utils.ZIP" ? 5u : 1u, either->Size);
+  // A wildcard takes the first match in directory order.
+  const FoundEntry* first = index.Find("*.TXT");
+  ASSERT_NE(nullptr, first);
+  EXPECT_TRUE(first->Name == "README.TXT" || first->Name == "notes.txt");
+}
+
+TEST(DirectoryIndex, NextDirectoryReplacesThePrevious) {
+  ScratchDir dir;
+  dir.Write("a/ONE.ZIP", "1");
+  dir.Write("a/TWO.ZIP", "22");
+  dir.Write("b/THREE.ZIP", "333");
+  DirectoryIndex index;
+  ASSERT_EQ(0, index.Read(dir / "a"));
+  ASSERT_NE(nullptr, index.Find("two.zip"));
+  ASSERT_EQ(0, index.Read(dir / "b"));
+  EXPECT_EQ(nullptr, index.Find("ONE.ZIP"));
+  EXPECT_EQ(nullptr, index.Find("TWO.ZIP"));
+  ASSERT_NE(nullptr, index.Find("three.zip"));
+  EXPECT_EQ(3u, index.Find("three.zip")->Size);
+  // A directory that cannot be read leaves nothing behind.
+  EXPECT_NE(0, index.Read(dir / "missing"));
+  EXPECT_EQ(0u, index.Size());
+  EXPECT_EQ(nullptr, index.Find("THREE.ZIP"));
+}
+
+}  // namespace
+}  // namespace tarvel
