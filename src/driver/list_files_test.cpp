@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "areas/area_record.h"
+#include "areas/area_source.h"
+#include "config/config_reader.h"
 #include "config/config_record.h"
 #include "driver/exit_procedure.h"
 #include "driver/run_state.h"
@@ -88,6 +90,22 @@ TEST_F(ListFilesTest, ListsAreWrittenUnderTemporaryNamesWithTheirHeading) {
   EXPECT_EQ(Heading(std::string(10, ' ') + "Newfiles listing for " + Config.BBSNAME + std::string(11, ' ')),
             ReadFileBytes(dir / "BBS/NEWFILES.N$$"));
   EXPECT_FALSE(PathExists(dir / "BBS/ALLFILES.LST"));
+}
+
+TEST_F(ListFilesTest, ConfiguredNameGivesFinalAndTemporaryNames) {
+  // The configuration as a sysop writes it: lower case, another extension.
+  dir.Write("BBS/FILECFG.DAT", "");
+  dir.Write("TARVEL.CTL", "BBS QUICKBBS276\r\nBBSPATH c:\\bbs\r\nALLFILE c:\\bbs\\allfiles.txt\r\n");
+  std::string config_name = dir / "TARVEL.CTL";
+  ResetAreaSource();
+  ReadConfiguration(config_name);
+  OpenListFiles();
+  CloseListFile(ListKind::All);
+  ResetAreaSource();
+  EXPECT_EQ("C:\\BBS\\ALLFILES.LST", Config.ALLFILE);
+  EXPECT_EQ("C:\\BBS\\ALLFILES.A$$", TemporaryListName(ListKind::All));
+  EXPECT_TRUE(PathExists(dir / "BBS/ALLFILES.A$$"));
+  EXPECT_FALSE(Derived.NewListWanted);
 }
 
 TEST_F(ListFilesTest, OnlyWantedListsAreCreated) {
