@@ -9,8 +9,9 @@ namespace tarvel {
 
 namespace {
 
-// NUL-terminated texts are taken up to 255 characters, and never beyond the
-// bytes of the record (or heap) they stand in.
+// NUL-terminated texts are taken up to 255 characters. A text that lacks
+// its NUL ends with its own field (and never runs past the record or heap it
+// stands in): damage in one field does not pull the next into it.
 constexpr size_t kZeroTextLimit = 255;
 
 std::string Cut(std::string text, size_t capacity) {
@@ -18,8 +19,8 @@ std::string Cut(std::string text, size_t capacity) {
   return text;
 }
 
-std::string ZeroText(std::string_view data, size_t at) {
-  return Cut(ReadZeroTerminated(data, at, kZeroTextLimit), kAreaPathCapacity);
+std::string ZeroText(std::string_view data, size_t at, size_t field_size = kZeroTextLimit) {
+  return Cut(ReadZeroTerminated(data, at, field_size), kAreaPathCapacity);
 }
 
 // A length byte larger than its field is damage: the text is cut to the
@@ -65,9 +66,9 @@ void DecodeFixedAreaRecord(uint8_t bbs_type, std::string_view r, AreaRecord& are
   switch (bbs_type) {
     case kProBoard130:
     case kProBoard200:
-      area.Name = ZeroText(r, 0);
-      area.ListPath = ZeroText(r, 80);
-      area.Path = ZeroText(r, 160);
+      area.Name = ZeroText(r, 0, 80);
+      area.ListPath = ZeroText(r, 80, 80);
+      area.Path = ZeroText(r, 160, 80);
       area.AccessLevel = ReadLittleWord(r, 240);
       if (bbs_type == kProBoard200) {
         for (size_t i = 0; i < 4; ++i) area.Groups.Groups[i] = ReadLittleByte(r, 253 + i);
@@ -110,14 +111,14 @@ void DecodeFixedAreaRecord(uint8_t bbs_type, std::string_view r, AreaRecord& are
 uint16_t AreaDatRecordLength(std::string_view first_record) { return ReadLittleWord(first_record, 4); }
 
 std::string AreaDatShortName(std::string_view record) {
-  return ReadZeroTerminated(record, 8, kZeroTextLimit);
+  return ReadZeroTerminated(record, 8, 40);
 }
 
 void DecodeAreaDatRecord(std::string_view r, AreaRecord& area) {
   ClearFields(area);
-  area.Name = ZeroText(r, 718);
-  area.Path = UpperCase(DirectoryWithBackslash(ZeroText(r, 398)));
-  area.ListPath = ZeroText(r, 638);
+  area.Name = ZeroText(r, 718, 80);
+  area.Path = UpperCase(DirectoryWithBackslash(ZeroText(r, 398, 80)));
+  area.ListPath = ZeroText(r, 638, 80);
   area.AccessLevel = ReadLittleWord(r, 798);  // a signed "priv" in Maximus; the bits are kept
 }
 
