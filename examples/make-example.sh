@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# make-example.sh -- Builds a small example BBS under examples/out/ and runs Tarvel on it.
+#
+# The BBS lives on a DOS drive C: whose files are examples/out/c/; Tarvel
+# finds it through TARVEL_DRIVE_C, as it would find a real BBS tree copied
+# from a DOS or OS/2 machine.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$here/.."
+out="$here/out"
+tarvel="${TARVEL_BINARY:-$root/build/tarvel}"
+
+rm -rf "$out"
+mkdir -p "$out/c/BBS/FILES/UTILS" "$out/c/BBS/FILES/GAMES" "$out/c/BBS/FILES/NEWUP" \
+  "$out/c/BBS/LISTS" "$out/c/BBS/OUTBOUND" "$out/c/BBS/TEMP"
+
+# Lines in DOS form: each ends in CR LF.
+dos_lines() { printf '%s\r\n' "$@"; }
+
+# A file of some size with a date: make_file PATH BYTES DATE
+make_file() {
+  head -c "$2" /dev/zero | tr '\0' 'x' >"$1"
+  touch -d "$3" "$1"
+}
+
+# ---- area 1: utilities, old and new files, a long description ------------
+u="$out/c/BBS/FILES/UTILS"
+make_file "$u/PKZ204G.EXE" 202574 "2019-03-15 10:00"
+make_file "$u/LIST95.ZIP" 81233 "2 days ago"
+make_file "$u/4DOS602.ZIP" 694211 "5 days ago"
+make_file "$u/ARJ241A.EXE" 250112 "2018-11-02 08:30"
+dos_lines \
+  "PKZ204G.EXE  PKZIP 2.04g, the archiver every BBS uses" \
+  "LIST95.ZIP   LIST 9.5, Vernon Buerg's file viewer" \
+  "4DOS602.ZIP  4DOS 6.02, the replacement command processor" \
+  "             | with aliases, history and a better batch language" \
+  "ARJ241A.EXE  ARJ 2.41a archiver by Robert Jung" \
+  "QEDIT30.ZIP  QEdit 3.0 text editor (not on disk: listed as missing)" \
+  >"$u/FILES.BBS"
+
+# ---- area 2: games, all old -------------------------------------------------
+g="$out/c/BBS/FILES/GAMES"
+make_file "$g/DOOM19S.ZIP" 2394516 "2017-12-10 22:00"
+make_file "$g/TETRIS.ZIP" 40960 "2016-06-01 12:00"
+dos_lines \
+  "DOOM19S.ZIP  DOOM 1.9 shareware episode" \
+  "TETRIS.ZIP   Tetris clone for CGA, EGA and VGA" \
+  >"$g/FILES.BBS"
+
+# ---- area 3: new uploads ----------------------------------------------------
+n="$out/c/BBS/FILES/NEWUP"
+make_file "$n/TARVEL.ZIP" 123456 "1 day ago"
+make_file "$n/NODELIST.Z42" 31337 "3 days ago"
+dos_lines \
+  "TARVEL.ZIP   Allfiles and newfiles lists for the sysop" \
+  "NODELIST.Z42 FidoNet nodelist difference, day 042" \
+  >"$n/FILES.BBS"
+
+# ---- the area list: directory, access level, name -----------------------------
+# Area 4 names a directory that does not exist ("-- No Path --").
+dos_lines \
+  "C:\\BBS\\FILES\\UTILS 10 Utilities for DOS and OS/2" \
+  "C:\\BBS\\FILES\\GAMES 10 Games and Fun" \
+  "C:\\BBS\\FILES\\NEWUP 20 New Uploads" \
+  "C:\\BBS\\FILES\\CDROM 10 CD-ROM Shareware (not mounted)" \
+  >"$out/c/BBS/FLSEARCH.CTL"
+
+dos_lines \
+  "; Tarvel configuration of the example BBS" \
+  "BBS FLSEARCH.CTL" \
+  "BBSPATH C:\\BBS\\" \
+  "BBSNAME The Tarvel Example BBS" \
+  "TEMPPATH C:\\BBS\\TEMP\\" \
+  "ALLFILE C:\\BBS\\LISTS\\ALLFILES" \
+  "NEWFILE C:\\BBS\\LISTS\\NEWFILES" \
+  "FREQFILE C:\\BBS\\LISTS\\FREQ.TXT" \
+  "MISSINGFILE C:\\BBS\\LISTS\\MISSING.TXT" \
+  "LONGDESC |" \
+  "NEWDAYS 14" \
+  "PKTPATH C:\\BBS\\OUTBOUND\\" \
+  "FROMADDR 2:280/1" \
+  "TOADDR 2:280/2" \
+  "FROMNAME Tarvel" \
+  "TONAME All" \
+  "SUBJECT New files this week" \
+  "AREATAG TARVEL.EXAMPLE" \
+  >"$out/TARVEL.CTL"
+
+echo "Example BBS written to $out"
+echo
+
+export TARVEL_DRIVE_C="$out/c"
+status=0
+(cd "$out" && "$tarvel" TARVEL.CTL) || status=$?
+
+echo
+echo "Tarvel ended with exit code $status. Files it produced:"
+(cd "$out" && find c/BBS/LISTS c/BBS/OUTBOUND -type f | sort | while read -r f; do
+  printf '  %-40s %8d bytes\n' "$f" "$(stat -c %s "$f")"
+done)
+for list in ALLFILES.LST NEWFILES.LST; do
+  if [ -f "$out/c/BBS/LISTS/$list" ]; then
+    echo
+    echo "---- $list (code page 437 shown as UTF-8) ----"
+    iconv -f CP437 -t UTF-8 "$out/c/BBS/LISTS/$list" | tr -d '\r'
+  fi
+done
+exit "$status"

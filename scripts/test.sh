@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# test.sh -- Builds Tarvel and runs every test, in a normal and in a sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/ensure-packages.sh cmake g++ clang libgtest-dev googletest make \
+  crashmail tmux python3-pyte zip unzip
+
+status=0
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_TESTS=ON
+cmake --build build -j"$(nproc)"
+(cd build && ctest --output-on-failure -j"$(nproc)") || status=1
+
+# AddressSanitizer and UndefinedBehaviorSanitizer: a memory fault fails the run.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVEL_TESTS=ON -DTARVEL_SANITIZE=ON \
+  -DCMAKE_CXX_COMPILER=clang++
+cmake --build build-asan -j"$(nproc)"
+(cd build-asan && ctest --output-on-failure -j"$(nproc)") || status=1
+
+if [ "$status" -ne 0 ]; then
+  echo "Some tests failed." >&2
+fi
+exit "$status"

@@ -1,0 +1,122 @@
+// driver_e2e_test.cpp -- The real program: command line, exit codes and the plain log of a run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace tarvel::testing {
+namespace {
+
+const char* const kUsage =
+    "TARVEL.EXE <ConfigFile>\n"
+    "\n"
+    "<ConfigFile> - The ConfigFile should be used, when not given\n"
+    "               TARVEL.CTL will be taken as default.\n"
+    "\n";
+
+const std::map<std::string, std::string> kPlainEnv = {{"LANG", "C"}, {"LC_ALL", ""},
+                                                     {"TARVEL_NOW", "2024-05-20 12:00:00"}};
+
+bool Contains(const std::string& haystack, std::string_view needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+TEST(TarvelCommandLine, UsageParameterShowsUsageAndEndsWithZero) {
+  ScratchDir dir;
+  dir.Write("MY.CTL", "BOGUS\r\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {"/?"}, {"?"}, {"-?"}, {"MY.CTL", "/?"}, {"-50LINES", "-?"}};
+  for (const auto& args : cases) {
+    RunResult run = RunTarvelBinary(dir.Path(), args, kPlainEnv);
+    EXPECT_EQ(0, run.Status) << args.back();
+    EXPECT_EQ(kUsage, run.Output) << args.back();
+  }
+}
+
+TEST(TarvelCommandLine, MissingConfigurationEndsWith420) {
+  ScratchDir dir;
+  RunResult run = RunTarvelBinary(dir.Path(), {}, kPlainEnv);
+  EXPECT_EQ(420 & 0xFF, run.Status);
+  std::string name = (dir.Path() / "TARVEL.CTL").string();
+  EXPECT_TRUE(Contains(run.Output, "\nError : Cannot find " + name + " ! (#2)\n")) << run.Output;
+  EXPECT_TRUE(run.Output.ends_with("Exit code 420\n")) << run.Output;
+}
+
+TEST(TarvelCommandLine, FirstNameThatIsNoOptionIsTheConfiguration) {
+  ScratchDir dir;
+  // Each file holds one unknown keyword, so the message names the file read.
+  for (const char* name : {"MY.CTL", "OTHER.CTL", "TARVEL.CTL"}) {
+    dir.Write(name, std::string("FROM_") + name + "\r\n");
+  }
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Read;
+  };
+  const Case cases[] = {
+      {{"-MONO", "MY.CTL", "OTHER.CTL"}, "MY.CTL"},
+      {{"/h"}, "TARVEL.CTL"},
+      {{"-x", "-25LINES"}, "TARVEL.CTL"},
+      {{}, "TARVEL.CTL"},
+      {{"/nonexistent/path", "OTHER.CTL"}, "OTHER.CTL"},
+      {{dir / "MY.CTL", "OTHER.CTL"}, "MY.CTL"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunTarvelBinary(dir.Path(), c.Args, kPlainEnv);
+    EXPECT_EQ(430 & 0xFF, run.Status) << c.Read;
+    EXPECT_TRUE(Contains(run.Output, "Reading setup file (" + c.Read + ") ...")) << run.Output;
+    EXPECT_TRUE(Contains(run.Output, "\nError : Illegal command in ConfigFile !\nAt Line #1 : FROM_" +
+                                         c.Read + "\nExit code 430\n"))
+        << run.Output;
+  }
+}
+
+TEST(TarvelCommandLine, UnmappedDriveNamesTheVariableToSet) {
+  ScratchDir dir;
+  dir.Write("TARVEL.CTL", "BBS FLSEARCH.CTL\r\nBBSPATH Q:\\BBS\\\r\n");
+  RunResult run = RunTarvelBinary(dir.Path(), {}, {{"TARVEL_DRIVE_Q", ""}, {"LANG", "C"}});
+  EXPECT_NE(0, run.Status);
+  EXPECT_TRUE(Contains(run.Output, "TARVEL_DRIVE_Q")) << run.Output;
+}
+
+/// A small FLSEARCH.CTL BBS: a listed area, one without directory, a blank
+/// name and an area skipped by the selection lists.
+void WriteSmallBbs(const ScratchDir& dir) {
+  dir.Write("FILES/ONE/FILES.BBS", CrLf({"HELLO.ZIP    Hello world", "GONE.ZIP     Not here"}));
+  dir.Write("FILES/ONE/HELLO.ZIP", std::string(2048, 'h'));
+  SetFileTime(dir.Path() / "FILES/ONE/HELLO.ZIP", 2024, 5, 18);
+  dir.Write("FLSEARCH.CTL", CrLf({"FILES\\ONE 10 First Area", "FILES\\GONE 10 Gone Area",
+                                  "FILES\\ONE  ", "FILES\\ONE 10 Skipped \x1b[2J Area"}));
+  dir.MakeDir("LISTS");
+  dir.Write("TARVEL.CTL", CrLf({"BBS FLSEARCH.CTL", "BBSPATH .", "ALLFILE LISTS\\ALLFILES",
+                                "NEWFILE LISTS\\NEWFILES", "FREQFILE LISTS\\FREQ.TXT",
+                                "EXCLAREA 4", "EXCLFILESIDXPB 4", "EXCLPKT 4"}));
+}
+
+TEST(TarvelRun, PlainLogHasOneLinePerAreaAndNoEscapes) {
+  ScratchDir dir;
+  WriteSmallBbs(dir);
+  RunResult run = RunTarvelBinary(dir.Path(), {}, kPlainEnv);
+  ASSERT_EQ(0, run.Status) << run.Output;
+  EXPECT_EQ(std::string::npos, run.Output.find('\x1b')) << run.Output;
+  std::string pad = "                    ";  // names are padded to 40 columns
+  std::string expected_log =
+      "Reading setup file (TARVEL.CTL) ...(done)\n"
+      "\n"
+      "Processing :     1 - First Area" + pad + "          (100%)\n"
+      "Processing :     2 - Gone Area" + pad + "           -- No Path --\n"
+      "Processing :     4 - Skipped ?[2J Area" + pad + "   -- Skip --\n";
+  size_t start = run.Output.find("Reading setup file");
+  ASSERT_NE(std::string::npos, start) << run.Output;
+  EXPECT_EQ(expected_log, run.Output.substr(start));
+  // The blank-named area has no FREQ line; the skipped one still has its own.
+  EXPECT_EQ(CrLf({"FILES\\ONE\\", "FILES\\GONE\\", "FILES\\ONE\\"}),
+            ReadFileBytes(dir.Path() / "LISTS/FREQ.TXT"));
+  EXPECT_TRUE(PathExists(dir.Path() / "LISTS/ALLFILES.LST"));
+  EXPECT_TRUE(PathExists(dir.Path() / "LISTS/NEWFILES.LST"));
+  EXPECT_FALSE(PathExists(dir.Path() / "LISTS/ALLFILES.A$$"));
+}
+
+}  // namespace
+}  // namespace tarvel::testing
