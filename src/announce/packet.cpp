@@ -36,7 +36,9 @@ constexpr std::string_view kContinuedInNext = "[Continued in next message]\r";
 constexpr std::string_view kContinuedFromPrevious = "\r[Continued from previous message]\r";
 
 std::string PacketName(uint32_t number, std::string_view extension) {
-  return AddBackslash(Config.PKTPATH) + HexLong(number) + std::string(extension);
+  std::string name = Config.PKTPATH;
+  if (name.back() != '\\' && name.back() != '/') name += '\\';
+  return name + HexLong(number) + std::string(extension);
 }
 
 std::string DashLine() { return std::string(66, '-') + "\r"; }
