@@ -123,11 +123,11 @@ int FindFirstEntry(std::string_view pattern, uint8_t attr_mask, FoundEntry& foun
     posix::HostPath resolved;
     if (int error = posix::ResolvePath(pattern, resolved)) return error;
     if (!resolved.Found) return resolved.ParentExists ? kErrFileNotFound : kErrPathNotFound;
-    if (stat(resolved.Path.c_str(), &st) == 0) {
+    if (resolved.HasInfo) {
       size_t slash = resolved.Path.find_last_of('/');
       std::string_view stored = std::string_view(resolved.Path).substr(slash == std::string::npos ? 0 : slash + 1);
       FoundEntry entry;
-      posix::FillFoundEntry(stored, st, entry);
+      posix::FillFoundEntry(stored, resolved.Info, entry);
       if (posix::AttributesFit(entry.Attributes, attr_mask)) {
         found = std::move(entry);
         return 0;

@@ -6,17 +6,18 @@
 namespace tarvel::posix {
 
 // errno                      OS/2 number
-// ENOENT, ENOTDIR            2 when the directory exists but not the entry,
+// ENOENT                     2 when the directory exists but not the entry,
 //                            3 when a directory on the way is missing
+// ENOTDIR                    3  a component on the way is no directory
 // EACCES, EPERM, EISDIR      5  access denied
 // EMFILE, ENFILE             4  too many open files
 // EBADF                      6  invalid handle
 // ENOMEM                     8  not enough memory
 // EXDEV                     17  not the same device
 // EROFS                     19  write protected
-// EEXIST, ENOTEMPTY         80  file exists
+// EEXIST                    80  file exists
 // ENOSPC, EDQUOT           112  disk full
-// ENAMETOOLONG, ELOOP      206  name too long
+// ENAMETOOLONG             206  name too long
 // EIO                       30 while reading, 29 while writing
 // anything else             31  general failure
 int ErrorFromErrno(int err, HostAction action, bool parent_exists) {
@@ -24,8 +25,9 @@ int ErrorFromErrno(int err, HostAction action, bool parent_exists) {
     case 0:
       return 0;
     case ENOENT:
-    case ENOTDIR:
       return parent_exists ? kErrFileNotFound : kErrPathNotFound;
+    case ENOTDIR:
+      return kErrPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
@@ -42,13 +44,11 @@ int ErrorFromErrno(int err, HostAction action, bool parent_exists) {
     case EROFS:
       return kErrWriteProtect;
     case EEXIST:
-    case ENOTEMPTY:
       return kErrFileExists;
     case ENOSPC:
     case EDQUOT:
       return kErrDiskFull;
     case ENAMETOOLONG:
-    case ELOOP:
       return 206;
     case EIO:
       if (action == HostAction::Read) return kErrReadFault;

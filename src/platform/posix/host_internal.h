@@ -16,6 +16,8 @@ struct HostPath {
   std::string Path;           // the host path ("." for the working directory)
   bool ParentExists = false;  // every component before the last is an existing directory
   bool Found = false;         // the last component exists (or the path is a root)
+  bool HasInfo = false;       // Info holds the stat data of the entry (links followed)
+  struct stat Info {};
 };
 
 /// Maps a path to its host form, resolving existing components without

@@ -147,6 +147,11 @@ struct DirectoryNames {
 std::unordered_map<std::string, DirectoryNames> g_directory_cache;
 constexpr size_t kDirectoryCacheLimit = 64;
 
+// Host directories found for directory parts of paths: the kind of path and
+// drive root, then each component as given, mapped to the host directory.
+std::unordered_map<std::string, std::string> g_resolved_directories;
+constexpr size_t kResolvedDirectoryLimit = 1024;
+
 std::string Folded(std::string_view name) {
   std::string folded(name);
   for (char& c : folded) c = posix::FoldCase(c);
@@ -222,7 +227,10 @@ bool FindNameInDirectory(const std::string& directory, std::string_view name, st
   return true;
 }
 
-void ForgetDirectoryCache() { g_directory_cache.clear(); }
+void ForgetDirectoryCache() {
+  g_directory_cache.clear();
+  g_resolved_directories.clear();
+}
 
 int ResolvePath(std::string_view path, HostPath& out) {
   ParsedPath parsed = ParsePath(path);
@@ -238,18 +246,38 @@ int ResolvePath(std::string_view path, HostPath& out) {
   }
   out.ParentExists = true;
   out.Found = true;
-  if (parsed.Parts.empty()) {
+  out.HasInfo = false;
+  const size_t count = parsed.Parts.size();
+  if (count == 0) {
     out.Path = host.empty() ? (relative ? "." : "/") : host;
-    out.Found = IsDirectoryPath(out.Path);
+    out.HasInfo = stat(out.Path.c_str(), &out.Info) == 0;
+    out.Found = out.HasInfo && S_ISDIR(out.Info.st_mode);
     return 0;
+  }
+  // The directory part is looked up in the table of directories resolved
+  // before; a hit costs one stat instead of one or more per component.
+  std::string key;
+  size_t first = 0;
+  if (count >= 2) {
+    key += char(parsed.Kind == PathKind::Drive ? parsed.Drive : parsed.Kind == PathKind::Native ? '/' : '.');
+    key += host;
+    for (size_t i = 0; i + 1 < count; ++i) {
+      key += '\0';
+      key.append(parsed.Parts[i]);
+    }
+    auto it = g_resolved_directories.find(key);
+    if (it != g_resolved_directories.end() && IsDirectoryPath(it->second)) {
+      host = it->second;
+      first = count - 1;
+    }
   }
   bool missing = false;
   std::string next;
   std::string stored;
   struct stat st;
-  for (size_t i = 0; i < parsed.Parts.size(); ++i) {
+  for (size_t i = first; i < count; ++i) {
     std::string_view part = parsed.Parts[i];
-    bool last = i + 1 == parsed.Parts.size();
+    bool last = i + 1 == count;
     auto join = [&](std::string_view name) {
       next = host;
       if (!(relative && host.empty())) next += '/';
@@ -257,11 +285,13 @@ int ResolvePath(std::string_view path, HostPath& out) {
     };
     join(part);
     if (!missing) {
-      if (stat(next.c_str(), &st) != 0 && lstat(next.c_str(), &st) != 0) {
+      bool followed = stat(next.c_str(), &st) == 0;
+      if (!followed && lstat(next.c_str(), &st) != 0) {
         std::string directory = host.empty() ? (relative ? "." : "/") : host;
         if (part != ".." && posix::FindNameInDirectory(directory, part, stored)) {
           join(stored);
-          if (stat(next.c_str(), &st) != 0) st.st_mode = 0;
+          followed = stat(next.c_str(), &st) == 0;
+          if (!followed && lstat(next.c_str(), &st) != 0) st.st_mode = 0;
         } else {
           missing = true;
           if (last) out.ParentExists = IsDirectoryPath(directory);
@@ -269,8 +299,16 @@ int ResolvePath(std::string_view path, HostPath& out) {
       }
       if (!missing && !last && !S_ISDIR(st.st_mode)) missing = true;
       if (missing && !last) out.ParentExists = false;
+      if (last && !missing && followed) {
+        out.HasInfo = true;
+        out.Info = st;
+      }
     }
     host = next;
+    if (!missing && first == 0 && i + 2 == count) {
+      if (g_resolved_directories.size() >= kResolvedDirectoryLimit) g_resolved_directories.clear();
+      g_resolved_directories[key] = host;
+    }
   }
   out.Found = !missing;
   out.Path = std::move(host);
@@ -295,7 +333,7 @@ int ResolveHostPath(std::string_view path, std::string& host_path) {
 bool IsDirectory(std::string_view path) {
   posix::HostPath resolved;
   if (posix::ResolvePath(path, resolved) != 0) return false;
-  return resolved.Found && IsDirectoryPath(resolved.Path);
+  return resolved.Found && resolved.HasInfo && S_ISDIR(resolved.Info.st_mode);
 }
 
 // A drive path keeps its drive letter and backslashes; a host path (native
@@ -327,9 +365,7 @@ std::string ExpandFullPath(std::string_view path) {
 int ChangeDirectory(std::string_view directory) {
   posix::HostPath resolved;
   if (int error = posix::ResolvePath(directory, resolved)) return error;
-  struct stat st;
-  if (stat(resolved.Path.c_str(), &st) != 0) return kErrPathNotFound;
-  if (!S_ISDIR(st.st_mode)) return kErrPathNotFound;
+  if (!resolved.Found || !resolved.HasInfo || !S_ISDIR(resolved.Info.st_mode)) return kErrPathNotFound;
   ParsedPath parsed = ParsePath(directory);
   if (parsed.Kind == PathKind::Drive) {
     std::string text;
@@ -338,6 +374,7 @@ int ChangeDirectory(std::string_view directory) {
     return 0;
   }
   if (chdir(resolved.Path.c_str()) != 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other, false);
+  posix::ForgetDirectoryCache();  // relative names now mean other directories
   return 0;
 }
 

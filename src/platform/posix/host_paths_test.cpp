@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/host.h"
@@ -123,6 +124,27 @@ TEST(ResolveHostPath, RelativePathsUseTheWorkingDirectory) {
   EXPECT_EQ(dir / "Y.LST", ExpandFullPath("LISTS\\..\\Y.LST"));
   EXPECT_EQ(dir.Path().string(), ExpandFullPath(""));
   ASSERT_EQ(0, ChangeDirectory(old_cwd));
+}
+
+TEST(ResolveHostPath, RemembersNothingThatHasChanged) {
+  ScratchDir dir;
+  dir.Write("Area/Sub/One.Txt", "1");
+  ScopedEnv drive("TARVEL_DRIVE_X", dir.Path().string());
+  std::string host;
+  ASSERT_EQ(0, ResolveHostPath("X:\\AREA\\SUB\\ONE.TXT", host));
+  EXPECT_EQ(dir / "Area/Sub/One.Txt", host);
+  // A name added right after the directory was scanned is still found.
+  dir.Write("Area/Sub/Two.Txt", "2");
+  ASSERT_EQ(0, ResolveHostPath("X:\\AREA\\SUB\\TWO.TXT", host));
+  EXPECT_EQ(dir / "Area/Sub/Two.Txt", host);
+  // A directory replaced by one spelt differently is looked up again.
+  std::filesystem::rename(dir.Path() / "Area/Sub", dir.Path() / "Area/sub2");
+  std::filesystem::create_directory(dir.Path() / "Area/SUB");
+  dir.Write("Area/SUB/one.txt", "1");
+  ASSERT_EQ(0, ResolveHostPath("X:\\AREA\\SUB\\ONE.TXT", host));
+  EXPECT_EQ(dir / "Area/SUB/one.txt", host);
+  FoundEntry found;
+  EXPECT_EQ(kErrFileNotFound, FindFirstEntry("X:\\AREA\\SUB\\TWO.TXT", kAttrAnyFile, found));
 }
 
 TEST(ExpandFullPath, FoldsDotsAndKeepsTheForm) {

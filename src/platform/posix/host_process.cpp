@@ -58,7 +58,13 @@ int RunCommandProcessor(std::string_view command_text, int& exit_code) {
   std::string program;
   std::vector<std::string> arguments;
   if (!comspec.empty()) {
-    if (int error = ResolveHostPath(comspec, program)) return error;
+    // A bare program name is looked up like any program; a path is taken as it stands.
+    if (comspec.find_first_of("\\/:") == std::string::npos) {
+      program = FindProgram(comspec);
+      if (program.empty()) return kErrFileNotFound;
+    } else if (int error = ResolveHostPath(comspec, program)) {
+      return error;
+    }
     arguments = {program, "/C", std::string(command_text)};
   } else {
     program = "/bin/sh";
