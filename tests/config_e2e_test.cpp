@@ -38,7 +38,9 @@ TEST(ConfigurationRun, EndsWithTheCodeTheMessageAndTheLine) {
     testing::RunResult run = testing::RunTarvelBinary(dir.Path(), {});
     EXPECT_EQ(ProcessStatusOf(c.Code), run.Status);
     for (const std::string& piece : c.Shown) EXPECT_THAT(run.Output, HasSubstr(piece));
-    if (c.Code == 500) EXPECT_THAT(run.Output, Not(HasSubstr("At Line")));
+    if (c.Code == 500) {
+      EXPECT_THAT(run.Output, Not(HasSubstr("At Line")));
+    }
   }
 }
 

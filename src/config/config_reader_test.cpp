@@ -395,26 +395,28 @@ TEST_F(ConfigFileTest, EndsTheRunWithTheKeywordsCodeAndLine) {
 
 TEST_F(ConfigFileTest, EndsWithoutALineWhenTheFileIsMissingOrNamesNoBbs) {
   // The driver's own name: the message of 420 shows it once expanded.
-  Run.ConfigFileName = "MISSING.CTL";
+  tarvel::Run.ConfigFileName = "MISSING.CTL";
   try {
-    ReadConfiguration(Run.ConfigFileName);
+    ReadConfiguration(tarvel::Run.ConfigFileName);
     FAIL() << "the run went on";
   } catch (const RunEnded& ended) {
     EXPECT_EQ(420, ended.Code);
     EXPECT_EQ(kErrFileNotFound, ended.OsError);
   }
-  EXPECT_EQ(ExpandFullPath(dir_ / "MISSING.CTL"), Run.ConfigFileName);
+  EXPECT_EQ(ExpandFullPath(dir_ / "MISSING.CTL"), tarvel::Run.ConfigFileName);
   EXPECT_FALSE(Exit.ReadingConfiguration);
   if (MessagesAvailable()) {
     Exit.LastOsError = kErrFileNotFound;
-    EXPECT_THAT(ExitMessageText(420), HasSubstr("Cannot find " + Run.ConfigFileName + " ! (#2)"));
+    EXPECT_THAT(ExitMessageText(420), HasSubstr("Cannot find " + tarvel::Run.ConfigFileName + " ! (#2)"));
     EXPECT_THAT(ExitMessageText(420), Not(HasSubstr("At Line")));
   }
 
   EXPECT_EQ(500, Read("NEWDAYS 3\n"));
   EXPECT_FALSE(Exit.ReadingConfiguration);
   EXPECT_EQ(3, Config.NEWDAYS);
-  if (MessagesAvailable()) EXPECT_THAT(ExitMessageText(500), HasSubstr("No BBS system selected"));
+  if (MessagesAvailable()) {
+    EXPECT_THAT(ExitMessageText(500), HasSubstr("No BBS system selected"));
+  }
 }
 
 TEST_F(ConfigFileTest, SelectionLinesActOnlyOnceTheAreaSourceIsOpen) {
@@ -480,7 +482,9 @@ TEST(ParseConfigNumber, AcceptsTheNumberSyntaxOnly) {
     SCOPED_TRACE(c.Text);
     int32_t value = 0;
     EXPECT_EQ(c.Valid, ParseConfigNumber(c.Text, value));
-    if (c.Valid) EXPECT_EQ(c.Value, value);
+    if (c.Valid) {
+      EXPECT_EQ(c.Value, value);
+    }
   }
 }
 
