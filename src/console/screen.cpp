@@ -316,7 +316,7 @@ void SetupScreen() {
   WriteAt(3, 2, 0x71,
           std::string("Tarvel/2 ") + Strip(kVersionText, ' ', 'A') +
               " - The ultimate Allfile/Newfile generator!");
-  WriteAt(3, 3, 0x71, "Re-created for Linux cron runs; free software, no warranty.");
+  WriteAt(3, 3, 0x71, "(C) The Tarvel developers - free software, without any warranty");
   Console.LogRow = LogTop();
   Console.LogColumn = 1;
   Console.MarkRow = 0;
