@@ -147,7 +147,8 @@ TEST_F(ConfigFileTest, ReadsEveryKeywordFamilyIntoTheRecord) {
        }},
       {"LENGTHDWNLDCOUNTER given", "LENGTHDWNLDCOUNTER 5\n",
        [] { EXPECT_EQ(5, Config.LENGTHDWNLDCOUNTER); }},
-      {"TOPFILES: the first non-zero value wins", "TOPFILES 0\nTOPFILES many\nTOPFILES 256\nTOPFILES 20\nTOPFILES 30\n",
+      {"TOPFILES: the first non-zero value wins",
+       "TOPFILES 0\nTOPFILES many\nTOPFILES 256\nTOPFILES 20\nTOPFILES 30\n",
        [] { EXPECT_EQ(20, Config.TOPFILES); }},
       {"TOPFILES above 100 is lowered", "TOPFILES 250\n", [] { EXPECT_EQ(100, Config.TOPFILES); }},
       {"FILEDATE 11 moves the description column", "FILEDATE 11\n",
@@ -433,6 +434,19 @@ TEST_F(ConfigFileTest, SelectionLinesActOnlyOnceTheAreaSourceIsOpen) {
   EXPECT_TRUE(Config.ListGroupSet.test(2));  // group 3: the earlier line was wiped
   EXPECT_FALSE(Config.ListGroupSet.test(3));
   EXPECT_TRUE(Config.PacketGroupSet.test(3));
+}
+
+TEST_F(ConfigFileTest, SelectsMaximusAreasByTheNamesInTheirIndex) {
+  const std::string real = testing::RealDataDir();
+  if (real.empty()) GTEST_SKIP() << "no real BBS data";
+  // FAREA.IDX written by SILT for four areas named 0 to 3.
+  ASSERT_EQ(0, Read("BBS MAXIMUS300\nBBSPATH " + real + "/maximus3\nEXCLAREA @2\nEXCLPKT @none\n"));
+  EXPECT_EQ(4u, Config.AreaCount);
+  EXPECT_EQ((std::vector<bool>{true, true, false, true}),
+            (std::vector<bool>{Config.ListAreaSet.Test(1), Config.ListAreaSet.Test(2),
+                               Config.ListAreaSet.Test(3), Config.ListAreaSet.Test(4)}));
+  EXPECT_EQ(0xFF, Config.PacketAreaSet.Bytes[0]);
+  EXPECT_TRUE(AreaNameTable.empty());  // only needed while reading
 }
 
 struct LimitCase {
