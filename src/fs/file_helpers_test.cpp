@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/host.h"
@@ -45,6 +47,15 @@ TEST(FileExists, ExistenceAndSizeOnADrive) {
     EXPECT_EQ(c.size, FileSizeOf(c.path)) << c.path;
   }
   unsetenv("TARVEL_DRIVE_S");
+}
+
+TEST(FileSizeOf, SizesBeyondTheSignedRangeSaturate) {
+  ScratchDir dir;
+  dir.Write("big.iso", "");
+  std::error_code ec;
+  std::filesystem::resize_file(dir.Path() / "big.iso", int64_t(3) << 30, ec);  // sparse
+  if (ec) GTEST_SKIP() << "no sparse files here";
+  EXPECT_EQ(INT32_MAX, FileSizeOf(dir / "BIG.ISO"));  // never negative, never -1
 }
 
 TEST(DirExists, WithAndWithoutTrailingSeparator) {

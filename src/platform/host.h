@@ -51,7 +51,7 @@ constexpr uint8_t kAttrAnyFile = kAttrReadOnly | kAttrHidden | kAttrSystem | kAt
 /// One entry found by a directory search.
 struct FoundEntry {
   std::string Name;          // the name as stored on disk
-  uint32_t Size = 0;         // bytes (cut to 32 bits)
+  uint32_t Size = 0;         // bytes; 4 GiB and more are given as 0xFFFFFFFF
   uint32_t PackedTime = 0;   // DOS packed last-write date and time, local time
   uint8_t Attributes = 0;    // kAttr... bits; directories carry kAttrDirectory
 };

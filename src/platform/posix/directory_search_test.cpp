@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,17 @@ TEST(FindFirstEntry, ReportsSizeDateAndStoredName) {
   ASSERT_EQ(0, FindFirstEntry(dir / "area/OLD.TXT", kAttrAnyFile, found));
   EXPECT_EQ(0u, found.Size);
   EXPECT_EQ(Packed(1980, 1, 1, 0, 0, 0), found.PackedTime);  // before 1980
+}
+
+TEST(FindFirstEntry, SizesBeyondFourGibibytesSaturate) {
+  ScratchDir dir;
+  dir.Write("huge.iso", "");
+  std::error_code ec;
+  std::filesystem::resize_file(dir.Path() / "huge.iso", (int64_t(5) << 30) + 7, ec);  // sparse
+  if (ec) GTEST_SKIP() << "no sparse files here";
+  FoundEntry found;
+  ASSERT_EQ(0, FindFirstEntry(dir / "HUGE.ISO", kAttrAnyFile, found));
+  EXPECT_EQ(0xFFFFFFFFu, found.Size);  // not the 1 GiB that cutting to 32 bits would claim
 }
 
 TEST(FindFirstEntry, AttributeMasksAndWildcards) {

@@ -187,21 +187,6 @@ namespace posix {
 bool FindNameInDirectory(const std::string& directory, std::string_view name, std::string& stored) {
   const std::string dir = directory.empty() ? std::string("/") : directory;
   struct stat st;
-  // The common cases cost one stat each: the name as given, all lower case, all upper case.
-  std::string candidate;
-  for (int variant = 0; variant < 3; ++variant) {
-    candidate.assign(name);
-    for (char& c : candidate) {
-      if (variant == 1) c = FoldCase(c);
-      if (variant == 2 && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    }
-    if (variant > 0 && candidate == name) continue;
-    std::string full = dir + (dir.back() == '/' ? "" : "/") + candidate;
-    if (lstat(full.c_str(), &st) == 0) {
-      stored = candidate;
-      return true;
-    }
-  }
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   std::string key = Folded(name);
   auto it = g_directory_cache.find(dir);
@@ -212,6 +197,26 @@ bool FindNameInDirectory(const std::string& directory, std::string_view name, st
       return true;
     }
     if (it->second.TrustAbsence) return false;
+  }
+  // Before reading the whole directory, try the spellings most names have
+  // on disk, one stat each: as given, all lower case, all upper case.
+  std::string candidate;
+  std::string full;
+  struct stat entry;
+  for (int variant = 0; variant < 3; ++variant) {
+    candidate.assign(name);
+    for (char& c : candidate) {
+      if (variant == 1) c = FoldCase(c);
+      if (variant == 2 && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    }
+    if (variant > 0 && candidate == name) continue;
+    full = dir;
+    if (full.back() != '/') full += '/';
+    full += candidate;
+    if (lstat(full.c_str(), &entry) == 0) {
+      stored = candidate;
+      return true;
+    }
   }
   if (it == g_directory_cache.end()) {
     if (g_directory_cache.size() >= kDirectoryCacheLimit) g_directory_cache.clear();
