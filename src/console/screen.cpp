@@ -494,6 +494,20 @@ bool LogAtLineStart() {
   return Console.Line.empty() || Console.HeldNewLines > 0;
 }
 
+void HomeLogCursor() {
+  if (Console.Mode.Framed) {
+    Console.LogRow = LogTop();
+    Console.LogColumn = 1;
+    Console.MarkRow = 0;
+    EmitMove(1, LogTop());
+    EmitAttr(MakeAttribute(kLightGrey, kBlack));
+  } else {
+    PlainFinish();
+    Console.AbsorbNewLines = 0;
+  }
+  Flush();
+}
+
 void FlushConsole() {
   Flush();
 }

@@ -65,6 +65,10 @@ void FlushConsole();
 void RestoreConsole();
 /// True when the log cursor stands at the start of a line.
 bool LogAtLineStart();
+/// Puts the log cursor (and the terminal's) at the top-left corner of the
+/// log window, so that a child program's output starts there; in plain mode
+/// it ends the line being written.
+void HomeLogCursor();
 
 // ---- settings and state, for tests ------------------------------------------
 

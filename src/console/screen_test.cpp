@@ -203,6 +203,26 @@ TEST(LogWindow, PlainLinesTranslateCp437OnlyForUtf8) {
   }
 }
 
+TEST(HomeLogCursor, NextTextStartsAtTheTopOfTheLogWindow) {
+  std::string out;
+  SetupConsoleMode(Framed(), &out);
+  SetupScreen();
+  for (int i = 1; i <= 20; ++i) AreaLine(i, "Area", {"-- Skip --"});
+  FillRect(1, 5, 80, 20, 0x07, ' ');
+  FlushConsole();
+  out.clear();
+  HomeLogCursor();
+  EXPECT_EQ("\x1b[6;1H", out);
+  LogText("archiver output");
+  EXPECT_EQ("archiver output", ScreenRowText(6).substr(0, 15));
+
+  SetupConsoleMode(Plain(), &out);
+  out.clear();
+  LogText("partial");
+  HomeLogCursor();
+  EXPECT_EQ("partial\n", out);
+}
+
 TEST(RestoreConsole, ResetsScrollRegionColoursAndCursor) {
   std::string out;
   SetupConsoleMode(Framed(50), &out);
