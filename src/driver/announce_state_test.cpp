@@ -1,0 +1,136 @@
+// announce_state_test.cpp -- Tests of reading and rewriting ANNOUNCE.TVL.
+#include "driver/announce_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "driver/exit_procedure.h"
+#include "platform/host.h"
+#include "test_support.h"
+#include "util/datetime.h"
+
+namespace tarvel {
+namespace {
+
+using testing::CrLf;
+using testing::ReadFileBytes;
+using testing::ScratchDir;
+
+const std::string kDashes(62, '-');
+const std::string kHeading = CrLf({kDashes, "Announcement File for Tarvel - PLEASE DON'T MODIFY THIS FILE!!", kDashes, ""});
+
+int32_t At(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute, uint16_t second) {
+  return ToTimestamp(DateTime{year, month, day, hour, minute, second});
+}
+
+class AnnounceStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Exit = ExitState{};
+    setenv("TARVEL_STATE_DIR", dir_.Path().c_str(), 1);
+  }
+  void TearDown() override { unsetenv("TARVEL_STATE_DIR"); }
+  std::string State() const { return ReadFileBytes(dir_.Path() / "ANNOUNCE.TVL"); }
+
+  ScratchDir dir_;
+};
+
+int CodeOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const RunEnded& e) {
+    return e.Code;
+  }
+  return 0;
+}
+
+TEST_F(AnnounceStateTest, ReadsTheEntryOfThisConfiguration) {
+  struct Case {
+    std::string file;
+    int32_t expected;
+  };
+  const int32_t fallback = 12345;
+  const Case cases[] = {
+      {"", fallback},  // no file
+      {CrLf({"C:\\TARVEL\\TARVEL.CTL 21-12-1995 23:15:08"}), At(1995, 12, 21, 23, 15, 8)},
+      {kHeading + CrLf({"C:\\B.CTL 01-01-2000 00:00:00", "   C:\\TARVEL\\TARVEL.CTL    02-03-1996 04:05:06"}),
+       At(1996, 3, 2, 4, 5, 6)},
+      // The comparison is exact and wants the blank after the name.
+      {CrLf({"c:\\tarvel\\tarvel.ctl 21-12-1995 23:15:08", "C:\\TARVEL\\TARVEL.CTLX 21-12-1995 23:15:08"}),
+       fallback},
+      // The last matching line wins; a field that is no number reads as 0.
+      {CrLf({"C:\\TARVEL\\TARVEL.CTL 21-12-1995 23:15:08", "C:\\TARVEL\\TARVEL.CTL 05-xx-1996 10:11:12"}),
+       ToTimestamp(DateTime{1996, 0, 5, 10, 11, 12})},
+      {"C:\\TARVEL\\TARVEL.CTL 21-12-1995 23:15:08\nC:\\TARVEL\\TARVEL.CTL 22-12-1995 23:15:08\x1A"
+       "C:\\TARVEL\\TARVEL.CTL 23-12-1995 23:15:08\r\n",
+       At(1995, 12, 22, 23, 15, 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::remove(dir_.Path() / "ANNOUNCE.TVL");
+    if (!c.file.empty()) dir_.Write("ANNOUNCE.TVL", c.file);
+    EXPECT_EQ(c.expected, ReadAnnounceSince("C:\\TARVEL\\TARVEL.CTL", fallback));
+  }
+}
+
+// A configuration path with a blank in it still finds its own date.
+TEST_F(AnnounceStateTest, ReadsANameWithBlanks) {
+  dir_.Write("ANNOUNCE.TVL", CrLf({"C:\\MY BBS\\TARVEL.CTL 21-12-1995 23:15:08"}));
+  EXPECT_EQ(At(1995, 12, 21, 23, 15, 8), ReadAnnounceSince("C:\\MY BBS\\TARVEL.CTL", 0));
+}
+
+TEST_F(AnnounceStateTest, RewritesOnlyItsOwnEntry) {
+  WriteAnnounceState("C:\\A.CTL", At(1995, 12, 21, 23, 15, 8));
+  EXPECT_EQ(kHeading + CrLf({"C:\\A.CTL 21-12-1995 23:15:08"}), State());
+
+  WriteAnnounceState("C:\\B.CTL", At(1996, 1, 2, 3, 4, 5));
+  dir_.Write("ANNOUNCE.TVL", State() + "   some note\r\n" + std::string(300, 'L') + "\nlast line");
+  WriteAnnounceState("C:\\A.CTL", At(1996, 2, 29, 0, 0, 1));
+  EXPECT_EQ(kHeading + CrLf({"C:\\A.CTL 29-02-1996 00:00:01", "C:\\B.CTL 02-01-1996 03:04:05", "some note",
+                             std::string(300, 'L'), "last line"}),
+            State());
+  EXPECT_EQ(At(1996, 1, 2, 3, 4, 5), ReadAnnounceSince("C:\\B.CTL", 0));
+  EXPECT_EQ(At(1996, 2, 29, 0, 0, 1), ReadAnnounceSince("C:\\A.CTL", 0));
+}
+
+// A working file left behind by a crash is never taken for the state, and
+// the next write replaces it.
+TEST_F(AnnounceStateTest, IgnoresALeftoverWorkingFile) {
+  dir_.Write("ANNOUNCE.$$$", CrLf({"C:\\A.CTL 01-01-1999 00:00:00"}));
+  EXPECT_EQ(7, ReadAnnounceSince("C:\\A.CTL", 7));
+  WriteAnnounceState("C:\\A.CTL", At(2000, 1, 1, 0, 0, 0));
+  EXPECT_EQ(kHeading + CrLf({"C:\\A.CTL 01-01-2000 00:00:00"}), State());
+  EXPECT_FALSE(testing::PathExists(dir_.Path() / "ANNOUNCE.$$$"));
+}
+
+TEST_F(AnnounceStateTest, NeverLosesTheOldStateOnFailure) {
+  // A state file that exists but cannot be read is not replaced by one
+  // that has forgotten every other configuration.
+  std::filesystem::create_directory(dir_.Path() / "ANNOUNCE.TVL");
+  EXPECT_EQ(100, CodeOf([] { ReadAnnounceSince("C:\\A.CTL", 0); }));
+  EXPECT_EQ(100, CodeOf([] { WriteAnnounceState("C:\\A.CTL", 0); }));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.Path() / "ANNOUNCE.TVL"));
+  std::filesystem::remove(dir_.Path() / "ANNOUNCE.TVL");
+
+  // The new state cannot be written: the old one stays whole.
+  std::string before = CrLf({"C:\\A.CTL 01-01-1999 00:00:00"});
+  dir_.Write("ANNOUNCE.TVL", before);
+  std::filesystem::create_directory(dir_.Path() / "ANNOUNCE.$$$");
+  EXPECT_EQ(101, CodeOf([] { WriteAnnounceState("C:\\A.CTL", 0); }));
+  EXPECT_NE(0, Exit.LastOsError);
+  EXPECT_EQ(before, State());
+}
+
+TEST(StateDirectory, FollowsTheEnvironment) {
+  setenv("TARVEL_STATE_DIR", "/some/dir", 1);
+  EXPECT_EQ("/some/dir/", StateDirectory());
+  unsetenv("TARVEL_STATE_DIR");
+  EXPECT_EQ(ProgramDirectory(), StateDirectory());
+}
+
+}  // namespace
+}  // namespace tarvel

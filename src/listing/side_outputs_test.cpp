@@ -1,0 +1,191 @@
+// side_outputs_test.cpp -- Tests of the missing-file list, FREQ list, FILES.IDX and top-downloads table.
+#include "listing/side_outputs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/config_record.h"
+#include "driver/exit_procedure.h"
+#include "test_support.h"
+#include "util/bytes.h"
+
+namespace tarvel {
+namespace {
+
+using testing::PathExists;
+using testing::ReadFileBytes;
+using testing::ScratchDir;
+
+int CodeOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const RunEnded& e) {
+    return e.Code;
+  }
+  return 0;
+}
+
+class SideOutputsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Config = ConfigRecord{};
+    SideOutputs = SideOutputFiles{};
+    Exit = ExitState{};
+  }
+  void TearDown() override { SideOutputs = SideOutputFiles{}; }
+  std::string Bytes(const char* name) const { return ReadFileBytes(dir_.Path() / name); }
+  bool Exists(const char* name) const { return PathExists(dir_.Path() / name); }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ScratchDir dir_;
+};
+
+TEST_F(SideOutputsTest, WritesTheThreeLists) {
+  dir_.Write("FREQ.LST", "the list of the last run\r\n");
+  Config.FREQFILE = dir_ / "FREQ.LST";
+  Config.MISSINGFILE = dir_ / "MISSING.LST";
+  Config.FILESIDX = dir_ / "FILES.IDX";
+  OpenSideOutputs();
+  WriteFreqLine("C:\\FILES\\UTIL\\");
+  WriteFreqLine("C:\\FILES\\GAMES\\");
+  AppendMissingLine("C:\\FILES\\UTIL\\", "GONE.ZIP    ", 3, "Utilities");
+  AppendFilesIdxRecord("UTILS.ZIP   ", 3);
+  AppendFilesIdxRecord("ABCDEFGH.ZIP", 258);
+  // Until the lists are closed, the older FREQ list is the one on disk.
+  EXPECT_EQ("the list of the last run\r\n", Bytes("FREQ.LST"));
+  CloseSideOutputs();
+
+  EXPECT_EQ((std::vector<std::string>{"FILES.IDX", "FREQ.LST", "MISSING.LST"}), Files());
+  EXPECT_EQ("C:\\FILES\\UTIL\\\r\nC:\\FILES\\GAMES\\\r\n", Bytes("FREQ.LST"));
+  EXPECT_EQ("C:\\FILES\\UTIL\\GONE.ZIP     (Area #3 : Utilities)\r\n", Bytes("MISSING.LST"));
+  std::string idx;
+  AppendFixed(idx, "UTILS.ZIP", 13);
+  AppendWord(idx, 3);
+  AppendFixed(idx, "ABCDEFGH.ZIP", 13);
+  AppendWord(idx, 258);
+  EXPECT_EQ(idx, Bytes("FILES.IDX"));
+}
+
+TEST_F(SideOutputsTest, RemovesEmptyLists) {
+  dir_.Write("FREQ.LST", "old\r\n");
+  dir_.Write("MISSING.LST", "");
+  Config.FREQFILE = dir_ / "FREQ.LST";
+  Config.MISSINGFILE = dir_ / "MISSING.LST";
+  Config.FILESIDX = dir_ / "FILES.IDX";
+  OpenSideOutputs();
+  CloseSideOutputs();
+  EXPECT_TRUE(Files().empty());
+}
+
+// The missing-file list grows from run to run unless KILLMISSINGFILE starts
+// it anew; an aborted run cuts it back to what earlier runs wrote.
+TEST_F(SideOutputsTest, KeepsTheMissingLinesOfEarlierRuns) {
+  const std::string earlier = "C:\\OLD\\A.ZIP (Area #1 : Old)\r\n";
+  const std::string line = "C:\\NEW\\B.ZIP (Area #2 : New)\r\n";
+  struct Case {
+    bool kill, abort;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {false, false, earlier + line},
+      {true, false, line},
+      {false, true, earlier},
+      {true, true, earlier},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::CrLf({c.kill ? "kill" : "append", c.abort ? "abort" : "close"}));
+    SetUp();
+    dir_.Write("MISSING.LST", earlier);
+    Config.MISSINGFILE = dir_ / "MISSING.LST";
+    Config.KILLMISSINGFILE = c.kill;
+    OpenSideOutputs();
+    EXPECT_EQ(c.kill ? 0 : int64_t(earlier.size()), SideOutputs.MissingStartSize);
+    AppendMissingLine("C:\\NEW\\", "B.ZIP", 2, "New");
+    if (c.abort)
+      AbortSideOutputs();
+    else
+      CloseSideOutputs();
+    EXPECT_EQ(c.expected, Bytes("MISSING.LST"));
+    EXPECT_EQ((std::vector<std::string>{"MISSING.LST"}), Files());
+  }
+}
+
+TEST_F(SideOutputsTest, AbortLeavesTheOlderListsInPlace) {
+  dir_.Write("FREQ.LST", "old freq\r\n");
+  Config.FREQFILE = dir_ / "FREQ.LST";
+  Config.FILESIDX = dir_ / "FILES.IDX";
+  OpenSideOutputs();
+  WriteFreqLine("C:\\FILES\\");
+  AppendFilesIdxRecord("A.ZIP", 1);
+  AbortSideOutputs();
+  EXPECT_EQ((std::vector<std::string>{"FREQ.LST"}), Files());
+  EXPECT_EQ("old freq\r\n", Bytes("FREQ.LST"));
+}
+
+TEST_F(SideOutputsTest, ReportsListsThatCannotBeCreated) {
+  struct Case {
+    std::string ConfigRecord::*field;
+    int code;
+  };
+  const Case cases[] = {
+      {&ConfigRecord::MISSINGFILE, 612},
+      {&ConfigRecord::FREQFILE, 613},
+      {&ConfigRecord::FILESIDX, 614},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    SetUp();
+    Config.*c.field = dir_ / "no-such-dir/LIST.TXT";
+    EXPECT_EQ(c.code, CodeOf(OpenSideOutputs));
+    EXPECT_EQ(Config.*c.field, Exit.MessageName);
+    EXPECT_NE(0, Exit.LastOsError);
+  }
+}
+
+TEST_F(SideOutputsTest, KeepsTheMostDownloadedFiles) {
+  struct Offer {
+    const char* name;
+    uint32_t count;
+  };
+  struct Case {
+    uint8_t topfiles;
+    std::vector<Offer> offers;
+    std::vector<std::string> expected;  // name:count per position
+  };
+  const Case cases[] = {
+      {3, {{"A", 5}, {"B", 9}, {"C", 5}, {"D", 7}}, {"B:9", "D:7", "A:5"}},
+      {3, {{"A", 0}, {"B", 2}}, {"B:2", ":0", ":0"}},
+      {2, {{"A", 65536 + 3}, {"B", 65535}}, {"B:65535", "A:3"}},  // counts are 16-bit
+      {0, {{"A", 5}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.topfiles));
+    SetUp();
+    Config.TOPFILES = c.topfiles;
+    OpenSideOutputs();
+    for (const Offer& o : c.offers) OfferTopDownload(o.name, o.count, "desc");
+    std::vector<std::string> table;
+    for (const TopDownloadEntry& e : TopDownloadTable()) table.push_back(e.Name + ":" + std::to_string(e.Count));
+    EXPECT_EQ(c.expected, table);
+  }
+
+  SetUp();
+  Config.TOPFILES = 250;
+  OfferTopDownload("AVERYLONGNAME.ZIP", 1, std::string(60, 'd'));
+  ASSERT_EQ(100u, TopDownloadTable().size());
+  EXPECT_EQ("AVERYLONGNAM", TopDownloadTable()[0].Name);
+  EXPECT_EQ(std::string(48, 'd'), TopDownloadTable()[0].Description);
+}
+
+}  // namespace
+}  // namespace tarvel
