@@ -168,6 +168,9 @@ std::string EnvironmentValue(std::string_view name);
 /// when set, else /bin/sh -c) and waits; `exit_code` is its exit status.
 /// The child shares the program's standard output and error.
 int RunCommandProcessor(std::string_view command_text, int& exit_code);
+/// The same, with the child started in `directory` (any path form; empty =
+/// the host working directory), which the program itself does not enter.
+int RunCommandProcessorIn(std::string_view directory, std::string_view command_text, int& exit_code);
 
 /// Finds a program in the current directory or on PATH without regard to
 /// case; a name ending in .EXE, .COM or .BAT also finds the host program of

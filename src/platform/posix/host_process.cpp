@@ -53,7 +53,16 @@ std::string EnvironmentValue(std::string_view name) {
 // The command processor gets the command text as one argument; nothing of
 // it is interpreted here.
 int RunCommandProcessor(std::string_view command_text, int& exit_code) {
+  return RunCommandProcessorIn({}, command_text, exit_code);
+}
+
+int RunCommandProcessorIn(std::string_view directory, std::string_view command_text, int& exit_code) {
   exit_code = -1;
+  std::string host_directory;
+  if (!directory.empty()) {
+    if (int error = ResolveHostPath(directory, host_directory)) return error;
+    if (!IsDirectory(host_directory)) return kErrPathNotFound;
+  }
   std::string comspec = EnvironmentValue("COMSPEC");
   std::string program;
   std::vector<std::string> arguments;
@@ -83,8 +92,12 @@ int RunCommandProcessor(std::string_view command_text, int& exit_code) {
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!host_directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, host_directory.c_str());
   pid_t pid;
-  int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return posix::ErrorFromErrno(error, posix::HostAction::Open);
   int status = 0;

@@ -80,6 +80,21 @@ TEST(RunCommandProcessor, ShellWhenNoComspec) {
   EXPECT_EQ("ok", ReadFileBytes(dir / "out.txt"));
 }
 
+TEST(RunCommandProcessorIn, StartsTheChildInTheDirectory) {
+  ScratchDir dir;
+  dir.MakeDir("Lists");
+  ScopedEnv comspec("COMSPEC", nullptr);
+  ScopedEnv drive("TARVEL_DRIVE_L", dir.Path().c_str());
+  std::string host_cwd = CurrentDirectory('\0');
+  int exit_code = -1;
+  ASSERT_EQ(0, RunCommandProcessorIn("L:\\LISTS\\", "pwd > here.txt", exit_code));
+  EXPECT_EQ(0, exit_code);
+  EXPECT_EQ(dir / "Lists" + "\n", ReadFileBytes(dir / "Lists/here.txt"));
+  EXPECT_EQ(host_cwd, CurrentDirectory('\0'));
+  EXPECT_EQ(kErrPathNotFound, RunCommandProcessorIn("L:\\NONE", "true", exit_code));
+  EXPECT_EQ(-1, exit_code);
+}
+
 TEST(FindProgram, FindsHostProgramsForDosNames) {
   ScratchDir dir;
   WriteProgram(dir, "bin/arj", "exit 0\n");
