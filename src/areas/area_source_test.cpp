@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 #include "areas/area_decoders.h"
 #include "areas/area_record.h"
@@ -481,6 +482,84 @@ TEST_F(AreaSource, CheckAreaUsableInOrder) {
     EXPECT_EQ(c.Want, CheckAreaUsable());
     EXPECT_EQ(c.Want != AreaUsability::Usable, Flags.SkipArea);
     EXPECT_EQ(c.Want != AreaUsability::Usable, Flags.ExcludedFromFreq);
+  }
+}
+
+// Damaged and hostile files: every package's file filled with arbitrary
+// bytes (sized so that it passes the size checks) is walked to its end
+// without reading outside a buffer (the sanitizer build checks that) and
+// without a name, path or list beyond its capacity.
+TEST_F(AreaSource, ArbitraryBytesAreWalkedSafely) {
+  std::mt19937 random(20240506);
+  auto bytes = [&](size_t n) {
+    std::string out(n, '\0');
+    for (char& c : out) c = char(random() % 4 == 0 ? 0 : random() & 0xFF);
+    return out;
+  };
+  auto pick = [&](std::initializer_list<uint32_t> values) { return *(values.begin() + random() % values.size()); };
+  const uint8_t types[] = {kMaximus200, kMaximus300, kProBoard130, kProBoard200, kRemoteAccess111, kRemoteAccess200,
+                           kRemoteAccess250, kSuperBbs100, kQuickBbs276, kQuickBbs280, kFlSearchCtl};
+  int n = 0;
+  for (int round = 0; round < 12; ++round) {
+    for (uint8_t type : types) {
+      SCOPED_TRACE(std::to_string(round) + "/" + std::to_string(type));
+      ResetAll();
+      bbs_ = "fuzz" + std::to_string(++n);
+      dir_.MakeDir(bbs_);
+      size_t records = 1 + random() % 6;
+      if (type == kMaximus200) {
+        uint16_t length = uint16_t(pick({1, 7, 20, 400, 799, 828, 900, 1248, 3000}));
+        std::string file = bytes(size_t(length) * records);
+        if (file.size() >= 6) {
+          file[4] = char(length & 0xFF);
+          file[5] = char(length >> 8);
+        }
+        WriteBbs("AREA.DAT", file);
+      } else if (type == kMaximus300) {
+        WriteBbs("FAREA.IDX", bytes(24 * (random() % 4)));
+        std::string file = FAreaDatHeader();
+        for (size_t i = 0; i < records; ++i) {
+          FAreaFixed f;
+          f.HeaderLen = uint16_t(pick({0, 20, 63, 64, 64, 80, uint32_t(random() & 0xFFFF)}));
+          f.OverrideCount = uint16_t(pick({0, 0, 1, 3}));
+          f.HeapLen = uint16_t(pick({0, 5, 300, 31999, 32000, 32001, uint32_t(random() & 0xFFFF)}));
+          f.PathOffset = uint16_t(random() % (f.HeapLen + 10u));
+          f.ListPathOffset = uint16_t(random() % (f.HeapLen + 10u));
+          f.NameOffset = uint16_t(random() % (f.HeapLen + 10u));
+          std::string heap = bytes(std::min<size_t>(f.HeapLen, 2000));
+          file += FAreaFixedPart(f) + bytes(8 * f.OverrideCount) + heap;
+        }
+        WriteBbs("FAREA.DAT", file.substr(0, file.size() - random() % 40));
+      } else if (type == kFlSearchCtl) {
+        std::string text = bytes(random() % 3000);
+        for (char& c : text)
+          if (random() % 20 == 0) c = pick({' ', '\r', '\n'});
+        WriteBbs("FLSEARCH.CTL", text);
+      } else {
+        size_t size = FixedRecordSize(type);
+        std::string name = type == kProBoard130 || type == kProBoard200 ? "FILECFG.PRO"
+                           : type == kQuickBbs276 || type == kQuickBbs280 ? "FILECFG.DAT"
+                           : type == kSuperBbs100                          ? "FLSEARCH.BBS"
+                                                                           : "FILES.RA";
+        WriteBbs(name, bytes(size * records));
+        WriteBbs("FILES.RDX", bytes(2 * (random() % 8)));
+      }
+      int code = Open(type);
+      if (code != 0) {
+        EXPECT_EQ(505, code);  // only a stated AREA.DAT length can be refused here
+        continue;
+      }
+      Config.FILESBBSPATH = At(bbs_) + "/";
+      size_t walked = 0;
+      while (MoreAreas()) {
+        ReadNextArea();
+        AreaProgress();
+        ASSERT_LE(Area.Name.size(), kAreaNameCapacity);
+        ASSERT_LE(Area.Path.size(), kAreaPathCapacity + 1);
+        ASSERT_LT(++walked, 70000u);
+      }
+      EXPECT_LE(AreaProgress(), 100);
+    }
   }
 }
 
