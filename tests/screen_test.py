@@ -149,6 +149,24 @@ def test_framed_screen_on_pty(root):
               "         Information is not available ....         ", label + ": closing text")
 
 
+def test_log_window_scrolls_under_the_title_box():
+    with tempfile.TemporaryDirectory() as root:
+        write_small_bbs(root)
+        with open(os.path.join(root, "FLSEARCH.CTL"), "wb") as f:
+            f.write(crlf(*["FILES\\AREA%02d 10 Area number %d" % (i, i) for i in range(1, 31)]))
+        status, data = run_on_pty(root, [], 25)
+        check(status == 0, "scrolling: exit status 0, got %d" % status)
+        final = screen_of(data, 25)
+        check(row_text(final, 1).startswith("\u2552\u2550") and
+              row_text(final, 4).startswith("\u2558\u2550"), "scrolling: title box intact")
+        check(row_text(final, 5).strip() == "", "scrolling: row 5 stays blank")
+        log = [row_text(final, r) for r in range(6, 20)]
+        check(log[0].startswith("Processing :    18 - Area number 18"),
+              "scrolling: window shows the last areas, got %r" % log[0])
+        check(log[12].startswith("Processing :    30 - Area number 30") and log[12].rstrip()
+              .endswith("-- No Path --"), "scrolling: last area on row 18, got %r" % log[12])
+
+
 def test_no_colour_keeps_the_frame(root):
     status, data = run_on_pty(root, [], 25, {"NO_COLOR": "1"})
     check(status == 0, "NO_COLOR: exit status 0")
@@ -205,6 +223,7 @@ def main():
         if pyte is not None:
             test_framed_screen_on_pty(root)
             test_no_colour_keeps_the_frame(root)
+            test_log_window_scrolls_under_the_title_box()
             test_error_on_the_framed_screen()
         else:
             print("pyte missing: pseudo-terminal checks skipped")
