@@ -25,9 +25,10 @@ constexpr int kCodeWriteError = 101;
 // mail processor has not picked up yet) moves on to the next number.
 constexpr int kNameAttempts = 4096;
 
-// The to, from and subject fields of a packed message hold at most 35, 35
-// and 71 characters before their zero byte; a mail processor reads no
-// further than that.
+// The date, to, from and subject fields of a packed message hold at most
+// 19, 35, 35 and 71 characters before their zero byte; a mail processor
+// reads no further than that.
+constexpr size_t kDateFieldLimit = 19;
 constexpr size_t kNameFieldLimit = 35;
 constexpr size_t kSubjectFieldLimit = 71;
 
@@ -61,6 +62,15 @@ void PutText(std::string_view text) {
     text.remove_prefix(nul + 1);
   }
   Announce.Packet.Write(text);
+}
+
+/// One of the zero-terminated texts of a message header, cut to its field.
+void AppendHeaderText(std::string& header, std::string_view text, size_t limit) {
+  std::string field = CutText(text, limit);
+  for (char& c : field)
+    if (c == '\0') c = ' ';
+  header += field;
+  header += '\0';
 }
 
 /// Message text that counts towards the message size.
@@ -106,17 +116,13 @@ void WriteMessageHeader() {
   AppendWord(header, to.Net);
   AppendWord(header, 0);  // attribute
   AppendWord(header, 0);  // cost
-  header += FidoDateText(NowDateTime());
-  header += '\0';
-  header += CutText(Config.TONAME, kNameFieldLimit);
-  header += '\0';
-  header += CutText(Config.FROMNAME, kNameFieldLimit);
-  header += '\0';
+  AppendHeaderText(header, FidoDateText(NowDateTime()), kDateFieldLimit);
+  AppendHeaderText(header, Config.TONAME, kNameFieldLimit);
+  AppendHeaderText(header, Config.FROMNAME, kNameFieldLimit);
   // A long SUBJECT gives way to the part number, which tells the parts apart.
   std::string part = " (Part " + IntToText(Announce.MessageCount) + ")";
   size_t room = part.size() < kSubjectFieldLimit ? kSubjectFieldLimit - part.size() : 0;
-  header += CutText(Config.SUBJECT, room) + part;
-  header += '\0';
+  AppendHeaderText(header, CutText(Config.SUBJECT, room) + part, kSubjectFieldLimit);
   Announce.Packet.Write(header);
 
   std::string control;

@@ -308,6 +308,7 @@ TEST_F(PacketTest, SerialsContinueAfterTheRecordedOne) {
 }
 
 TEST_F(PacketTest, WritesZeroBytesOfTextAsBlanks) {
+  Config.TONAME = std::string("Al\0l", 4);
   CreatePacket();
   AnnounceEntry(std::string("Ar\0ea", 5), std::string(" A\0B\r", 5), 1);
   FinishPacket();
@@ -316,6 +317,7 @@ TEST_F(PacketTest, WritesZeroBytesOfTextAsBlanks) {
   ASSERT_EQ(1u, packet.Messages.size());
   EXPECT_NE(std::string::npos, packet.Messages[0].Text.find("Ar ea\r"));
   EXPECT_NE(std::string::npos, packet.Messages[0].Text.find(" A B\r"));
+  EXPECT_EQ("Al l", packet.Messages[0].To);
 }
 
 TEST_F(PacketTest, KeepsTheSubjectWithinItsField) {
