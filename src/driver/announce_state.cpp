@@ -92,8 +92,11 @@ std::string StateDirectory() {
 int ReplaceStateFile(std::string_view file_name, std::string_view temp_name, std::string_view content) {
   std::string dir = StateDirectory();
   std::string temp = dir + std::string(temp_name);
+  // A leftover working file (a crash) is removed first; the new one is then
+  // created exclusively, so a link planted under that name is never followed.
+  DeleteHostFile(temp);
   HostFile file;
-  int error = OpenHostFile(temp, OpenMode::Create, file);
+  int error = OpenHostFile(temp, OpenMode::CreateNew, file);
   if (error) return error;
   error = WriteHostFile(file, content);
   if (!error) error = SyncHostFile(file);

@@ -105,6 +105,13 @@ TEST_F(AnnounceStateTest, IgnoresALeftoverWorkingFile) {
   WriteAnnounceState("C:\\A.CTL", At(2000, 1, 1, 0, 0, 0));
   EXPECT_EQ(kHeading + CrLf({"C:\\A.CTL 01-01-2000 00:00:00"}), State());
   EXPECT_FALSE(testing::PathExists(dir_.Path() / "ANNOUNCE.$$$"));
+
+  // Nor is a link left under the working name followed.
+  dir_.Write("other.txt", "someone else's file");
+  std::filesystem::create_symlink(dir_.Path() / "other.txt", dir_.Path() / "ANNOUNCE.$$$");
+  WriteAnnounceState("C:\\A.CTL", At(2001, 1, 1, 0, 0, 0));
+  EXPECT_EQ("someone else's file", ReadFileBytes(dir_.Path() / "other.txt"));
+  EXPECT_EQ(kHeading + CrLf({"C:\\A.CTL 01-01-2001 00:00:00"}), State());
 }
 
 TEST_F(AnnounceStateTest, NeverLosesTheOldStateOnFailure) {
