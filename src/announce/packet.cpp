@@ -38,7 +38,7 @@ constexpr std::string_view kContinuedFromPrevious = "\r[Continued from previous 
 
 std::string PacketName(uint32_t number, std::string_view extension) {
   std::string name = Config.PKTPATH;
-  if (name.back() != '\\' && name.back() != '/') name += '\\';
+  if (!name.empty() && name.back() != '\\' && name.back() != '/') name += '\\';
   return name + HexLong(number) + std::string(extension);
 }
 
