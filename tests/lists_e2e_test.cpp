@@ -1,6 +1,5 @@
 // lists_e2e_test.cpp -- The real binary writing whole allfiles and newfiles lists from FILES.BBS areas.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -355,24 +354,52 @@ TEST_F(ListsRun, DownloadCounterAddedStrippedAndBoxed) {
 }
 
 TEST_F(ListsRun, UnreadableListGivesAnAreaOfItsOwnZeroTotals) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   root.Write("BBS/FLSEARCH.CTL",
-              testing::CrLf({"C:\\FILES\\FULL 10 Full area", "C:\\FILES\\LOCKED 10 Locked area"}));
+             testing::CrLf({"C:\\FILES\\FULL 10 Full area", "C:\\FILES\\LOCKED 10 Locked area"}));
   AddFile("FILES/FULL/ONE.ZIP", 2048, 1995, 1, 1);
   root.Write("FILES/FULL/FILES.BBS", testing::CrLf({"ONE.ZIP      The file"}));
   AddFile("FILES/LOCKED/TWO.ZIP", 4096, 1995, 1, 1);
-  root.Write("FILES/LOCKED/FILES.BBS", testing::CrLf({"TWO.ZIP      Never seen"}));
-  fs::permissions(root / "FILES/LOCKED/FILES.BBS", fs::perms::none);
+  // It exists, so the area is listed, but it cannot be opened as a file.
+  root.MakeDir("FILES/LOCKED/FILES.BBS");
   testing::RunResult run = RunWith({"TYPEOFAREAHEADER 3"}, false);
-  fs::permissions(root / "FILES/LOCKED/FILES.BBS", fs::perms::owner_all);
   ASSERT_EQ(0, run.Status) << run.Output;
   const std::string all = AllList();
-  const std::string locked_totals = S(6) + "0 KBytes in 0 Files" + S(6);
-  EXPECT_NE(std::string::npos, all.find("\xB3" + S(6) + "2 KBytes in 1 Files" + S(6) + "\xB3"));
-  EXPECT_NE(std::string::npos, all.find("\xB3" + locked_totals + "\xB3")) << all;
+  EXPECT_NE(std::string::npos, all.find("\xB3" + S(6) + "2 KBytes in 1 Files" + S(6) + "\xB3")) << all;
+  EXPECT_NE(std::string::npos, all.find("\xB3" + S(6) + "0 KBytes in 0 Files" + S(6) + "\xB3")) << all;
   EXPECT_EQ(std::string::npos, all.find("TWO.ZIP"));
-  // The locked area ends with its header's empty line and the area's closing one.
-  EXPECT_NE(std::string::npos, all.find("\xBE\r\n\r\n\r\n\r\n1 Files, 0.0 MegaBytes\r\n"));
+  // The locked area ends with its header's empty line and the area's closing
+  // one (no area tail: no line was read), then the list end.
+  const std::string end = "\xBE\r\n\r\n\r\n\r\n1 Files, 0.0 MegaBytes\r\n";
+  EXPECT_EQ(all.size() - end.size(), all.rfind(end)) << all;
+}
+
+TEST_F(ListsRun, NameCaseLeadingBlanksAndFixedColumns) {
+  root.Write("BBS/FLSEARCH.CTL", testing::CrLf({"C:\\FILES\\UTILS 10 Utilities"}));
+  AddFile("FILES/UTILS/UTILS.ZIP", 100, 1995, 1, 1);
+  AddFile("FILES/UTILS/README.TXT", 200, 1995, 1, 1);
+  root.Write("FILES/UTILS/FILES.BBS",
+             testing::CrLf({"utils.zip       three blanks", "UTILS.ZIP", "UTILS.ZIP   Xcolumn 13 is skipped",
+                            "read*.txt    Wildcard", "-utils.zip   A dash starts an entry here"}));
+  struct Case {
+    Lines config;
+    std::string name, pattern, dash, blanks;
+  } cases[] = {
+      {{}, "UTILS.ZIP   ", "READ*.TXT   ", "-UTILS.ZIP  ", "   "},
+      {{"FILENAMECASE 1"}, "utils.zip   ", "read*.txt   ", "-utils.zip  ", "   "},
+      {{"FILENAMECASE 2", "STRIPLEADING"}, "Utils.Zip   ", "Read*.Txt   ", "-Utils.Zip  ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::CrLf(c.config));
+    ASSERT_EQ(0, RunWith(Lines{"NOTATION B"} + c.config, false).Status);
+    const std::string columns = "     100 01-Jan-1995  ";
+    const Lines entries = {c.name + columns + c.blanks + "three blanks", c.name + columns,
+                           c.name + columns + "column 13 is skipped",
+                           c.pattern + "     200 01-Jan-1995  Wildcard",
+                           c.dash + S(6) + "<MISSING>" + S(7) + "A dash starts an entry here"};
+    EXPECT_EQ(testing::CrLf(Heading(true) + AreaAndEnd(LayoutA("Utilities", 15, 15), entries,
+                                                        Totals("4 Files, 500 Bytes"), "4 Files, 500 Bytes")),
+              AllList());
+  }
 }
 
 /// A tree of one area whose files are dated around the announce-since
