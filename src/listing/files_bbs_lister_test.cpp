@@ -1,0 +1,61 @@
+// files_bbs_lister_test.cpp -- The clean-up before a disk-space exit.
+#include "listing/files_bbs_lister.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "announce/packet.h"
+#include "areas/area_record.h"
+#include "config/config_record.h"
+#include "driver/list_files.h"
+#include "listing/side_outputs.h"
+#include "render/line_writers.h"
+#include "test_support.h"
+
+namespace tarvel {
+namespace {
+
+std::set<std::string> NamesIn(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(AbortCleanup, RemovesWhatThisRunWroteAndKeepsEarlierMissingLines) {
+  testing::ScratchDir dir;
+  dir.Write("MISSING.TXT", "C:\\OLD\\GONE.ZIP     (Area #3 : Earlier run)\r\n");
+  dir.Write("ALLFILES.LST", "the list of the last run\r\n");
+  Config = ConfigRecord{};
+  Derived = ConfigCompanions{};
+  Flags = AreaFlags{};
+  Lists = ListOutputs{};
+  SideOutputs = SideOutputFiles{};
+  Announce = AnnounceState{};
+  Config.ALLFILE = dir / "ALLFILES.LST";
+  Config.NEWFILE = dir / "NEWFILES.LST";
+  Config.TEMPPATH = dir / "";
+  Config.PKTPATH = dir / "";
+  Config.MISSINGFILE = dir / "MISSING.TXT";
+  Config.FREQFILE = dir / "FREQ.TXT";
+  Derived.AllListWanted = Derived.NewListWanted = true;
+
+  OpenListFiles();
+  OpenSideOutputs();
+  CreatePacket();
+  ASSERT_EQ(0, CreateAreaPartFiles());
+  WriteAreaLine(ListKind::All, "an entry");
+  WriteAreaLine(ListKind::New, "a new entry");
+  AppendMissingLine("C:\\FILES\\", "LOST.ZIP    ", 1, "This run");
+  WriteFreqLine("C:\\FILES\\");
+  EXPECT_GT(NamesIn(dir.Path()).size(), 5u);
+
+  AbortCleanup();
+  EXPECT_EQ((std::set<std::string>{"ALLFILES.LST", "MISSING.TXT"}), NamesIn(dir.Path()));
+  EXPECT_EQ("the list of the last run\r\n", testing::ReadFileBytes(dir / "ALLFILES.LST"));
+  EXPECT_EQ("C:\\OLD\\GONE.ZIP     (Area #3 : Earlier run)\r\n", testing::ReadFileBytes(dir / "MISSING.TXT"));
+}
+
+}  // namespace
+}  // namespace tarvel
