@@ -74,6 +74,7 @@ struct BbsTree {
     root.Write("TARVEL.CTL", testing::CrLf(ctl + config));
     std::map<std::string, std::string> env = kNow;
     env["TARVEL_DRIVE_C"] = root.Path().string();
+    env["TARVEL_STATE_DIR"] = root.Path().string();  // the announcement state stays in the tree
     return testing::RunTarvelBinary(root.Path(), {}, env);
   }
 
