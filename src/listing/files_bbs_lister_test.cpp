@@ -9,6 +9,7 @@
 #include "announce/packet.h"
 #include "areas/area_record.h"
 #include "config/config_record.h"
+#include "console/screen.h"
 #include "driver/list_files.h"
 #include "listing/side_outputs.h"
 #include "render/line_writers.h"
@@ -24,6 +25,9 @@ std::set<std::string> NamesIn(const std::filesystem::path& dir) {
 }
 
 TEST(AbortCleanup, RemovesWhatThisRunWroteAndKeepsEarlierMissingLines) {
+  // The console output goes to a buffer that outlives the test.
+  static std::string console;
+  SetupConsoleMode(ConsoleMode{}, &console);
   testing::ScratchDir dir;
   dir.Write("MISSING.TXT", "C:\\OLD\\GONE.ZIP     (Area #3 : Earlier run)\r\n");
   dir.Write("ALLFILES.LST", "the list of the last run\r\n");
