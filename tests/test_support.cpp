@@ -1,6 +1,8 @@
 // test_support.cpp -- Scratch trees and runs of the real binary for tests.
 #include "test_support.h"
 
+#include "console/screen.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -131,6 +133,8 @@ RunResult RunTarvelBinary(const fs::path& cwd, const std::vector<std::string>& a
   result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
+
+ConsoleCaptureReset::~ConsoleCaptureReset() { SetupConsoleMode(ConsoleMode{}, nullptr); }
 
 std::string CrLf(const std::vector<std::string>& lines) {
   std::string s;

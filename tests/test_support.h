@@ -44,6 +44,15 @@ struct RunResult {
 RunResult RunTarvelBinary(const std::filesystem::path& cwd, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env = {});
 
+/// Points the console back at standard output when a test's capture
+/// buffer goes out of scope (a later test must never write into it).
+struct ConsoleCaptureReset {
+  ConsoleCaptureReset() = default;
+  ConsoleCaptureReset(const ConsoleCaptureReset&) = delete;
+  ConsoleCaptureReset& operator=(const ConsoleCaptureReset&) = delete;
+  ~ConsoleCaptureReset();
+};
+
 /// Lines joined with CR LF, each line followed by CR LF.
 std::string CrLf(const std::vector<std::string>& lines);
 

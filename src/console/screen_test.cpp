@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@ void AreaLine(int number, std::string_view name, const std::vector<std::string>&
 TEST(DrawProgress, GrowsInWholeCellsAndNeverBack) {
   std::string out;
   SetupConsoleMode(Framed(), &out);
+  tarvel::testing::ConsoleCaptureReset capture_reset_41;
   SetupProgressBox();
   struct Step {
     int Percent;
@@ -76,6 +79,7 @@ TEST(SetupScreen, DrawsTitleBoxLogWindowAndProgressBox) {
   for (Layout layout : {Layout{25, "\x1b[6;19r"}, Layout{50, "\x1b[6;44r"}}) {
     std::string out;
     SetupConsoleMode(Framed(layout.Rows), &out);
+    tarvel::testing::ConsoleCaptureReset capture_reset_77;
     SetupScreen();
     SetupProgressBox();
     FlushConsole();
@@ -101,6 +105,7 @@ TEST(SetupScreen, DrawsTitleBoxLogWindowAndProgressBox) {
 TEST(SetupScreen, ShowsCp437AsUtf8AndPcColoursAsSgr) {
   std::string out;
   SetupConsoleMode(Framed(), &out);
+  tarvel::testing::ConsoleCaptureReset capture_reset_102;
   SetupScreen();
   // Blue on light grey, frame corner and double line in UTF-8.
   EXPECT_NE(std::string::npos, out.find("\x1b[0;34;47m\xE2\x95\x92\xE2\x95\x90"));
@@ -115,6 +120,7 @@ TEST(SetupScreen, ShowsCp437AsUtf8AndPcColoursAsSgr) {
 TEST(SetupScreen, WithoutColourKeepsTheFrameInReverseVideo) {
   std::string out;
   SetupConsoleMode(Framed(25, false), &out);
+  tarvel::testing::ConsoleCaptureReset capture_reset_116;
   SetupScreen();
   SetupProgressBox();
   DrawProgress(10);
@@ -130,6 +136,7 @@ TEST(SetupScreen, WithoutColourKeepsTheFrameInReverseVideo) {
 TEST(LogWindow, ScrollsInsideItsRowsAndKeepsTheRememberedLine) {
   std::string out;
   SetupConsoleMode(Framed(), &out);
+  tarvel::testing::ConsoleCaptureReset capture_reset_131;
   SetupScreen();
   for (int i = 1; i <= 13; ++i) AreaLine(i, "Area " + std::to_string(i), {"-- Skip --"});
   // Thirteen lines fill rows 6-18; the cursor waits on row 19, the last of the window.
@@ -146,6 +153,7 @@ TEST(LogWindow, ScrollsInsideItsRowsAndKeepsTheRememberedLine) {
 TEST(LogWindow, PlainLinesCarryTheirStatusOnce) {
   std::string out;
   SetupConsoleMode(Plain(), &out);
+  tarvel::testing::ConsoleCaptureReset capture_reset_147;
   AreaLine(1, "Utilities", {"(  0%)", "( 42%)", "(100%"});
   AreaLine(2, "CD-ROM \x1b[2J", {"-- No Path --"});
   AreaLine(12345, "Skipped", {"-- Skip --"});
@@ -176,6 +184,7 @@ TEST(LogWindow, PlainStatusAfterLineBreaksJoinsItsLine) {
   for (const Case& c : cases) {
     std::string out;
     SetupConsoleMode(Plain(), &out);
+    tarvel::testing::ConsoleCaptureReset capture_reset_177;
     LogText("Reading setup file (T.CTL) ...");
     RememberLogPosition();
     LogNewLine();
@@ -197,6 +206,7 @@ TEST(LogWindow, PlainLinesTranslateCp437OnlyForUtf8) {
   for (bool utf8 : {false, true}) {
     std::string out;
     SetupConsoleMode(Plain(utf8), &out);
+    tarvel::testing::ConsoleCaptureReset capture_reset_198;
     LogText("\xFE Linux");
     LogNewLine();
     EXPECT_EQ(utf8 ? "\xE2\x96\xA0 Linux\n" : "\xFE Linux\n", out);
@@ -206,6 +216,7 @@ TEST(LogWindow, PlainLinesTranslateCp437OnlyForUtf8) {
 TEST(HomeLogCursor, NextTextStartsAtTheTopOfTheLogWindow) {
   std::string out;
   SetupConsoleMode(Framed(), &out);
+  tarvel::testing::ConsoleCaptureReset capture_reset_207;
   SetupScreen();
   for (int i = 1; i <= 20; ++i) AreaLine(i, "Area", {"-- Skip --"});
   FillRect(1, 5, 80, 20, 0x07, ' ');
@@ -217,6 +228,7 @@ TEST(HomeLogCursor, NextTextStartsAtTheTopOfTheLogWindow) {
   EXPECT_EQ("archiver output", ScreenRowText(6).substr(0, 15));
 
   SetupConsoleMode(Plain(), &out);
+  tarvel::testing::ConsoleCaptureReset capture_reset_218;
   out.clear();
   LogText("partial");
   HomeLogCursor();
@@ -226,6 +238,7 @@ TEST(HomeLogCursor, NextTextStartsAtTheTopOfTheLogWindow) {
 TEST(RestoreConsole, ResetsScrollRegionColoursAndCursor) {
   std::string out;
   SetupConsoleMode(Framed(50), &out);
+  tarvel::testing::ConsoleCaptureReset capture_reset_227;
   SetupScreen();
   LogText("line");
   FlushConsole();

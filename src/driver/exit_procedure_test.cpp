@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <string>
 
 #include "config/config_record.h"
@@ -107,6 +109,7 @@ TEST(RunExitProcedure, WritesTheMessageInColourAndReturnsTheStatus) {
   ResetExitState();
   std::string out;
   SetupConsoleMode(ConsoleMode{}, &out);
+  tarvel::testing::ConsoleCaptureReset capture_reset_108;
   EXPECT_EQ(0, RunExitProcedure(0));
   EXPECT_EQ("", out);
 
