@@ -193,9 +193,10 @@ void ReplaceMacro(std::string& line, std::string_view macro, std::string_view va
   if (macro.empty()) return;
   const std::string name = UpperCase(macro);
   std::string work = UpperCase(std::string_view(line).substr(0, std::min(line.size(), kMacroWindow)));
-  size_t from = 0;
   for (;;) {
-    size_t p = work.find(name, from);
+    // Always the first occurrence: an empty value joins the text on both
+    // sides of the macro, which may form the name anew.
+    size_t p = work.find(name);
     if (p == std::string::npos) return;
     char before = p == 0 ? '\0' : work[p - 1];
     size_t start = 0, end = p + name.size();
@@ -219,15 +220,15 @@ void ReplaceMacro(std::string& line, std::string_view macro, std::string_view va
     }
     if (!is_macro) {
       work[p] = ' ';
-      from = p + 1;
       continue;
     }
     line.replace(start, end - start, replacement);
     if (line.size() > kTextCapacity) line.resize(kTextCapacity);
-    // Blanks stand for the inserted value so it is never searched again.
+    // Blanks stand for the inserted value so it is never searched again. The
+    // working copy keeps its window: text that a longer value pushes past
+    // the 150th character of the line is no longer searched.
     work.replace(start, end - start, replacement.size(), ' ');
-    if (work.size() > line.size()) work.resize(line.size());
-    from = start + replacement.size();
+    work.resize(std::min({work.size(), line.size(), kMacroWindow}));
   }
 }
 

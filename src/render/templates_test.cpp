@@ -104,6 +104,12 @@ TEST(ReplaceMacro, PlainAndFormattedForms) {
       {pad145 + "@NAME", "@NAME", "ABC", pad145 + "ABC"},
       {pad145 + ".@NAME", "@NAME", "ABC", pad145 + ".@NAME"},
       {pad145 + "@NAME@NAME", "@NAME", "ABC", pad145 + "ABC@NAME"},
+      // A longer value pushes a later macro out of the window.
+      {"@NAME" + R('.', 140) + "@NAME", "@NAME", "0123456789", "0123456789" + R('.', 140) + "@NAME"},
+      {"@NAME" + R('.', 140) + "@NAME", "@NAME", "0123", "0123" + R('.', 140) + "0123"},
+      // An empty value joins its neighbours; the search starts over at the front.
+      {"@NAM@NAMEE", "@NAME", "", ""},
+      {"x@(L0)NAME!", "@NAME", "ABC", "x!"},
       // The line keeps at most 255 characters.
       {R('a', 100) + "@NAME" + R('b', 100), "@NAME", R('v', 100), (R('a', 100) + R('v', 100) + R('b', 100)).substr(0, 255)},
   };
