@@ -191,6 +191,26 @@ TEST_F(ListsRun, CdRomAreaReadsSizeAndDateFromTheLine) {
             NewList());
 }
 
+TEST_F(ListsRun, MaximusCdRomLineEndsTheNameAtItsBlank) {
+  testing::MaximusArea area;
+  area.ShortName = "CD";
+  area.Path = "C:\\CDROM";
+  area.Name = "Maximus disc";
+  root.Write("BBS/AREA.DAT", testing::AreaDatRecord(area, 828));
+  root.MakeDir("CDROM");
+  root.Write("CDROM/FILES.BBS", testing::CrLf({"utils.zip 1,234,567 03-05-95 Tools",
+                                                "PADDED.ZIP   2000 03-18-95 /b Padded name"}));
+  bbs = "MAXIMUS200";
+  testing::RunResult run = RunWith({"INCLCDROM 1", "NOTATION B"}, false);
+  ASSERT_EQ(0, run.Status) << run.Output;
+  const Lines entries = {"UTILS.ZIP    1234567 05-Mar-1995  Tools",
+                         "PADDED.ZIP      2000 18-Mar-1995  Padded name"};
+  EXPECT_EQ(testing::CrLf(Heading(true) + AreaAndEnd(LayoutA("Maximus disc", 13, 14), entries,
+                                                      Totals("2 Files, 1236567 Bytes"),
+                                                      "2 Files, 1236567 Bytes")),
+            AllList());
+}
+
 /// One area of one 1536-byte file, listed with NOTATION K.
 class OneFileArea : public ListsRun {
  protected:

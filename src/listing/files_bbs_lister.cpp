@@ -1,6 +1,7 @@
 // files_bbs_lister.cpp -- Listing one FILES.BBS area into the lists and the announcement.
 #include "listing/files_bbs_lister.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -173,10 +174,20 @@ void ListTextLine(std::string_view line) {
   State.Entry.InAnnouncement = false;
 }
 
-/// Reads size, date and description of a CD-ROM line (the name columns
+/// The end of the name field of a CD-ROM line. A fixed-column list gives
+/// the name its 12 columns. A Maximus list ends the name at its first blank
+/// and does not pad it, so counting 12 columns there would cut into the size
+/// of "utils.zip 1234567 03-05-95 Tools"; for a name padded to 12 columns
+/// both ways agree.
+size_t CdRomNameEnd(std::string_view line) {
+  if (IsMaximusList()) return std::min(line.find(kBlank), line.size());
+  return std::min(kEntryNameWidth, line.size());
+}
+
+/// Reads size, date and description of a CD-ROM line (the name field
 /// first): "UTILS.ZIP    1,234,567 03-05-95 Tools".
 void ReadCdRomFields(std::string_view line, int64_t& size, DateTime& date) {
-  std::string_view rest = StripLeadingBlanks(line.size() > kEntryNameWidth ? line.substr(kEntryNameWidth) : "");
+  std::string_view rest = StripLeadingBlanks(line.substr(CdRomNameEnd(line)));
   const size_t blank = rest.find(kBlank);
   State.Digits.clear();
   for (char c : rest.substr(0, blank)) {
