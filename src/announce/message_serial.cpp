@@ -20,7 +20,8 @@ constexpr int kCodeWriteError = 101;
 // Serials are recorded in blocks, before any of them is used: a packet never
 // carries a serial that MSGID.TVL does not already cover, even when the run
 // dies half way, and a split announcement does not rewrite the file for
-// every part. A block that a run does not use up is skipped by the next one.
+// every part. The block a run does not use up is given back when the packet
+// is finished (RecordLastMessageSerial); only a run that dies skips it.
 constexpr uint32_t kSerialBlock = 64;
 
 int HexDigit(char c) {
@@ -61,6 +62,12 @@ uint32_t NextMessageSerial(uint32_t now_serial) {
   }
   Announce.LastSerial = serial;
   return serial;
+}
+
+void RecordLastMessageSerial() {
+  if (!Announce.SerialsLoaded || Announce.LastSerial >= Announce.ReservedSerial) return;
+  if (ReplaceStateFile(kSerialFileName, kSerialTempName, LowerCase(HexLong(Announce.LastSerial)) + "\r\n") == 0)
+    Announce.ReservedSerial = Announce.LastSerial;
 }
 
 }  // namespace tarvel

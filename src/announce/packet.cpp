@@ -230,6 +230,7 @@ void FinishPacket() {
   std::string working_name = Announce.Packet.Name();
   int error = Announce.Packet.Close(true);
   Announce.Open = false;
+  RecordLastMessageSerial();
   if (error) {
     DeleteHostFile(working_name);
     EndRun(kCodeWriteError, error);

@@ -307,6 +307,29 @@ TEST_F(PacketTest, SerialsContinueAfterTheRecordedOne) {
   EXPECT_FALSE(testing::PathExists(dir_.Path() / "state" / "MSGID.$$$"));
 }
 
+// A finished packet records the last serial it used, not the reserved
+// block: the next run, a few seconds later, starts from its own moment.
+TEST_F(PacketTest, NextRunStartsFromItsOwnMoment) {
+  int32_t now = ToTimestamp(kNowDate);
+  Config.MAXMESSAGESIZE = 0;
+  CreatePacket();
+  AnnounceEntry("Area", " A\r", 1);
+  AnnounceEntry("Area", " B\r", 1);
+  FinishPacket();
+  EXPECT_EQ(LowerCase(Hex(now + 2)) + "\r\n", ReadFileBytes(dir_.Path() / "state" / "MSGID.TVL"));
+  for (const std::string& name : PacketFiles()) std::filesystem::remove(dir_.Path() / "pkt" / name);
+
+  ScopedEnv later("TARVEL_NOW", "2024-03-05 14:07:19");
+  Announce = AnnounceState{};
+  CreatePacket();
+  AnnounceEntry("Area", " C\r", 1);
+  FinishPacket();
+  ReadPacket packet = ReadOnlyPacket();
+  ASSERT_EQ(2u, packet.Messages.size());
+  EXPECT_NE(std::string::npos, packet.Messages[0].Text.find("2:280/100.5 " + LowerCase(Hex(now + 10)) + "\r"));
+  EXPECT_NE(std::string::npos, packet.Messages[1].Text.find("2:280/100.5 " + LowerCase(Hex(now + 11)) + "\r"));
+}
+
 TEST_F(PacketTest, WritesZeroBytesOfTextAsBlanks) {
   Config.TONAME = std::string("Al\0l", 4);
   CreatePacket();
