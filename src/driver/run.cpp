@@ -10,6 +10,7 @@
 #include "driver/announce_state.h"
 #include "driver/exit_procedure.h"
 #include "driver/list_files.h"
+#include "driver/reports.h"
 #include "driver/run_state.h"
 #include "fs/file_helpers.h"
 #include "listing/files_bbs_lister.h"
@@ -66,11 +67,6 @@ void ReadConfigurationFile() {
   Exit.ReadingConfiguration = false;
 }
 
-// The file-area overview and top-downloads reports are not part of this
-// program yet; these steps mark where they run.
-void OpenOverviewReport() {}
-void FinishOverviewReport() {}
-void WriteTopDownloadReport() {}
 // Packing the finished lists with an archiver is not part of this program
 // yet; the lists are moved to their final names just before it.
 void PackFinishedLists() {}

@@ -1,0 +1,155 @@
+// reports.cpp -- Writing the file-area overview report and the top-downloads report in their four forms.
+#include "driver/reports.h"
+
+#include <array>
+#include <string>
+
+#include "config/config_record.h"
+#include "driver/exit_procedure.h"
+#include "driver/run_state.h"
+#include "fs/file_helpers.h"
+#include "listing/side_outputs.h"
+#include "util/datetime.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+ReportFiles OverviewFiles;
+ReportFiles TopDownloadFiles;
+
+namespace {
+
+constexpr int kCodeOverview = 620;
+constexpr int kCodeTopDownload = 621;
+constexpr size_t kOverviewNameWidth = 45;
+constexpr size_t kTopDescriptionCapacity = 48;
+
+constexpr char kRule = '\xC4';          // ─
+constexpr char kTopJunction = '\xC2';   // ┬
+constexpr char kMidJunction = '\xC5';   // ┼
+constexpr char kBottomJunction = '\xC1';  // ┴
+constexpr std::string_view kBar = "\xB3";  // │
+
+constexpr std::string_view kTitle = " --- Filearea Overview Report";
+// What follows the program's name in the last line of both reports; short
+// enough that the line fits an 80-column screen.
+constexpr std::string_view kCreatedBy = "This list was created by ";
+constexpr std::string_view kProgramName = "Tarvel/2";
+constexpr std::string_view kReportCopyright = " (C) The Tarvel developers";
+
+std::string Rule(std::initializer_list<size_t> widths, char junction) {
+  std::string rule = " ";
+  bool first = true;
+  for (size_t width : widths) {
+    if (!first) rule += junction;
+    rule.append(width, kRule);
+    first = false;
+  }
+  return rule;
+}
+
+/// Colour code k (1-based) of a report's colour pairs.
+template <size_t N>
+std::string Colour(const std::array<uint8_t, N>& foreground, const std::array<uint8_t, N>& background, size_t k) {
+  return MakeColourCode(foreground[k - 1], background[k - 1]);
+}
+
+std::string C(size_t k) { return Colour(Config.OverviewForeground, Config.OverviewBackground, k); }
+std::string T(size_t k) { return Colour(Config.TopForeground, Config.TopBackground, k); }
+
+/// Texts from BBS data with the colour marker made a blank, so a damaged
+/// area name or description cannot turn the bytes behind it into colours.
+std::string WithoutMarkers(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == kColourMarker) c = ' ';
+  }
+  return out;
+}
+
+/// The configured name with its directory kept and its extension dropped.
+std::string ReportBaseName(std::string_view configured) {
+  return CutText(PathPart(configured, 1) + PathPart(configured, 2), kPathCapacity);
+}
+
+/// The five head lines both reports share, in the colour of the title.
+void WriteReportTitle(ReportFiles& files, const std::string& title_colour) {
+  WriteReportLine("\x0C", files);
+  WriteReportLine(title_colour + std::string(kTitle), files);
+  WriteReportLine(title_colour, files);
+  WriteReportLine(title_colour + " Created : " + ShortDateText(), files);
+  WriteReportLine(title_colour, files);
+}
+
+void WriteReportFooter(ReportFiles& files, const std::string& colour) {
+  WriteReportLine("", files);
+  WriteReportLine(colour + std::string(kCreatedBy) + std::string(kProgramName) + std::string(kReportCopyright),
+                  files);
+}
+
+std::string OverviewRule(char junction) { return Rule({45, 14, 15}, junction); }
+std::string TopRule(char junction) { return Rule({4, 14, 6, 48}, junction); }
+
+}  // namespace
+
+void OpenOverviewReport() {
+  if (Config.AREAOVERVIEW.empty()) return;
+  Config.AREAOVERVIEW = ReportBaseName(Config.AREAOVERVIEW);
+  if (int error = OpenReportFiles(OverviewFiles, Config.AREAOVERVIEW)) EndRun(kCodeOverview, error);
+  WriteReportTitle(OverviewFiles, C(1));
+  WriteReportLine(C(2) + OverviewRule(kTopJunction), OverviewFiles);
+  WriteReportLine(C(3) + PadRight(" FileArea Name", 46) + C(2) + std::string(kBar) + C(3) + "  Size (kB)   " +
+                      C(2) + std::string(kBar) + C(3) + "  # of Files   ",
+                  OverviewFiles);
+  WriteReportLine(C(2) + OverviewRule(kMidJunction), OverviewFiles);
+}
+
+void AddOverviewRow(std::string_view area_name, double area_bytes, int32_t area_files) {
+  if (!OverviewFiles.Ansi.IsOpen()) return;
+  const std::string name = WithoutMarkers(CutText(area_name, kOverviewNameWidth));
+  const int64_t kilobytes = area_bytes > 0 ? int64_t(area_bytes / 1024) : 0;
+  WriteReportLine(C(4) + " " + PadRight(name, kOverviewNameWidth) + C(2) + std::string(kBar) + C(5) +
+                      PadLeft(IntToText(kilobytes), 11) + "   " + C(2) + std::string(kBar) + C(6) +
+                      PadLeft(IntToText(area_files), 10) + "   ",
+                  OverviewFiles);
+}
+
+void FinishOverviewReport() {
+  if (!OverviewFiles.Ansi.IsOpen()) return;
+  WriteReportLine(C(2) + OverviewRule(kMidJunction), OverviewFiles);
+  WriteReportLine(C(3) + " " + PadRight(" Total:", kOverviewNameWidth) + C(2) + std::string(kBar) + C(5) +
+                      PadLeft(RealToText(Run.Totals.Bytes / 1024 / 1024, 0), 10) + " MB " + C(2) +
+                      std::string(kBar) + C(6) + PadLeft(IntToText(Run.Totals.Files), 10) + "   ",
+                  OverviewFiles);
+  WriteReportFooter(OverviewFiles, C(1));
+  CloseReportFiles(OverviewFiles);
+}
+
+void WriteTopDownloadReport() {
+  if (Config.TOPDOWNLOAD.empty()) return;
+  Config.TOPDOWNLOAD = ReportBaseName(Config.TOPDOWNLOAD);
+  ReportFiles& files = TopDownloadFiles;
+  if (int error = OpenReportFiles(files, Config.TOPDOWNLOAD)) EndRun(kCodeTopDownload, error);
+  const std::string bar(kBar);
+  WriteReportTitle(files, T(1));
+  WriteReportLine(T(2) + TopRule(kTopJunction), files);
+  WriteReportLine(T(3) + "   # " + T(2) + bar + T(3) + " File Name    " + T(2) + bar + T(3) + " #DL  " + T(2) +
+                      bar + T(3) + PadRight(" Description", 48),
+                  files);
+  WriteReportLine(T(2) + TopRule(kMidJunction), files);
+  int32_t rank = 0;
+  for (const TopDownloadEntry& entry : TopDownloadTable()) {
+    if (entry.Name.empty()) continue;
+    ++rank;
+    WriteReportLine(T(4) + PadLeft(IntToText(rank), 4) + " " + T(2) + bar + T(5) + " " +
+                        PadRight(WithoutMarkers(entry.Name), 13) + T(6) + T(2) + bar +
+                        PadLeft(IntToText(entry.Count), 5) + " " + T(2) + bar + T(7) + " " +
+                        WithoutMarkers(CutText(entry.Description, kTopDescriptionCapacity)),
+                    files);
+  }
+  WriteReportLine(T(2) + TopRule(kBottomJunction), files);
+  WriteReportFooter(files, T(1));
+  CloseReportFiles(files);
+}
+
+}  // namespace tarvel

@@ -1,0 +1,29 @@
+// reports.h -- The file-area overview report and the top-downloads report.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "render/report_writer.h"
+
+namespace tarvel {
+
+/// The open file sets of the two reports.
+extern ReportFiles OverviewFiles;
+extern ReportFiles TopDownloadFiles;
+
+/// Run step 7: when AREAOVERVIEW is set, drops its extension (stored back),
+/// creates the overview report's four files and writes the head; a file
+/// that cannot be created ends the run with 620.
+void OpenOverviewReport();
+/// The row of one processed area; nothing while the overview report is not open.
+void AddOverviewRow(std::string_view area_name, double area_bytes, int32_t area_files);
+/// Finishing step 1: the total row of the run totals and the footer; the
+/// four files take their final names.
+void FinishOverviewReport();
+/// Finishing step 2: when TOPDOWNLOAD is set, the whole top-downloads report
+/// from the top-downloads table; a file that cannot be created ends the
+/// run with 621.
+void WriteTopDownloadReport();
+
+}  // namespace tarvel

@@ -1,0 +1,278 @@
+// report_writer.cpp -- Rendering report lines in the four display forms and writing them to a report's files.
+#include "render/report_writer.h"
+
+#include <array>
+
+#include "driver/exit_procedure.h"
+#include "platform/host.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr size_t kCodeLength = 5;
+constexpr size_t kLineCapacity = kTextCapacity;
+// A line of 255 characters holds at most 51 codes.
+constexpr size_t kMaxCodes = kLineCapacity / kCodeLength + 1;
+
+constexpr const char* kAnsiForeground[16] = {"30;", "34;", "32;", "36;", "31;", "35;", "33;", "37;",
+                                             "30;", "34;", "32;", "36;", "31;", "35;", "33;", "37;"};
+constexpr const char* kAnsiBackground[8] = {"40m", "44m", "42m", "46m", "41m", "45m", "43m", "47m"};
+constexpr std::string_view kMegaDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr int32_t kMegaNumLimit = 36 * 36 - 1;
+constexpr char kAvatarRepeat = 25;
+constexpr size_t kAvatarMinRun = 4;
+constexpr size_t kAvatarMaxRun = 255;
+
+// Working names: the extension's last character becomes "$".
+struct ReportForm {
+  OutputFile ReportFiles::*File;
+  const char* Extension;
+  const char* WorkingExtension;
+};
+constexpr ReportForm kForms[] = {
+    {&ReportFiles::Ansi, ".ANS", ".AN$"},
+    {&ReportFiles::Ascii, ".ASC", ".AS$"},
+    {&ReportFiles::Avatar, ".AVT", ".AV$"},
+    {&ReportFiles::Rip, ".RIP", ".RI$"},
+};
+
+struct ColourCode {
+  size_t Position = 0;  // 0-based, in the text without codes
+  uint8_t Foreground = 0;
+  uint8_t Background = 0;
+};
+
+/// A colour field: leading blanks skipped, then digits; empty or anything
+/// else counts as 0.
+unsigned ReadColourField(std::string_view field) {
+  size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  if (i == field.size()) return 0;
+  unsigned value = 0;
+  for (; i < field.size(); ++i) {
+    if (field[i] < '0' || field[i] > '9') return 0;
+    value = value * 10 + unsigned(field[i] - '0');
+  }
+  return value;
+}
+
+/// Splits a line into its text and its codes. Every code is honoured, even
+/// beyond ten on a line, so no colour change is lost. A colour number out
+/// of range wraps (foreground modulo 32, background modulo 8), so the
+/// sequences always name a real colour.
+size_t ExtractCodes(std::string_view line, std::string& text, std::array<ColourCode, kMaxCodes>& codes) {
+  text.clear();
+  size_t count = 0;
+  size_t i = 0;
+  while (i < line.size()) {
+    size_t marker = line.find(kColourMarker, i);
+    if (marker == std::string_view::npos) marker = line.size();
+    text.append(line.substr(i, marker - i));
+    if (marker == line.size()) break;
+    std::string_view rest = line.substr(marker + 1);
+    std::string_view fg = rest.substr(0, 2);
+    std::string_view bg = rest.substr(fg.size(), 2);
+    if (count < codes.size()) {
+      codes[count++] = {text.size(), uint8_t(ReadColourField(fg) % 32), uint8_t(ReadColourField(bg) % 8)};
+    }
+    i = marker + 1 + fg.size() + bg.size();
+  }
+  return count;
+}
+
+void CutLine(std::string& line) {
+  if (line.size() > kLineCapacity) line.resize(kLineCapacity);
+}
+
+void RenderAnsi(std::string_view text, const ColourCode* codes, size_t count, std::string& out) {
+  out.clear();
+  size_t done = 0;
+  for (size_t k = 0; k < count; ++k) {
+    out.append(text.substr(done, codes[k].Position - done));
+    done = codes[k].Position;
+    // A blinking colour would otherwise go on blinking into the text of a
+    // steady one: ESC [0; alone does not stop it on every terminal.
+    if (codes[k].Foreground < 16 && k > 0 && codes[k - 1].Foreground >= 16) out += AnsiColour(7, 0);
+    out += AnsiColour(codes[k].Foreground, codes[k].Background);
+  }
+  out.append(text.substr(done));
+  CutLine(out);
+}
+
+void RenderAvatar(std::string_view text, const ColourCode* codes, size_t count, std::string& work,
+                  std::string& out) {
+  work.clear();
+  size_t done = 0;
+  for (size_t k = 0; k < count; ++k) {
+    work.append(text.substr(done, codes[k].Position - done));
+    done = codes[k].Position;
+    work += AvatarColour(codes[k].Foreground, codes[k].Background);
+  }
+  work.append(text.substr(done));
+  CutLine(work);
+  out = AvatarPack(work);
+}
+
+bool IsRipRemoved(char c) { return (c >= 1 && c <= 5) || c == 12; }
+
+void AppendMega(std::string& out, int64_t value) {
+  out += MegaNum(value > kMegaNumLimit ? kMegaNumLimit : int32_t(value));
+}
+
+void RenderRip(std::string_view text, ColourCode* codes, size_t count, int32_t row, std::string& clean,
+               std::string& out) {
+  out = row == 1 ? "!|E|1K|w0010271610" : "!";
+  // Control characters the RIP text window would act on are dropped; the
+  // codes behind them move left with the text.
+  clean.clear();
+  size_t k = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    for (; k < count && codes[k].Position <= i; ++k) codes[k].Position = clean.size();
+    if (!IsRipRemoved(text[i])) clean += text[i];
+  }
+  for (; k < count; ++k) codes[k].Position = clean.size();
+
+  const int64_t top = 8 * (int64_t(row) - 1);
+  const int64_t bottom = 8 * int64_t(row);
+  for (k = 0; k < count; ++k) {
+    const size_t p = codes[k].Position;
+    const size_t end = k + 1 < count ? codes[k + 1].Position : clean.size();
+    if (p >= clean.size() || end <= p) continue;
+    const std::string_view segment = std::string_view(clean).substr(p, end - p);
+    size_t width = segment.size();
+    for (char c : segment) width += c == '|' ? 1 : 0;
+    const int64_t left = 8 * int64_t(p);
+    out += "|S01";
+    AppendMega(out, codes[k].Background);
+    out += "|B";
+    AppendMega(out, left);
+    AppendMega(out, top);
+    AppendMega(out, left + 8 * int64_t(width));
+    AppendMega(out, bottom);
+    out += "|c";
+    AppendMega(out, codes[k].Foreground);
+    out += "|@";
+    AppendMega(out, left);
+    AppendMega(out, top);
+    for (char c : segment) {
+      out += c;
+      if (c == '|') out += '|';
+    }
+  }
+  if (out.size() == 1) out.clear();
+}
+
+void RemoveWorkingFiles(ReportFiles& files) {
+  for (const ReportForm& form : kForms) {
+    OutputFile& file = files.*form.File;
+    if (file.IsOpen()) file.Close();
+    DeleteHostFile(files.BaseName + form.WorkingExtension);
+  }
+}
+
+}  // namespace
+
+void RenderReportLine(std::string_view text, int32_t rip_row, ReportLineForms& forms) {
+  static std::string plain, work;
+  std::array<ColourCode, kMaxCodes> codes;
+  if (text.size() > kLineCapacity) text = text.substr(0, kLineCapacity);
+  const size_t count = ExtractCodes(text, plain, codes);
+  RenderAnsi(plain, codes.data(), count, forms.Ansi);
+  forms.Ascii = plain;
+  RenderAvatar(plain, codes.data(), count, work, forms.Avatar);
+  RenderRip(plain, codes.data(), count, rip_row, work, forms.Rip);
+}
+
+void WriteReportLine(std::string_view text, ReportFiles& files) {
+  static ReportLineForms forms;
+  files.RipRow++;
+  RenderReportLine(text, files.RipRow, forms);
+  files.Ansi.WriteLine(forms.Ansi);
+  files.Ascii.WriteLine(forms.Ascii);
+  files.Avatar.WriteLine(forms.Avatar);
+  if (!forms.Rip.empty()) files.Rip.WriteLine(forms.Rip);
+}
+
+int OpenReportFiles(ReportFiles& files, std::string_view base_name) {
+  files.BaseName.assign(base_name);
+  files.RipRow = 0;
+  for (const ReportForm& form : kForms) {
+    if (int error = (files.*form.File).Open(files.BaseName + form.WorkingExtension, OpenMode::Create)) {
+      RemoveWorkingFiles(files);
+      return error;
+    }
+  }
+  return 0;
+}
+
+void CloseReportFiles(ReportFiles& files) {
+  int error = 0;
+  for (const ReportForm& form : kForms) {
+    OutputFile& file = files.*form.File;
+    if (!file.IsOpen()) continue;
+    int close_error = file.Close(true);
+    if (error == 0) error = close_error;
+  }
+  for (const ReportForm& form : kForms) {
+    if (error != 0) break;
+    error = RenameHostFile(files.BaseName + form.WorkingExtension, files.BaseName + form.Extension);
+  }
+  if (error != 0) {
+    RemoveWorkingFiles(files);
+    Exit.MessageName = files.BaseName + ".*";
+    EndRun(101, error);
+  }
+}
+
+std::string MakeColourCode(uint8_t foreground, uint8_t background) {
+  return std::string(1, kColourMarker) + PadLeft(IntToText(foreground), 2) + PadLeft(IntToText(background), 2);
+}
+
+std::string AnsiColour(uint8_t foreground, uint8_t background) {
+  foreground %= 32;
+  std::string out = "\x1B[";
+  out += (foreground % 16) < 8 ? "0;" : "1;";
+  if (foreground >= 16) out += "5;";
+  out += kAnsiForeground[foreground % 16];
+  out += kAnsiBackground[background % 8];
+  return out;
+}
+
+std::string AvatarColour(uint8_t foreground, uint8_t background) {
+  foreground %= 32;
+  unsigned attribute = foreground % 16 + 16u * (background % 8) + (foreground >= 16 ? 128u : 0u);
+  return std::string{char(22), char(1), char(attribute)};
+}
+
+std::string AvatarPack(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t run = 1;
+    while (i + run < text.size() && run < kAvatarMaxRun && text[i + run] == text[i]) ++run;
+    if (run >= kAvatarMinRun) {
+      out += kAvatarRepeat;
+      out += text[i];
+      out += char(run);
+    } else {
+      out.append(text.substr(i, run));
+    }
+    i += run;
+  }
+  return out;
+}
+
+// Two digits reach 1295 only. A RIP row after the 161st, or a cell past
+// the 161st column, would need a third digit that no RIPscrip reader takes:
+// larger values are drawn at 1295 ("ZZ"), so the file stays readable and
+// the report goes on.
+std::string MegaNum(int32_t value) {
+  if (value < 0) value = 0;
+  if (value > kMegaNumLimit) value = kMegaNumLimit;
+  return {kMegaDigits[size_t(value / 36)], kMegaDigits[size_t(value % 36)]};
+}
+
+}  // namespace tarvel
