@@ -11,6 +11,7 @@
 #include "console/screen.h"
 #include "driver/exit_procedure.h"
 #include "driver/list_files.h"
+#include "driver/reports.h"
 #include "driver/run_state.h"
 #include "fs/text_reader.h"
 #include "listing/directory_index.h"
@@ -375,6 +376,7 @@ uint32_t ListAllLines() {
 }
 
 void FinishArea() {
+  AddOverviewRow(Area.Name, AreaSums.Bytes, AreaSums.Files);
   LogStatus("(100%)", kLightGrey);
   LogNewLine();
   ShowTotals(Run.Totals.Files, Run.Totals.NewFiles, Run.Totals.Bytes, Run.Totals.NewBytes);
