@@ -106,6 +106,53 @@ TEST_F(AnnounceRun, WritesThePacketByteForByte) {
   EXPECT_FALSE(testing::PathExists(dir_.Path() / "state/ANNOUNCE.$$$"));
 }
 
+// The split comes before the first entry at which the counted text (the
+// opening line, headings, entry and continuation lines; not the PKTHDR
+// text or the footers) has reached MAXMESSAGESIZE x 1000 bytes.
+TEST_F(AnnounceRun, SplitsWhenTheCountedTextReachesTheLimit) {
+  struct Case {
+    size_t last_description;  // length of the last Utilities entry's description
+    size_t messages;
+  };
+  // 71 (opening line) + 77 (heading) + 8 x 100 (entry and continuation
+  // lines) + 23 + the last description: 999 or exactly 1000 bytes before
+  // the Games entry.
+  const Case cases[] = {{28, 1}, {29, 2}};
+  config_ += "MAXMESSAGESIZE 1\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last_description);
+    std::filesystem::remove_all(dir_.Path() / "c/pkt");
+    std::filesystem::remove_all(dir_.Path() / "state");
+    dir_.MakeDir("c/pkt");
+    dir_.MakeDir("state");
+    std::string list;
+    for (int i = 1; i <= 8; ++i) {
+      std::string name = "F" + std::to_string(i) + ".ZIP";
+      AddFile("c/files/util/" + name, 1234, 2024, 3, 4);
+      list += name + std::string(13 - name.size(), ' ') + std::string(40, 'a' + i) + "\r\n";
+      list += "             |" + std::string(14, 'c') + "\r\n";
+    }
+    AddFile("c/files/util/LAST.ZIP", 1234, 2024, 3, 4);
+    list += "LAST.ZIP     " + std::string(c.last_description, 'z') + "\r\n";
+    dir_.Write("c/files/util/FILES.BBS", list);
+    RunResult run = RunAt("2024-03-05 14:07:09");
+    ASSERT_EQ(0, run.Status) << run.Output;
+    ASSERT_EQ(1u, Packets().size());
+    std::string packet = ReadFileBytes(dir_.Path() / "c/pkt" / Packets()[0]);
+    size_t parts = 0;
+    for (size_t at = packet.find("\x01PID: "); at != std::string::npos; at = packet.find("\x01PID: ", at + 1)) ++parts;
+    EXPECT_EQ(c.messages, parts);
+    const std::string games = "Games\r" + kDashes + "\r DOOM.ZIP        5000 Demons\r";
+    const std::string before_games =
+        std::string(c.last_description, 'z') + "\r" + kDashes + "\r                11106 Bytes in 9 File(s)\r\r" +
+        (c.messages == 1 ? "" : "[Continued in next message]\r--- Tarvel 2.00b8\r");
+    EXPECT_NE(std::string::npos, packet.find(before_games)) << packet;
+    EXPECT_NE(std::string::npos,
+              packet.find((c.messages == 1 ? "\r\r" : "\r[Continued from previous message]\r") + games))
+        << packet;
+  }
+}
+
 // Each run announces what arrived since the previous one of the same
 // configuration; the entries of other configurations stay as they are.
 TEST_F(AnnounceRun, AnnouncesEveryFileOnce) {
