@@ -90,6 +90,9 @@ echo "Example BBS written to $out"
 echo
 
 export TARVEL_DRIVE_C="$out/c"
+# The announcement state (ANNOUNCE.TVL) is kept with the example, so each
+# fresh example run announces its new files again.
+export TARVEL_STATE_DIR="$out"
 status=0
 (cd "$out" && "$tarvel" TARVEL.CTL) || status=$?
 

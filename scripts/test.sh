@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/ensure-packages.sh cmake g++ clang libgtest-dev googletest make \
-  crashmail tmux python3-pyte zip unzip
+bash scripts/ensure-packages.sh cmake g++ clang libgtest-dev libgmock-dev googletest make \
+  python3 crashmail tmux python3-pyte zip unzip
 
 status=0
 

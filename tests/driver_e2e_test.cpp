@@ -118,5 +118,56 @@ TEST(TarvelRun, PlainLogHasOneLinePerAreaAndNoEscapes) {
   EXPECT_FALSE(PathExists(dir.Path() / "LISTS/ALLFILES.A$$"));
 }
 
+/// Runs that end while the outputs are set up: each ends with its message
+/// as the last lines of the log, the configuration line only while the
+/// configuration is read, and no list begun before the failing step.
+TEST(TarvelRun, OutputSetUpFailuresEndWithTheirMessage) {
+  struct Case {
+    std::vector<std::string> Config;
+    int Status;
+    std::string Ending;  // the log from the message's empty line on
+  };
+  const std::string flsearch = "BBS FLSEARCH.CTL";
+  const std::string all = "ALLFILE C:\\LISTS\\allfiles.txt";
+  const Case cases[] = {
+      {{flsearch, "BBSPATH C:\\NOWHERE\\", all}, 460 & 0xFF,
+       "\nError : BBS Path doesn't exists! : C:\\NOWHERE\\\n"
+       "At Line #2 : BBSPATH C:\\NOWHERE\\\nExit code 460\n"},
+      {{flsearch, "BBSPATH C:\\", "ALLFILE C:\\MISSDIR\\allfiles.txt"}, 600 & 0xFF,
+       "\nError : Can't create Allfile : C:\\MISSDIR\\ALLFILES.LST (#3)\nExit code 600\n"},
+      {{flsearch, "BBSPATH C:\\", "NEWFILE C:\\MISSDIR\\NEW"}, 601 & 0xFF,
+       "\nError : Can't create Newfile : C:\\MISSDIR\\NEW.LST (#3)\nExit code 601\n"},
+      // The side lists are created before the lists, in this order.
+      {{flsearch, "BBSPATH C:\\", all, "FREQFILE C:\\MISSDIR\\FREQ.TXT",
+        "MISSINGFILE C:\\MISSDIR\\MISSING.TXT"},
+       612 & 0xFF, "\nError : Error while creating C:\\MISSDIR\\MISSING.TXT (#3)\nExit code 612\n"},
+      {{flsearch, "BBSPATH C:\\", all, "FREQFILE C:\\MISSDIR\\FREQ.TXT"}, 613 & 0xFF,
+       "\nError : Error while creating C:\\MISSDIR\\FREQ.TXT (#3)\nExit code 613\n"},
+      {{"BBS PROBOARD200", "BBSPATH C:\\", all, "FILESIDX C:\\MISSDIR\\FILES.IDX"}, 614 & 0xFF,
+       "\nError : Error while creating C:\\MISSDIR\\FILES.IDX (#3)\nExit code 614\n"},
+      // A list that cannot be written is a run-time error, never success.
+      {{flsearch, "BBSPATH C:\\", all, "MISSINGFILE /dev/full"}, 101,
+       "\nRunTime Error detected! #101 at 00000000\nInfo : Disk write error\n"
+       "Please contact author !!\nExit code 101 (#112)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Config.back());
+    ScratchDir dir;
+    dir.Write("FILES/FILES.BBS", CrLf({"GONE.ZIP     Not on disk"}));
+    dir.Write("FLSEARCH.CTL", CrLf({"C:\\FILES 10 The Area"}));
+    dir.Write("FILECFG.PRO", "");
+    dir.MakeDir("LISTS");
+    dir.Write("TARVEL.CTL", CrLf(c.Config));
+    std::map<std::string, std::string> env = kPlainEnv;
+    env["TARVEL_DRIVE_C"] = dir.Path().string();
+    RunResult run = RunTarvelBinary(dir.Path(), {}, env);
+    EXPECT_EQ(c.Status, run.Status);
+    EXPECT_TRUE(run.Output.ends_with(c.Ending)) << run.Output;
+    if (c.Status != 101) {
+      EXPECT_FALSE(PathExists(dir.Path() / "LISTS/ALLFILES.A$$"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvel::testing
