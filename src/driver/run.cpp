@@ -2,6 +2,7 @@
 #include "driver/run.h"
 
 #include "announce/packet.h"
+#include "archive/list_archiving.h"
 #include "areas/area_record.h"
 #include "areas/area_source.h"
 #include "config/config_reader.h"
@@ -67,9 +68,6 @@ void ReadConfigurationFile() {
   Exit.ReadingConfiguration = false;
 }
 
-// Packing the finished lists with an archiver is not part of this program
-// yet; the lists are moved to their final names just before it.
-void PackFinishedLists() {}
 // The file-database lister is not part of this program yet.
 void ListFileDatabaseArea() {}
 
@@ -179,7 +177,7 @@ void RunTarvel(std::span<const std::string> args) {
   if (!Config.PKTPATH.empty()) WriteAnnounceState(Run.ConfigFileName, Run.Now);
   ShowClosingText();
   MoveListsToFinalNames();
-  PackFinishedLists();
+  PackLists();
   ClearStatusRows();
   FlushConsole();
 }
