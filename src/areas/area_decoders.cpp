@@ -24,7 +24,10 @@ std::string ZeroText(std::string_view data, size_t at, size_t field_size = kZero
 }
 
 // A length byte larger than its field is damage: the text is cut to the
-// field's own capacity rather than running into the fields after it.
+// field's own capacity rather than running into the fields after it. Where
+// the width of a package's field is not known beyond its offset (the list
+// fields of QuickBBS and SuperBBS), the field runs up to the next field read
+// or to the end of the record, so that no text that fits there is cut.
 std::string PascalText(std::string_view data, size_t at, size_t capacity) {
   return Cut(ReadPascal(data, at, capacity), kAreaPathCapacity);
 }
@@ -79,14 +82,14 @@ void DecodeFixedAreaRecord(uint8_t bbs_type, std::string_view r, AreaRecord& are
     case kQuickBbs280:
       area.Name = PascalText(r, 0, 66);
       area.Path = PascalText(r, 67, 66);
-      area.ListPath = PascalText(r, 134, 66);
+      area.ListPath = PascalText(r, 134, 69);  // up to the level at 204
       area.AccessLevel = ReadLittleWord(r, 204);
       break;
     case kSuperBbs100:
       area.Name = PascalText(r, 0, 60);
       area.Path = PascalText(r, 61, 79);
       area.AccessLevel = ReadLittleWord(r, 141);  // signed in SuperBBS; the bits are kept
-      area.ListPath = PascalText(r, 155, 67);
+      area.ListPath = PascalText(r, 155, 97);  // up to the record's end
       break;
     case kRemoteAccess111:
       area.Name = PascalText(r, 0, 30);

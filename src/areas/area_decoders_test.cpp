@@ -110,6 +110,33 @@ TEST(DecodeFixedAreaRecord, LengthByteBeyondItsFieldIsCutToTheField) {
   }
 }
 
+// The list fields of QuickBBS and SuperBBS hold every text that fits before
+// the next field read (the level at 204) or the record's end, and no more.
+TEST(DecodeFixedAreaRecord, ListFieldRunsUpToTheNextFieldRead) {
+  struct Case {
+    uint8_t Type;
+    size_t ListAt, Room;  // offset of the length byte, bytes up to the next field
+    uint8_t LengthByte;
+    size_t WantLength;
+  } cases[] = {
+      {kQuickBbs276, 134, 69, 69, 69},
+      {kQuickBbs280, 134, 69, 0xFF, 69},
+      {kSuperBbs100, 155, 97, 97, 97},
+      {kSuperBbs100, 155, 97, 0xFF, 97},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Type));
+    std::string record = c.Type == kSuperBbs100 ? SuperBbsRecord({"Area", "C:\\DL", "", 7})
+                                                : QuickBbsRecord({"Area", "C:\\DL", "", 7});
+    record[c.ListAt] = char(c.LengthByte);
+    for (size_t i = 0; i < c.Room; ++i) record[c.ListAt + 1 + i] = char('a' + i % 26);
+    AreaRecord area;
+    DecodeFixedAreaRecord(c.Type, record, area);
+    EXPECT_EQ(record.substr(c.ListAt + 1, c.WantLength), area.ListPath);
+    EXPECT_EQ(7, area.AccessLevel);
+  }
+}
+
 TEST(DecodeFixedAreaRecord, ShortRecordsReadAsZeroBeyondTheirEnd) {
   std::string pro = ProBoardRecord({"Cut off", "LIST", "C:\\DIR", 9, {1, 2, 3, 4}, 1});
   for (size_t length : {size_t(0), size_t(3), size_t(84), size_t(241), size_t(255)}) {
