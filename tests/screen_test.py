@@ -149,6 +149,22 @@ def test_framed_screen_on_pty(root):
               "         Information is not available ....         ", label + ": closing text")
 
 
+def test_screen_size_options(root):
+    """Options are read in upper case and the last one wins; the layout sits
+    at the top of a taller terminal."""
+    for options, rows in ((["-50lines"], 50), (["-50LINES", "-25LINES"], 25),
+                          (["-25LINES", "-50LINES.X"], 50)):
+        status, data = run_on_pty(root, options, 50)
+        label = " ".join(options)
+        check(status == 0, label + ": exit status 0, got %d" % status)
+        check(b"\x1b[6;%dr" % (rows - 6) in data, label + ": log window rows 6..%d" % (rows - 6))
+        box = screen_of(before_closing_text(data), 50)
+        check(row_text(box, rows - 4).startswith("\u2552\u2550") and
+              row_text(box, rows).startswith("\u2558\u2550"),
+              label + ": progress box on rows %d..%d" % (rows - 4, rows))
+        check(row_text(box, rows - 3).startswith("\u2502 Totals    : "), label + ": totals row")
+
+
 def test_log_window_scrolls_under_the_title_box():
     with tempfile.TemporaryDirectory() as root:
         write_small_bbs(root)
@@ -222,6 +238,7 @@ def main():
         write_small_bbs(root)
         if pyte is not None:
             test_framed_screen_on_pty(root)
+            test_screen_size_options(root)
             test_no_colour_keeps_the_frame(root)
             test_log_window_scrolls_under_the_title_box()
             test_error_on_the_framed_screen()
