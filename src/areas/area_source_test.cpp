@@ -633,3 +633,70 @@ TEST_F(AreaSource, ReadsRealMaximus3Files) {
 
 }  // namespace
 }  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+// Single areas of the real files, decoded by hand from their bytes; the
+// reader must give the same texts, levels and groups.
+TEST_F(AreaSource, RealFilesGiveTheFieldsTheirBytesHold) {
+  std::string real = RealDataDir();
+  if (real.empty()) GTEST_SKIP() << "no real BBS data";
+  struct Case {
+    const char* File;
+    uint8_t Type;
+    uint16_t Number;
+    std::string Name, Path, ListPath;
+    uint16_t Level;
+    std::array<uint16_t, 4> Groups;
+    bool AllGroups;
+  } cases[] = {
+      {"proboard/BBS/FILECFG.PRO", kProBoard200, 2, "ARCHIVER", "J:\\PROBOARD\\FILES\\ARCHIVER\\",
+       "J:\\PROBOARD\\FILES\\ARCHIVER\\FILES.BBS", 0, {}, false},
+      {"proboard/release216/FILECFG.PRO", kProBoard130, 1, "Example File Area", "C:\\PB\\FILES\\EXAMPLE\\",
+       "C:\\PB\\FILES\\EXAMPLE\\FILES.BBS", 10, {}, false},
+      {"remoteaccess/proboard-src-convert/FILES.RA", kRemoteAccess200, 4, "Archivers / Compression Utilit",
+       "E:\\BBS\\FILES\\ARCHIVER\\", "E:\\BBS\\FILES\\ARCHIVER\\FILES.BBS", 50, {1, 0, 0, 0}, false},
+      {"remoteaccess/proboard-src-convert/FILES.RA", kRemoteAccess200, 6, "Door Games", "E:\\BBS\\FILES\\DOORGAME\\",
+       "E:\\BBS\\FILES\\DOORGAME\\FILES.BBS", 50, {0, 1, 0, 0}, false},
+      {"proboard-convert-run/simul1-from-BBS/FILES.RA", kRemoteAccess111, 3, "BBSUTIL",
+       "J:\\PROBOARD\\FILES\\BBSUTIL\\", "J:\\PROBOARD\\FILES\\BBSUTIL\\FILES.BBS", 0, {}, false},
+      // Maximus: directories in upper case, "\" appended to the "/" the Unix
+      // port wrote; no list field, so FILES.BBS in the directory.
+      {"maximus2/area.dat", kMaximus200, 1, "Unchecked uploads", "//MAX/FILE/UNCHECK/\\",
+       "//MAX/FILE/UNCHECK/\\FILES.BBS", 10, {}, false},
+      {"maximus3/farea.dat", kMaximus300, 2, "New Files", "FILE\\NEWUP\\/\\", "FILE\\NEWUP\\/\\FILES.BBS", 0, {},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.File) + " area " + std::to_string(c.Number));
+    ResetAll();
+    std::string path = real + "/" + c.File;
+    Config.BbsType = c.Type;
+    Config.BBSPATH = path.substr(0, path.rfind('/') + 1);
+    ASSERT_NO_THROW(OpenAreaSource());
+    while (MoreAreas() && Area.AreaNumber < c.Number) ReadNextArea();
+    ASSERT_EQ(c.Number, Area.AreaNumber);
+    EXPECT_EQ(c.Name, Area.Name);
+    EXPECT_EQ(c.Path, Area.Path);
+    EXPECT_EQ(c.ListPath, Area.ListPath);
+    EXPECT_EQ(c.Level, Area.AccessLevel);
+    EXPECT_EQ(c.Groups, Area.Groups.Groups);
+    EXPECT_EQ(c.AllGroups, Area.Groups.AllGroups);
+  }
+  // The name table holds the hashes of the short names ("0".."3", "MUF",
+  // "NET" in AREA.DAT) and the values FAREA.IDX stores.
+  ResetAll();
+  Config.BbsType = kMaximus200;
+  Config.BBSPATH = real + "/maximus2/";
+  ASSERT_NO_THROW(OpenAreaSource());
+  EXPECT_EQ((std::vector<uint32_t>{0x30, 0x31, 0x32, 0x33, 0x74b6, 0x74c4}), AreaNameTable);
+  ResetAll();
+  Config.BbsType = kMaximus300;
+  Config.BBSPATH = real + "/maximus3/";
+  ASSERT_NO_THROW(OpenAreaSource());
+  EXPECT_EQ((std::vector<uint32_t>{0x30, 0x31, 0x32, 0x33}), AreaNameTable);
+}
+
+}  // namespace
+}  // namespace tarvel
