@@ -423,6 +423,35 @@ TEST_F(ListsRun, NameCaseLeadingBlanksAndFixedColumns) {
   }
 }
 
+TEST_F(ListsRun, AreaLeftOutOfTheListsIsStillAnnouncedAndCounted) {
+  root.Write("BBS/FLSEARCH.CTL",
+             testing::CrLf({"C:\\FILES\\LISTED 10 Listed area", "C:\\FILES\\HIDDEN 10 Hidden area"}));
+  root.MakeDir("PKT");
+  AddFile("FILES/LISTED/ONE.ZIP", 100, 1995, 3, 19);
+  root.Write("FILES/LISTED/FILES.BBS", testing::CrLf({"ONE.ZIP      Listed file"}));
+  AddFile("FILES/HIDDEN/TWO.ZIP", 200, 1995, 3, 19);
+  root.Write("FILES/HIDDEN/FILES.BBS", testing::CrLf({"TWO.ZIP      Hidden file", " +more", " A text line"}));
+  testing::RunResult run = RunWith({"EXCLAREA 2", "LONGDESC +", "NOTATION B", "PKTPATH C:\\PKT\\",
+                                    "FROMADDR 2:280/1", "TOADDR 2:280/2", "AREATAG FILES"});
+  ASSERT_EQ(0, run.Status) << run.Output;
+  // Nothing of the hidden area reaches a list, yet its file counts in the
+  // run totals that end both lists.
+  const Lines listed = {"ONE.ZIP          100 19-Mar-1995* Listed file"};
+  for (bool all : {true, false}) {
+    SCOPED_TRACE(all);
+    EXPECT_EQ(testing::CrLf(Heading(all) + AreaAndEnd(LayoutA("Listed area", 14, 14), listed,
+                                                       Totals("1 Files, 100 Bytes"), "2 Files, 300 Bytes")),
+              all ? AllList() : NewList());
+  }
+  std::string packet;
+  for (const auto& entry : fs::directory_iterator(root.Path() / "PKT")) {
+    if (entry.path().extension() == ".PKT") packet = testing::ReadFileBytes(entry.path());
+  }
+  EXPECT_NE(std::string::npos, packet.find("Hidden area\r" + S(66, '-') + "\r TWO.ZIP" + S(10) + "200 Hidden file\r" +
+                                           S(22) + "more\r" + S(66, '-') + "\r"))
+      << packet;
+}
+
 /// A tree of one area whose files are dated around the announce-since
 /// moment; each run gets its own tree, since the announcement state of a
 /// configuration moves that moment on.
