@@ -59,10 +59,10 @@ class FramedLists : public ::testing::Test {
     testing::SetFileTime(root / path, 1995, month, day);
   }
 
-  testing::RunResult RunWith(const Lines& config) {
-    Lines ctl = {"BBS FLSEARCH.CTL", "BBSPATH C:\\BBS\\",         "ALLFILE C:\\OUT\\ALLFILES",
-                 "NEWFILE C:\\OUT\\NEWFILES", "BBSNAME Frame Test BBS", "NEWDAYS 10"};
-    root.Write("TARVEL.CTL", testing::CrLf(ctl + config));
+  testing::RunResult RunWith(const Lines& config,
+                             const Lines& lists = {"ALLFILE C:\\OUT\\ALLFILES", "NEWFILE C:\\OUT\\NEWFILES"}) {
+    Lines ctl = {"BBS FLSEARCH.CTL", "BBSPATH C:\\BBS\\", "BBSNAME Frame Test BBS", "NEWDAYS 10"};
+    root.Write("TARVEL.CTL", testing::CrLf(ctl + lists + config));
     std::map<std::string, std::string> env = {{"TARVEL_NOW", "1995-03-20 12:00:00"},
                                               {"TARVEL_DRIVE_C", root.Path().string()},
                                               {"TARVEL_STATE_DIR", root.Path().string()}};
@@ -199,6 +199,23 @@ TEST_F(FramedLists, TemplateThatCannotBeOpenedEndsTheRunAndKeepsTheOldLists) {
     EXPECT_EQ("old allfiles", Read("OUT/ALLFILES.LST"));
     EXPECT_EQ("old newfiles", Read("OUT/NEWFILES.LST"));
   }
+}
+
+TEST_F(FramedLists, TemplatesOfAListNotWantedAreNeverOpened) {
+  root.MakeDir("TPL/GONE");
+  const Lines all_templates = {"ALLAREA C:\\TPL\\GONE", "ALLAREATAIL C:\\TPL\\GONE", "ALLTOTALTAIL C:\\TPL\\GONE",
+                               "ALLTAIL C:\\TPL\\GONE"};
+  const Lines new_templates = {"NEWAREA C:\\TPL\\GONE", "NEWAREATAIL C:\\TPL\\GONE", "NEWTOTALTAIL C:\\TPL\\GONE",
+                               "NEWTAIL C:\\TPL\\GONE"};
+  testing::RunResult run = RunWith(all_templates, {"NEWFILE C:\\OUT\\NEWFILES"});
+  ASSERT_EQ(0, run.Status) << run.Output;
+  EXPECT_EQ(testing::CrLf(Heading(false) + LayoutA("Utilities") + Lines{kNew, "", "1 Files, 0.0 MegaBytes", ""} +
+                          Lines{"", "1 Files, 0.0 MegaBytes"}),
+            Read("OUT/NEWFILES.LST"));
+  EXPECT_FALSE(testing::PathExists(root / "OUT/ALLFILES.LST"));
+  run = RunWith(new_templates, {"ALLFILE C:\\OUT\\ALLFILES"});
+  ASSERT_EQ(0, run.Status) << run.Output;
+  EXPECT_TRUE(testing::PathExists(root / "OUT/ALLFILES.LST"));
 }
 
 }  // namespace
