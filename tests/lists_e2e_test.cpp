@@ -452,6 +452,30 @@ TEST_F(ListsRun, AreaLeftOutOfTheListsIsStillAnnouncedAndCounted) {
       << packet;
 }
 
+TEST_F(ListsRun, NewDaysZeroAndAnEmptyList) {
+  root.Write("BBS/FLSEARCH.CTL",
+             testing::CrLf({"C:\\FILES\\DAYS 10 Day old", "C:\\FILES\\EMPTY 10 Empty area"}));
+  // The clock says 20 March 1995, 12:00:00; dates on disk have 2-second steps.
+  AddFile("FILES/DAYS/INSIDE.ZIP", 10, 1995, 3, 19, 12, 0, 2);
+  AddFile("FILES/DAYS/OUTSIDE.ZIP", 20, 1995, 3, 19, 12, 0, 0);
+  AddFile("FILES/DAYS/FUTURE.ZIP", 30, 1995, 3, 22);
+  root.Write("FILES/DAYS/FILES.BBS",
+             testing::CrLf({"INSIDE.ZIP   86398 s old", "OUTSIDE.ZIP  86400 s old", "FUTURE.ZIP   Dated ahead"}));
+  root.Write("FILES/EMPTY/FILES.BBS", "");
+  ASSERT_EQ(0, RunWith({"NEWDAYS 0", "NOTATION B"}).Status);
+  const std::string inside = "INSIDE.ZIP        10 19-Mar-1995* 86398 s old";
+  const std::string future = "FUTURE.ZIP        30 22-Mar-1995* Dated ahead";
+  // The empty list gets its area header and the closing empty line, no tail.
+  EXPECT_EQ(testing::CrLf(Heading(true) + LayoutA("Day old", 16, 16) +
+                          Lines{inside, "OUTSIDE.ZIP       20 19-Mar-1995  86400 s old", future} +
+                          Totals("3 Files, 60 Bytes") + Lines{""} + LayoutA("Empty area", 14, 15) + Lines{""} +
+                          Totals("3 Files, 60 Bytes")),
+            AllList());
+  EXPECT_EQ(testing::CrLf(Heading(false) + AreaAndEnd(LayoutA("Day old", 16, 16), {inside, future},
+                                                       Totals("2 Files, 40 Bytes"), "2 Files, 40 Bytes")),
+            NewList());
+}
+
 /// A tree of one area whose files are dated around the announce-since
 /// moment; each run gets its own tree, since the announcement state of a
 /// configuration moves that moment on.
