@@ -1,0 +1,226 @@
+// list_archiving_test.cpp -- Command texts of the archivers and packing the lists with fake archivers.
+#include "archive/list_archiving.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "archive/command_runner.h"
+#include "config/config_record.h"
+#include "console/screen.h"
+#include "test_support.h"
+#include "util/datetime.h"
+#include "util/text.h"
+
+namespace tarvel {
+namespace {
+
+using testing::PathExists;
+using testing::ReadFileBytes;
+using testing::ScratchDir;
+
+std::string JoinSteps(const std::vector<PackStep>& steps) {
+  std::string out;
+  for (const PackStep& step : steps) out += (step.DeleteArchive ? std::string("<delete archive>") : step.Command) + "\n";
+  return out;
+}
+
+TEST(PlanPackSteps, CommandTextsOfEveryArchiver) {
+  struct Case {
+    uint8_t archiver;
+    bool sfx;
+    std::string steps;
+  } cases[] = {
+      {0, true, ""},
+      {1, false, "ARJ.EXE A -Y C:\\BBS\\ALL !0ABC1234.TVL\n"},
+      // The self-extracting form replaces the plain command.
+      {1, true, "ARJ.EXE A -Y -JE C:\\BBS\\ALL !0ABC1234.TVL\n"},
+      {2, false, "PKZIP.EXE C:\\BBS\\ALL @0ABC1234.TVL\n"},
+      {2, true, "PKZIP.EXE C:\\BBS\\ALL @0ABC1234.TVL\nZIP2EXE.EXE C:\\BBS\\ALL.ZIP \n<delete archive>\n"},
+      {3, false, "LHA.EXE A C:\\BBS\\ALL @0ABC1234.TVL\n"},
+      {3, true, "LHA.EXE A C:\\BBS\\ALL @0ABC1234.TVL\nLHA S C:\\BBS\\ALL.LZH @0ABC1234.TVL\n<delete archive>\n"},
+      {4, false, "ARC.EXE A C:\\BBS\\ALL @0ABC1234.TVL\n"},
+      {4, true, "ARC.EXE A C:\\BBS\\ALL @0ABC1234.TVL\nMKSARC.EXE C:\\BBS\\ALL.ARC \n<delete archive>\n"},
+      {5, false, "ZOO.EXE a C:\\BBS\\ALL @0ABC1234.TVL\n"},
+      {5, true, "ZOO.EXE a C:\\BBS\\ALL @0ABC1234.TVL\n"},
+      // One command per line of the response file.
+      {6, true, "UC.EXE A C:\\BBS\\ALL ALL.LST\nUC.EXE A C:\\BBS\\ALL README.TXT\nUC.EXE A C:\\BBS\\ALL ..\\X.TXT\n"},
+      {7, false, "RAR.EXE A C:\\BBS\\ALL @0ABC1234.TVL\n"},
+      {7, true, "RAR.EXE A C:\\BBS\\ALL @0ABC1234.TVL\nRAR S C:\\BBS\\ALL.RAR @0ABC1234.TVL\n<delete archive>\n"},
+      {8, false, ""},
+  };
+  for (const Case& c : cases) {
+    PackJob job;
+    job.Archiver = c.archiver;
+    job.SelfExtracting = c.sfx;
+    job.Base = "C:\\BBS\\ALL";
+    job.Archive = job.Base + ArchiveExtension(c.archiver);
+    job.ResponseName = "0ABC1234.TVL";
+    job.Items = {"ALL.LST", "README.TXT", "..\\X.TXT"};
+    EXPECT_EQ(c.steps, JoinSteps(PlanPackSteps(job))) << int(c.archiver) << " " << c.sfx;
+  }
+}
+
+/// Sets (or with nullptr removes) an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string* value) : name_(name) {
+    if (const char* old = getenv(name)) {
+      had_ = true;
+      old_ = old;
+    }
+    if (value) setenv(name, value->c_str(), 1); else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_) setenv(name_.c_str(), old_.c_str(), 1); else unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
+/// Drive Q: is a scratch tree with the lists in Q:\OUT (as the run leaves
+/// them under their final names) and fake archivers first on PATH.
+class PackListsTest : public ::testing::Test {
+ protected:
+  PackListsTest()
+      : drive_value_(dir_.Path().string()),
+        drive_("TARVEL_DRIVE_Q", &drive_value_),
+        path_value_((dir_ / "bin") + ":/usr/bin:/bin"),
+        path_("PATH", &path_value_),
+        now_value_("1995-03-20 12:00:00"),
+        now_("TARVEL_NOW", &now_value_),
+        comspec_("COMSPEC", nullptr) {
+    Config = ConfigRecord{};
+    Derived = ConfigCompanions{};
+    SetupConsoleMode(ConsoleMode{}, &console_);
+    dir_.MakeDir("bin");
+    dir_.Write("OUT/ALLFILES.LST", "all list\r\n");
+    dir_.Write("OUT/ReadMe.txt", "read me\r\n");
+    dir_.Write("OUT/Docs/Info.txt", "info\r\n");
+    Config.ALLFILE = Config.COMPALLFILE = "Q:\\OUT\\ALLFILES.LST";
+    Derived.AllListWanted = true;
+    response_ = HexLong(uint32_t(NowTimestamp())) + ".TVL";
+  }
+
+  /// A fake archiver: logs its name, directory and arguments (and the
+  /// lines of a response file named by "@" or "!") into calls.txt, writes
+  /// `makes` (a file name relative to its directory, "" for none) and exits
+  /// with `exit_code`.
+  void FakeArchiver(const std::string& name, int exit_code, const std::string& makes = "") {
+    const std::string log = dir_ / "calls.txt";
+    std::string body = "#!/bin/sh\n{ printf '%s %s' \"" + name + "\" \"$(pwd)\"\n"
+                       "for a in \"$@\"; do printf ' [%s]' \"$a\"\n"
+                       "  case \"$a\" in @*|!*) printf ' {%s}' \"$(tr '\\r\\n' '~|' < \"${a#?}\")\";; esac; done\n"
+                       "echo; } >> '" + log + "'\n";
+    if (!makes.empty()) body += "printf new >> \"" + makes + "\"\n";
+    body += "exit " + std::to_string(exit_code) + "\n";
+    dir_.Write("bin/" + name, body);
+    chmod((dir_ / ("bin/" + name)).c_str(), 0755);
+  }
+
+  /// The calls made, with the scratch directory shown as "%" and the
+  /// response file's name as "R".
+  std::string Calls() {
+    if (!PathExists(dir_.Path() / "calls.txt")) return "";
+    std::string text = ReadFileBytes(dir_ / "calls.txt");
+    for (const auto& [from, to] : {std::pair{dir_.Path().string(), std::string("%")}, std::pair{response_, std::string("R")}}) {
+      for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    }
+    return text;
+  }
+  bool Exists(const std::string& relative) { return PathExists(dir_.Path() / relative); }
+
+  ScratchDir dir_;
+  std::string drive_value_;
+  ScopedEnv drive_;
+  std::string path_value_;
+  ScopedEnv path_;
+  std::string now_value_;
+  ScopedEnv now_;
+  ScopedEnv comspec_;
+  std::string response_;
+  std::string console_;
+  testing::ConsoleCaptureReset console_reset_;
+};
+
+TEST_F(PackListsTest, PacksTheListWithTheAddedFilesAndReplacesTheOldArchive) {
+  dir_.Write("OUT/ALLFILES.zip", "old");
+  FakeArchiver("pkzip", 0, "ALLFILES.zip");
+  Config.ALLPACK = 2;
+  Config.KILLALL = true;
+  Config.ADDALLFILE = {"README.TXT", "DOCS\\INFO.TXT", "Q:\\OUT\\DOCS\\INFO.TXT"};
+  PackLists();
+  EXPECT_EQ("pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST~|ReadMe.txt~|Docs/Info.txt~|%/OUT/Docs/Info.txt~|}\n",
+            Calls());
+  EXPECT_EQ("new", ReadFileBytes(dir_ / "OUT/ALLFILES.zip"));
+  EXPECT_FALSE(Exists("OUT/ALLFILES.LST"));  // KILLALL after a good pack
+  EXPECT_FALSE(Exists("OUT/" + response_));
+}
+
+TEST_F(PackListsTest, ArchiverOutcomesAndSelfExtractingForms) {
+  struct Fake {
+    std::string name;
+    int exit_code;
+    std::string makes;
+  };
+  struct Case {
+    const char* what;
+    uint8_t archiver;
+    bool sfx;
+    std::vector<Fake> programs;
+    std::string calls;
+    std::vector<std::string> present, absent;  // files in OUT afterwards
+  } cases[] = {
+      {"no archiver: the list stays, nothing runs", 0, true, {{"pkzip", 0, "ALLFILES.zip"}}, "",
+       {"ALLFILES.LST"}, {"ALLFILES.zip"}},
+      {"a failing archiver keeps the list", 2, false, {{"pkzip", 1, "ALLFILES.zip"}},
+       "pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST~|}\n", {"ALLFILES.LST", "ALLFILES.zip"}, {}},
+      {"a missing archiver keeps the list", 2, false, {}, "", {"ALLFILES.LST"}, {}},
+      {"ZIP self-extracting: the .ZIP gives way", 2, true,
+       {{"pkzip", 0, "ALLFILES.zip"}, {"zip2exe", 0, "ALLFILES.exe"}},
+       "pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST~|}\nzip2exe %/OUT [%/OUT/ALLFILES.zip]\n",
+       {"ALLFILES.exe"}, {"ALLFILES.LST", "ALLFILES.zip"}},
+      {"a failed self-extracting step keeps the archive and the list", 2, true,
+       {{"pkzip", 0, "ALLFILES.zip"}, {"zip2exe", 2, ""}},
+       "pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST~|}\nzip2exe %/OUT [%/OUT/ALLFILES.zip]\n",
+       {"ALLFILES.LST", "ALLFILES.zip"}, {}},
+      {"ARJ self-extracting runs only the -JE command", 1, true, {{"arj", 0, "ALLFILES.exe"}},
+       "arj %/OUT [A] [-Y] [-JE] [%/OUT/ALLFILES] [!R] {ALLFILES.LST~|}\n", {"ALLFILES.exe"}, {"ALLFILES.LST"}},
+      {"ZOO has no self-extracting form", 5, true, {{"zoo", 0, "ALLFILES.zoo"}},
+       "zoo %/OUT [a] [%/OUT/ALLFILES] [@R] {ALLFILES.LST~|}\n", {"ALLFILES.zoo"}, {"ALLFILES.LST"}},
+      {"LHA self-extracting: the same program, then the archive goes", 3, true, {{"lha", 0, "ALLFILES.lzh"}},
+       "lha %/OUT [A] [%/OUT/ALLFILES] [@R] {ALLFILES.LST~|}\n"
+       "lha %/OUT [S] [%/OUT/ALLFILES.lzh] [@R] {ALLFILES.LST~|}\n",
+       {}, {"ALLFILES.LST", "ALLFILES.lzh"}},
+      {"UC2: one run for each line of the response file", 6, false, {{"uc", 0, ""}},
+       "uc %/OUT [A] [%/OUT/ALLFILES] [ALLFILES.LST]\nuc %/OUT [A] [%/OUT/ALLFILES] [ReadMe.txt]\n",
+       {}, {"ALLFILES.LST"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_.Path() / "bin");
+    std::filesystem::remove(dir_.Path() / "calls.txt");
+    for (const char* name : {"ALLFILES.zip", "ALLFILES.exe", "ALLFILES.zoo", "ALLFILES.lzh"})
+      std::filesystem::remove(dir_.Path() / "OUT" / name);
+    dir_.Write("OUT/ALLFILES.LST", "all list\r\n");
+    for (const Fake& fake : c.programs) FakeArchiver(fake.name, fake.exit_code, fake.makes);
+    Config.ALLPACK = c.archiver;
+    Config.ALLSFX = c.sfx;
+    Config.KILLALL = true;
+    Config.ADDALLFILE = c.archiver == 6 ? std::vector<std::string>{"readme.txt"} : std::vector<std::string>{};
+    PackLists();
+    EXPECT_EQ(c.calls, Calls());
+    for (const std::string& name : c.present) EXPECT_TRUE(Exists("OUT/" + name)) << name;
+    for (const std::string& name : c.absent) EXPECT_FALSE(Exists("OUT/" + name)) << name;
+    EXPECT_FALSE(Exists("OUT/" + response_));
+  }
+}
+
+}  // namespace
+}  // namespace tarvel
