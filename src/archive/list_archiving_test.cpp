@@ -10,6 +10,7 @@
 
 #include "archive/command_runner.h"
 #include "config/config_record.h"
+#include "platform/host.h"
 #include "console/screen.h"
 #include "test_support.h"
 #include "util/datetime.h"
@@ -161,6 +162,55 @@ TEST_F(PackListsTest, PacksTheListWithTheAddedFilesAndReplacesTheOldArchive) {
   EXPECT_EQ("new", ReadFileBytes(dir_ / "OUT/ALLFILES.zip"));
   EXPECT_FALSE(Exists("OUT/ALLFILES.LST"));  // KILLALL after a good pack
   EXPECT_FALSE(Exists("OUT/" + response_));
+}
+
+TEST_F(PackListsTest, NamesCannotAddShellCommands) {
+  // UC2 puts every name on a command line of its own.
+  const std::string odd = "it's;touch pwned $(touch pwned2)";
+  dir_.Write("OUT/" + odd, "odd\r\n");
+  FakeArchiver("uc", 0);
+  Config.ALLPACK = 6;
+  Config.ADDALLFILE = {odd};
+  PackLists();
+  EXPECT_EQ("uc %/OUT [A] [%/OUT/ALLFILES] [ALLFILES.LST]\nuc %/OUT [A] [%/OUT/ALLFILES] [" + odd + "]\n", Calls());
+  for (const char* name : {"pwned", "pwned2", "OUT/pwned", "OUT/pwned2"}) EXPECT_FALSE(Exists(name)) << name;
+}
+
+TEST_F(PackListsTest, ComspecGetsTheNamesAsConfigured) {
+  const std::string log = dir_ / "calls.txt";
+  dir_.Write("bin/cmd", "#!/bin/sh\n{ pwd; printf '[%s] [%s]' \"$1\" \"$2\"; set -- $2\n"
+                        "for a; do case \"$a\" in @*) printf ' {%s}' \"$(tr '\\r\\n' '~|' < \"${a#@}\")\";; esac; done\n"
+                        "echo; } >> '" + log + "'\n");
+  chmod((dir_ / "bin/cmd").c_str(), 0755);
+  FakeArchiver("pkzip", 0);
+  const std::string comspec = dir_ / "bin/cmd";
+  ScopedEnv set_comspec("COMSPEC", &comspec);
+  Config.ALLPACK = 2;
+  Config.COMPALLFILE = "PACKED.ZIP";
+  Config.ADDALLFILE = {"readme.txt", "Q:\\OUT\\DOCS\\INFO.TXT"};
+  Config.NEWFILE = Config.COMPNEWFILE = "Q:\\OUT\\NEWFILES.LST";
+  dir_.Write("OUT/NEWFILES.LST", "new list\r\n");
+  Derived.NewListWanted = true;
+  Config.NEWPACK = 1;
+  Config.KILLNEW = true;
+  PackLists();
+  EXPECT_EQ("%/OUT\n[/C] [%/bin/pkzip PACKED @R] {ALLFILES.LST~|readme.txt~|Q:\\OUT\\DOCS\\INFO.TXT~|}\n",
+            Calls());
+  // ARJ.EXE was not found, so nothing was started for it and the list stays.
+  EXPECT_TRUE(Exists("OUT/NEWFILES.LST"));
+  EXPECT_TRUE(Exists("OUT/ALLFILES.LST"));
+}
+
+TEST_F(PackListsTest, ListInADriveRootIsPackedInThatRoot) {
+  dir_.Write("ALLFILES.LST", "all list\r\n");
+  ASSERT_EQ(0, ChangeDirectory("Q:\\OUT"));
+  FakeArchiver("rar", 0);
+  Config.ALLFILE = Config.COMPALLFILE = "Q:\\ALLFILES.LST";
+  Config.ALLPACK = 7;
+  PackLists();
+  EXPECT_EQ("rar % [A] [%/ALLFILES] [@R] {ALLFILES.LST~|}\n", Calls());
+  EXPECT_EQ("Q:\\OUT\\", CurrentDirectory('Q'));  // the drive's current directory is left alone
+  ASSERT_EQ(0, ChangeDirectory("Q:\\"));
 }
 
 TEST_F(PackListsTest, ArchiverOutcomesAndSelfExtractingForms) {
