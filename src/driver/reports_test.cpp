@@ -1,0 +1,160 @@
+// reports_test.cpp -- The rows, totals and edge values of the overview and top-downloads reports.
+#include "driver/reports.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/config_record.h"
+#include "driver/exit_procedure.h"
+#include "driver/run_state.h"
+#include "listing/side_outputs.h"
+#include "test_support.h"
+#include "util/datetime.h"
+
+namespace tarvel {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string S(size_t n, char c = ' ') { return std::string(n, c); }
+const std::string kBar = "\xB3";
+
+Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Lines Head(const Lines& table_head) {
+  return Lines{"\x0C", " --- Filearea Overview Report", "", " Created : " + ShortDateText(), ""} + table_head;
+}
+
+const Lines kFooter = {"", "This list was created by Tarvel/2 (C) The Tarvel developers"};
+
+const std::string kOverviewMidRule = " " + S(45, '\xC4') + "\xC5" + S(14, '\xC4') + "\xC5" + S(15, '\xC4');
+const Lines kOverviewHead = Head({" " + S(45, '\xC4') + "\xC2" + S(14, '\xC4') + "\xC2" + S(15, '\xC4'),
+                                  " FileArea Name" + S(32) + kBar + "  Size (kB)   " + kBar + "  # of Files   ",
+                                  kOverviewMidRule});
+
+std::string TopRule(char junction) {
+  return " " + S(4, '\xC4') + junction + S(14, '\xC4') + junction + S(6, '\xC4') + junction + S(48, '\xC4');
+}
+const Lines kTopHead = Head({TopRule('\xC2'),
+                             "   # " + kBar + " File Name    " + kBar + " #DL  " + kBar + " Description" + S(36),
+                             TopRule('\xC5')});
+
+class ReportsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Config = ConfigRecord{};
+    tarvel::Run = RunState{};
+    Exit = ExitState{};
+    SideOutputs.TopTable.clear();
+  }
+  std::string Ascii(const std::string& base) { return testing::ReadFileBytes(dir / (base + ".ASC")); }
+  testing::ScratchDir dir;
+};
+
+TEST_F(ReportsTest, OverviewRowsShowKilobytesAndTheTotalMegabytes) {
+  Config.AREAOVERVIEW = dir / "OVERVIEW.TXT";
+  OpenOverviewReport();
+  EXPECT_EQ(dir / "OVERVIEW", Config.AREAOVERVIEW);  // the extension is dropped
+  const std::string name45 = S(44, 'N') + "E";
+  AddOverviewRow("Small", 1023, 1);
+  AddOverviewRow("Half", 1536, 2);
+  AddOverviewRow(name45, 0, 0);
+  AddOverviewRow(std::string("Colour\0" "14 0 marker", 18), 10 * 1024, 3);
+  tarvel::Run.Totals.Bytes = 1572864;  // 1.5 MB is rounded up
+  tarvel::Run.Totals.Files = 6;
+  FinishOverviewReport();
+  const std::string mid = kBar + S(10);
+  EXPECT_EQ(testing::CrLf(kOverviewHead +
+                          Lines{" Small" + S(40) + mid + "0   " + kBar + S(9) + "1   ",
+                                " Half" + S(41) + mid + "1   " + kBar + S(9) + "2   ",
+                                " " + name45 + mid + "0   " + kBar + S(9) + "0   ",
+                                " Colour 14 0 marker" + S(27) + kBar + S(9) + "10   " + kBar + S(9) + "3   ",
+                                kOverviewMidRule, "  Total:" + S(38) + kBar + S(9) + "2 MB " + kBar + S(9) + "6   "} +
+                          kFooter),
+            Ascii("OVERVIEW"));
+  EXPECT_FALSE(testing::PathExists(dir / "OVERVIEW.TXT"));
+  for (const char* extension : {".ANS", ".AVT", ".RIP"}) {
+    EXPECT_TRUE(testing::PathExists(dir / (std::string("OVERVIEW") + extension))) << extension;
+  }
+}
+
+TEST_F(ReportsTest, OverviewWithoutAreasAndTotalsBelowHalfAMegabyteMore) {
+  struct Case {
+    double bytes;
+    const char* megabytes;
+  } cases[] = {{0, "0"}, {1048575, "1"}, {1572863, "1"}, {5.0 * 1048576 * 1024, "5120"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    Config.AREAOVERVIEW = dir / "OV";
+    tarvel::Run.Totals.Bytes = c.bytes;
+    OpenOverviewReport();
+    FinishOverviewReport();
+    EXPECT_EQ(testing::CrLf(kOverviewHead +
+                            Lines{kOverviewMidRule, "  Total:" + S(38) + kBar +
+                                                        S(10 - std::string(c.megabytes).size()) + c.megabytes +
+                                                        " MB " + kBar + S(9) + "0   "} +
+                            kFooter),
+              Ascii("OV"));
+  }
+}
+
+TEST_F(ReportsTest, NothingWithoutAnOverviewName) {
+  OpenOverviewReport();
+  AddOverviewRow("Area", 1, 1);
+  FinishOverviewReport();
+  WriteTopDownloadReport();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST_F(ReportsTest, TopDownloadsRankTheFilledPositionsOnly) {
+  Config.TOPDOWNLOAD = dir / "TOP.LST";
+  Config.TOPFILES = 10;
+  OfferTopDownload("BIG.ZIP", 65535, "The most wanted file");
+  OfferTopDownload("SMALL.ZIP", 3, "");
+  OfferTopDownload("MIDDLE.ZIP", 300, S(48, 'd'));
+  WriteTopDownloadReport();
+  EXPECT_EQ(dir / "TOP", Config.TOPDOWNLOAD);
+  EXPECT_EQ(testing::CrLf(kTopHead +
+                          Lines{"   1 " + kBar + " BIG.ZIP      " + kBar + "65535 " + kBar + " The most wanted file",
+                                "   2 " + kBar + " MIDDLE.ZIP   " + kBar + "  300 " + kBar + " " + S(48, 'd'),
+                                "   3 " + kBar + " SMALL.ZIP    " + kBar + "    3 " + kBar + " ",
+                                TopRule('\xC1')} +
+                          kFooter),
+            Ascii("TOP"));
+}
+
+TEST_F(ReportsTest, TopDownloadsWithoutATable) {
+  Config.TOPDOWNLOAD = dir / "TOP";
+  WriteTopDownloadReport();
+  EXPECT_EQ(testing::CrLf(kTopHead + Lines{TopRule('\xC1')} + kFooter), Ascii("TOP"));
+}
+
+TEST_F(ReportsTest, ReportThatCannotBeCreatedEndsTheRun) {
+  struct Case {
+    std::string* name;
+    void (*write)();
+    int code;
+  } cases[] = {{&Config.AREAOVERVIEW, OpenOverviewReport, 620}, {&Config.TOPDOWNLOAD, WriteTopDownloadReport, 621}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Config = ConfigRecord{};
+    *c.name = dir / "MISSING/REPORT.TXT";
+    RunEnded ended;
+    try {
+      c.write();
+    } catch (const RunEnded& e) {
+      ended = e;
+    }
+    EXPECT_EQ(c.code, ended.Code);
+    EXPECT_EQ(kErrPathNotFound, ended.OsError);
+    EXPECT_EQ(dir / "MISSING/REPORT", *c.name);
+  }
+}
+
+}  // namespace
+}  // namespace tarvel
