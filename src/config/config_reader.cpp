@@ -552,8 +552,6 @@ void ReadConfiguration(std::string& config_file_name) {
   if (int error = reader.ReadError()) EndRun(kCodeReadError, error);
   reader.Close();
   ReleaseAreaNameTable();
-  // The file is read: later errors belong to no line of it.
-  Exit.ReadingConfiguration = false;
 
   Derived.WorkBuffer.assign(kWorkBufferSize, 0);
   Derived.AllListWanted = !Config.ALLFILE.empty();
@@ -570,7 +568,10 @@ void ReadConfiguration(std::string& config_file_name) {
   LogStatus("(done)", LogColour());
   LogNewLine();
   LogNewLine();
+  // Until this point the file counts as being read: a missing BBS line is
+  // shown with the last line of the file, like every other setup error.
   if (Config.BbsType == kBbsNone) EndRun(kCodeNoBbs);
+  Exit.ReadingConfiguration = false;
 }
 
 void ApplyBbsTypeLimits() {

@@ -394,7 +394,7 @@ TEST_F(ConfigFileTest, EndsTheRunWithTheKeywordsCodeAndLine) {
   }
 }
 
-TEST_F(ConfigFileTest, EndsWithoutALineWhenTheFileIsMissingOrNamesNoBbs) {
+TEST_F(ConfigFileTest, EndsWithoutALineWhenTheFileIsMissingAndWithTheLastOneWithoutBbs) {
   // The driver's own name: the message of 420 shows it once expanded.
   tarvel::Run.ConfigFileName = "MISSING.CTL";
   try {
@@ -412,11 +412,12 @@ TEST_F(ConfigFileTest, EndsWithoutALineWhenTheFileIsMissingOrNamesNoBbs) {
     EXPECT_THAT(ExitMessageText(420), Not(HasSubstr("At Line")));
   }
 
-  EXPECT_EQ(500, Read("NEWDAYS 3\n"));
-  EXPECT_FALSE(Exit.ReadingConfiguration);
+  EXPECT_EQ(500, Read("NEWDAYS 3\n; no BBS here\n"));
+  EXPECT_TRUE(Exit.ReadingConfiguration);
   EXPECT_EQ(3, Config.NEWDAYS);
   if (MessagesAvailable()) {
-    EXPECT_THAT(ExitMessageText(500), HasSubstr("No BBS system selected"));
+    EXPECT_THAT(ExitMessageText(500),
+                HasSubstr("Error : No BBS system selected\nAt Line #2 : ; no BBS here\n"));
   }
 }
 
