@@ -41,6 +41,21 @@ std::string HostFileName(std::string_view list_dir, std::string_view name) {
   return host.starts_with(host_dir) ? host.substr(host_dir.size()) : host;
 }
 
+/// A further file for the host shell's archiver. The configuration checked
+/// that it exists as seen from the program's working directory; when a
+/// relative name is not there in the list's directory, where the archiver
+/// looks, it is given as the full name of the file that was checked, so the
+/// archive does not go without it.
+std::string HostAddFileName(std::string_view list_dir, std::string_view name) {
+  std::string host;
+  if (IsRelativePath(name) && !FileExists(JoinDirectory(list_dir, name)) && FileExists(name) &&
+      ResolveHostPath(name, host) == 0) {
+    if (!host.starts_with("/")) host = CurrentDirectory('\0') + "/" + host;
+    return host;
+  }
+  return HostFileName(list_dir, name);
+}
+
 /// The response file, created exclusively so that no file or link already
 /// standing under its name is written through; a leftover of an earlier run
 /// is removed first. False when it cannot be written whole.
@@ -85,7 +100,7 @@ void PackList(const ListPacking& list) {
   const bool shell = CommandsGoToShell();
   std::vector<std::string> lines;
   lines.push_back(shell ? HostFileName(list_dir, list_file) : list_file);
-  for (const std::string& add : list.AddFiles) lines.push_back(shell ? HostFileName(list_dir, add) : add);
+  for (const std::string& add : list.AddFiles) lines.push_back(shell ? HostAddFileName(list_dir, add) : add);
   auto token = [&](const std::string& name) { return shell ? QuoteForShell(HostFileName(list_dir, name)) : name; };
 
   PackJob job;

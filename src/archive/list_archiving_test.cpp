@@ -155,9 +155,15 @@ TEST_F(PackListsTest, PacksTheListWithTheAddedFilesAndReplacesTheOldArchive) {
   FakeArchiver("pkzip", 0, "ALLFILES.zip");
   Config.ALLPACK = 2;
   Config.KILLALL = true;
-  Config.ADDALLFILE = {"README.TXT", "DOCS\\INFO.TXT", "Q:\\OUT\\DOCS\\INFO.TXT"};
+  // TOP.TXT is only where the program runs, not beside the list.
+  dir_.Write("Top.txt", "top\r\n");
+  const std::string old_cwd = CurrentDirectory('\0');
+  ASSERT_EQ(0, ChangeDirectory(dir_.Path().string()));
+  Config.ADDALLFILE = {"README.TXT", "DOCS\\INFO.TXT", "Q:\\OUT\\DOCS\\INFO.TXT", "TOP.TXT"};
   PackLists();
-  EXPECT_EQ("pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST~|ReadMe.txt~|Docs/Info.txt~|%/OUT/Docs/Info.txt~|}\n",
+  ASSERT_EQ(0, ChangeDirectory(old_cwd));
+  EXPECT_EQ("pkzip %/OUT [%/OUT/ALLFILES] [@R] "
+            "{ALLFILES.LST~|ReadMe.txt~|Docs/Info.txt~|%/OUT/Docs/Info.txt~|%/Top.txt~|}\n",
             Calls());
   EXPECT_EQ("new", ReadFileBytes(dir_ / "OUT/ALLFILES.zip"));
   EXPECT_FALSE(Exists("OUT/ALLFILES.LST"));  // KILLALL after a good pack
