@@ -1,5 +1,10 @@
 // driver_e2e_test.cpp -- The real program: command line, exit codes and the plain log of a run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -167,6 +172,53 @@ TEST(TarvelRun, OutputSetUpFailuresEndWithTheirMessage) {
       EXPECT_FALSE(PathExists(dir.Path() / "LISTS/ALLFILES.A$$"));
     }
   }
+}
+
+/// A run ended by a signal while it waits to read its configuration (a
+/// FIFO that nobody writes to yet): the log still ends with the message.
+TEST(TarvelRun, FatalSignalLeavesItsMessageInThePlainLog) {
+  ScratchDir dir;
+  std::string fifo = dir / "TARVEL.CTL";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  int out[2];
+  ASSERT_EQ(0, pipe(out));
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    close(out[0]);
+    close(out[1]);
+    if (chdir(dir.Path().c_str()) != 0) _exit(127);
+    char* const argv[] = {const_cast<char*>(TARVEL_BINARY), nullptr};
+    char* const envp[] = {const_cast<char*>("LANG=C"), nullptr};
+    execve(argv[0], argv, envp);
+    _exit(127);
+  }
+  close(out[1]);
+  // The FIFO opens for writing once the program has opened it to read,
+  // well after its signal handlers are in place; it then waits for the
+  // first line. A program that ended before is not waited for.
+  int writer = -1;
+  for (int tries = 0; tries < 1000 && writer < 0; ++tries) {
+    writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer < 0) usleep(10000);
+  }
+  EXPECT_GE(writer, 0) << "the program never opened its configuration";
+  kill(pid, SIGTERM);
+  std::string output;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0) output.append(buffer, size_t(n));
+  close(out[0]);
+  if (writer >= 0) close(writer);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(216, WEXITSTATUS(status));
+  EXPECT_TRUE(output.ends_with("\nRunTime Error detected! #216 at 00000000\n"
+                               "Info : General Protection fault\nPlease contact author !!\n"
+                               "Exit code 216\n"))
+      << output;
 }
 
 }  // namespace

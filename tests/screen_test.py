@@ -205,6 +205,52 @@ def test_error_on_the_framed_screen():
               "missing configuration: cursor restored")
 
 
+def test_fatal_signal_on_the_framed_screen():
+    """A run killed while it waits for its configuration (a FIFO) shows the
+    message inside the log window and leaves the boxes and a visible cursor."""
+    with tempfile.TemporaryDirectory() as root:
+        fifo = os.path.join(root, "TARVEL.CTL")
+        os.mkfifo(fifo)
+        master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        proc = subprocess.Popen([TARVEL], cwd=root, stdin=slave, stdout=slave, stderr=slave,
+                                env=run_environment({}), start_new_session=True)
+        os.close(slave)
+        writer = None
+        deadline = time.time() + 30
+        while writer is None and time.time() < deadline and proc.poll() is None:
+            try:
+                writer = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+            except OSError:
+                time.sleep(0.01)
+        proc.send_signal(15)
+        status = proc.wait(timeout=30)
+        data = b""
+        while True:
+            ready, _, _ = select.select([master], [], [], 1.0)
+            if not ready:
+                break
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            data += chunk
+        os.close(master)
+        if writer is not None:
+            os.close(writer)
+        check(status == 216, "signal: exit status 216, got %d" % status)
+        final = screen_of(data, 25)
+        check(row_text(final, 1).startswith("\u2552\u2550") and
+              row_text(final, 4).startswith("\u2558\u2550"), "signal: title box intact")
+        log = [row_text(final, r).rstrip() for r in range(6, 20)]
+        check(log[-5:] == ["RunTime Error detected! #216 at 00000000",
+                           "Info : General Protection fault", "Please contact author !!",
+                           "Exit code 216", ""], "signal: message in the log window, got %r" % log)
+        check(not final.cursor.hidden, "signal: cursor visible again")
+
+
 def test_framed_screen_in_tmux(root):
     socket = "tarvel-screen-test-%d" % os.getpid()
     tmux = ["tmux", "-u", "-L", socket, "-f", "/dev/null"]
@@ -242,6 +288,7 @@ def main():
             test_no_colour_keeps_the_frame(root)
             test_log_window_scrolls_under_the_title_box()
             test_error_on_the_framed_screen()
+            test_fatal_signal_on_the_framed_screen()
         else:
             print("pyte missing: pseudo-terminal checks skipped")
         if shutil.which("tmux"):

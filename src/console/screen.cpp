@@ -87,18 +87,20 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 
 /// Appends CP437 text as the console shows it. Control characters never
 /// reach the terminal: they are shown as '?'.
-void EmitText(std::string_view text) {
+void AppendDisplayText(std::string& out, std::string_view text) {
   for (char c : text) {
     auto b = static_cast<unsigned char>(c);
     if (b < 32 || b == 127) {
-      Console.Out.push_back('?');
+      out.push_back('?');
     } else if (b >= 128 && Console.Mode.Utf8) {
-      AppendUtf8(Console.Out, kCp437High[b - 128]);
+      AppendUtf8(out, kCp437High[b - 128]);
     } else {
-      Console.Out.push_back(c);
+      out.push_back(c);
     }
   }
 }
+
+void EmitText(std::string_view text) { AppendDisplayText(Console.Out, text); }
 
 void Flush() {
   if (Console.Out.empty()) return;
@@ -273,6 +275,24 @@ void SetupConsoleMode(const ConsoleMode& mode, std::string* capture) {
   Console.Capture = capture;
   Console.LogRow = LogTop();
   if (!capture) InstallSignalHandlers(mode.Framed ? RestoreBytes(Console.Mode.Rows) + "\r\n" : "");
+}
+
+// On the framed screen the message scrolls into the bottom of the log
+// window, so the boxes stay as they are; the terminal is restored after it.
+void SetFatalSignalMessage(std::string_view text) {
+  if (Console.Capture) return;
+  const bool framed = Console.Mode.Framed;
+  std::string bytes;
+  if (framed) bytes = "\x1b[" + std::to_string(LogBottom()) + ";1H\x1b[0m\r\n";
+  while (!text.empty()) {
+    size_t nl = text.find('\n');
+    AppendDisplayText(bytes, text.substr(0, nl));
+    bytes += framed ? "\r\n" : "\n";
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+  if (framed) bytes += RestoreBytes(LogBottom() + 1);
+  SetSignalRestoreBytes(bytes);
 }
 
 void SetupConsole(std::span<const std::string> args) {

@@ -26,6 +26,7 @@ namespace tarvel {
 namespace {
 
 constexpr int32_t kSecondsPerDay = 86400;
+constexpr int kCodeFatalSignal = 216;  // the status the signal handler ends with
 
 void ShowUsage() {
   for (const char* line : {"TARVEL.EXE <ConfigFile>", "",
@@ -152,6 +153,9 @@ void ClearStatusRows() {
 void RunTarvel(std::span<const std::string> args) {
   // Step 1, the exit procedure, is main()'s one catch around this call.
   SetupConsole(args);
+  // A fatal signal (a crash, or cron's kill at a time limit) ends the
+  // process without unwinding; it still leaves its message in the log.
+  SetFatalSignalMessage(ExitMessageText(kCodeFatalSignal));
   SetupScreen();
   ScanCommandLine(args);
   ReadConfigurationFile();
