@@ -92,8 +92,9 @@ void RenderAnsi(std::string_view text, const ColourCode* codes, size_t count, st
   for (size_t k = 0; k < count; ++k) {
     out.append(text.substr(done, codes[k].Position - done));
     done = codes[k].Position;
-    // A blinking colour would otherwise go on blinking into the text of a
-    // steady one: ESC [0; alone does not stop it on every terminal.
+    // A steady colour right after a blinking one starts from light grey on
+    // black. Nothing is carried across line ends: every line of a report
+    // begins with its own code, whose "0;" or "1;" clears blinking anyway.
     if (codes[k].Foreground < 16 && k > 0 && codes[k - 1].Foreground >= 16) out += AnsiColour(7, 0);
     out += AnsiColour(codes[k].Foreground, codes[k].Background);
   }
