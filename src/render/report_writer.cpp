@@ -93,8 +93,8 @@ void RenderAnsi(std::string_view text, const ColourCode* codes, size_t count, st
     out.append(text.substr(done, codes[k].Position - done));
     done = codes[k].Position;
     // A steady colour right after a blinking one starts from light grey on
-    // black. Nothing is carried across line ends: every line of a report
-    // begins with its own code, whose "0;" or "1;" clears blinking anyway.
+    // black. Nothing is carried across line ends: every coloured line
+    // begins with its own code, and its "0;" or "1;" clears blinking.
     if (codes[k].Foreground < 16 && k > 0 && codes[k - 1].Foreground >= 16) out += AnsiColour(7, 0);
     out += AnsiColour(codes[k].Foreground, codes[k].Background);
   }
