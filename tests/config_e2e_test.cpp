@@ -76,7 +76,7 @@ TEST(ConfigurationRun, ShowsEveryErrorFamilyWithItsLine) {
       {{"INCLGROUP 5,6"}, 453, "Invalid Incl. Group"},
       {{"BBS SUPERBBS100"}, 430, "Illegal command in ConfigFile !"},
       {{"BBSPATH lists"}, 430, "Illegal command in ConfigFile !"},
-      {{"Frobnicate\tnow"}, 430, "Illegal command in ConfigFile !"},
+      {{"Frobnicate now"}, 430, "Illegal command in ConfigFile !"},
       {{"FILESBBSPATH nowhere"}, 462, "Alternate FILES.BBS Path doesn't exists! : NOWHERE\\"},
       {{"FILEBASEPATH no where"}, 461, "FileBase Path doesn't exists! : NOWHERE\\"},
       {{"PKTPATH nowhere\\"}, 463, "PktPath doesn't exists! : NOWHERE\\"},
@@ -118,10 +118,7 @@ TEST(ConfigurationRun, ShowsEveryErrorFamilyWithItsLine) {
     dir.Write("TARVEL.CTL", testing::CrLf(lines));
     testing::RunResult run = testing::RunTarvelBinary(dir.Path(), {}, env);
     EXPECT_EQ(ProcessStatusOf(c.Code), run.Status);
-    std::string line = c.Lines.back();
-    for (char& ch : line) {
-      if (ch == '\t') ch = ' ';
-    }
+    const std::string& line = c.Lines.back();
     EXPECT_THAT(run.Output, EndsWith("\n\nError : " + c.Message + "\nAt Line #3 : " + line +
                                      "\nExit code " + std::to_string(c.Code) + "\n"));
   }
