@@ -207,6 +207,42 @@ TEST_F(AreasRun, FlSearchCtlTextList) {
               {"Text list utilities"}, {});
 }
 
+// The level each package stores reaches the area header, the name is cut
+// to 40 characters, and the directory is found in its mixed-case form.
+TEST_F(AreasRun, LevelAndNameOfEveryPackageReachTheAreaHeader) {
+  AreaDir("Bbs/Files/Area", "The one file");
+  const std::string name = "An area name of more than forty characters, cut";
+  const char* path = "C:\\BBS\\FILES\\AREA";
+  const char* list = "C:\\BBS\\FILES\\AREA\\FILES.BBS";
+  struct Case {
+    const char* Bbs;
+    std::vector<std::pair<std::string, std::string>> Files;
+    std::string Level;
+    size_t NameLength = 40;  // RemoteAccess 1.11 holds 30 characters
+  } cases[] = {
+      {"PROBOARD200", {{"FILECFG.PRO", ProBoardRecord({name, list, path, 1234, {}, 0})}}, "1234  "},
+      {"QUICKBBS276", {{"FILECFG.DAT", QuickBbsRecord({name, path, list, 4321})}}, "4321  "},
+      {"SUPERBBS100", {{"FLSEARCH.BBS", SuperBbsRecord({name, path, "", 77})}}, "77    "},
+      {"REMOTEACCESS111", {{"FILES.RA", RemoteAccess1Record({name, path, 111})}}, "111   ", 30},
+      {"REMOTEACCESS250",
+       {{"FILES.RA", RemoteAccess2Record({name, path, 250})}, {"FILES.RDX", std::string("\1\0", 2)}},
+       "250   "},
+      {"MAXIMUS200", {{"AREA.DAT", AreaDatRecord({"SHORT", path, "", name, 65535}, 1248)}}, "65535 "},
+      {"MAXIMUS300",
+       {{"FAREA.IDX", FAreaIdxRecord("SHORT", 1)}, {"FAREA.DAT", FAreaDatHeader() + FAreaRecord(name, path, "")}},
+       "0     "},
+      {"FLSEARCH.CTL", {{"FLSEARCH.CTL", std::string("c:\\bbs\\files\\area 9 ") + name + "\r\n"}}, "9     "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Bbs);
+    std::filesystem::remove_all(dir_.Path() / "c" / "Bbs" / "Data");
+    for (const auto& [file, bytes] : c.Files) Write("Bbs/Data/" + file, bytes);
+    RunResult run = Run(c.Bbs, "C:\\BBS\\DATA\\", "TYPEOFAREAHEADER 3\r\n");
+    ExpectAreas(run, {{1, name.substr(0, c.NameLength), kListed}}, {"The one file"}, {});
+    EXPECT_NE(std::string::npos, AllList().find("Access Level : " + c.Level + "\xB3")) << AllList();
+  }
+}
+
 TEST_F(AreasRun, DamagedAreaFileEndsWithItsCode) {
   Write("Pb/FILECFG.PRO", std::string(267, '\0'));
   RunResult run = Run("PROBOARD200", "C:\\PB\\");
