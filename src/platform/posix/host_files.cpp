@@ -77,7 +77,9 @@ int OpenHostFile(std::string_view path, OpenMode mode, HostFile& file) {
     close(fd);
     return kErrAccessDenied;
   }
-  if (mode != OpenMode::Read && mode != OpenMode::ReadWrite) posix::ForgetDirectoryCache();
+  // A new file changes only its own directory's listing; the directories
+  // resolved so far stay what they were.
+  if (mode != OpenMode::Read && mode != OpenMode::ReadWrite) posix::ForgetDirectoryListing(resolved.Path);
   file.fd_ = fd;
   return 0;
 }
@@ -187,7 +189,7 @@ int DeleteHostFile(std::string_view path) {
   if (int error = posix::ResolvePath(path, resolved)) return error;
   if (!resolved.Found) return resolved.ParentExists ? kErrFileNotFound : kErrPathNotFound;
   if (unlink(resolved.Path.c_str()) != 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other, resolved.ParentExists);
-  posix::ForgetDirectoryCache();
+  posix::ForgetDirectoryListing(resolved.Path);
   return 0;
 }
 

@@ -31,6 +31,9 @@ bool FindNameInDirectory(const std::string& directory, std::string_view name, st
 /// Forgets what the lookups remember about directories (after renames,
 /// deletions and new directories made by the program itself).
 void ForgetDirectoryCache();
+/// Forgets only the remembered listing of the directory holding a host path
+/// (after a file in it was created or deleted; directory names stay valid).
+void ForgetDirectoryListing(const std::string& host_path);
 
 /// What the failing call was doing, for the errors whose number depends on it.
 enum class HostAction { Open, Read, Write, Other };

@@ -232,6 +232,14 @@ bool FindNameInDirectory(const std::string& directory, std::string_view name, st
   return true;
 }
 
+void ForgetDirectoryListing(const std::string& host_path) {
+  size_t slash = host_path.rfind('/');
+  std::string directory = slash == std::string::npos ? std::string(".")
+                          : slash == 0              ? std::string("/")
+                                                    : host_path.substr(0, slash);
+  g_directory_cache.erase(directory);
+}
+
 void ForgetDirectoryCache() {
   g_directory_cache.clear();
   g_resolved_directories.clear();

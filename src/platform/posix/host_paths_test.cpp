@@ -147,6 +147,25 @@ TEST(ResolveHostPath, RemembersNothingThatHasChanged) {
   EXPECT_EQ(kErrFileNotFound, FindFirstEntry("X:\\AREA\\SUB\\TWO.TXT", kAttrAnyFile, found));
 }
 
+TEST(ResolveHostPath, OwnCreatesAndDeletesKeepTheCachesTrue) {
+  ScratchDir dir;
+  dir.Write("Files/Keep.Zip", "k");
+  ScopedEnv drive("TARVEL_DRIVE_X", dir.Path().string());
+  FoundEntry found;
+  ASSERT_EQ(0, FindFirstEntry("X:\\FILES\\KEEP.ZIP", kAttrAnyFile, found));
+  // A file this program creates and deletes again is seen at once, in
+  // every spelling, although the directory was listed before.
+  HostFile file;
+  ASSERT_EQ(0, OpenHostFile("X:\\FILES\\Part.All", OpenMode::CreateNew, file));
+  file.Close();
+  EXPECT_EQ(0, FindFirstEntry("X:\\FILES\\PART.ALL", kAttrAnyFile, found));
+  EXPECT_EQ("Part.All", found.Name);
+  ASSERT_EQ(0, DeleteHostFile("X:\\FILES\\PART.ALL"));
+  EXPECT_EQ(kErrFileNotFound, FindFirstEntry("X:\\FILES\\PART.ALL", kAttrAnyFile, found));
+  EXPECT_EQ(kErrFileNotFound, FindFirstEntry("X:\\FILES\\part.all", kAttrAnyFile, found));
+  EXPECT_EQ(0, FindFirstEntry("X:\\FILES\\KEEP.ZIP", kAttrAnyFile, found));
+}
+
 TEST(ExpandFullPath, FoldsDotsAndKeepsTheForm) {
   struct Case {
     const char* path;
