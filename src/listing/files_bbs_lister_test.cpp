@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -29,6 +30,12 @@ TEST(AbortCleanup, RemovesWhatThisRunWroteAndKeepsEarlierMissingLines) {
   static std::string console;
   SetupConsoleMode(ConsoleMode{}, &console);
   testing::ScratchDir dir;
+  // The packet's serial file stays out of the program's own directory.
+  testing::ScratchDir state;
+  struct StateDir {
+    explicit StateDir(const std::string& path) { setenv("TARVEL_STATE_DIR", path.c_str(), 1); }
+    ~StateDir() { unsetenv("TARVEL_STATE_DIR"); }
+  } state_dir(state.Path().string());
   dir.Write("MISSING.TXT", "C:\\OLD\\GONE.ZIP     (Area #3 : Earlier run)\r\n");
   dir.Write("ALLFILES.LST", "the list of the last run\r\n");
   Config = ConfigRecord{};
