@@ -1,15 +1,19 @@
-// header_block.cpp -- The area header block hooks of the FILES.BBS lister.
-//
-// The block itself (recognising, inserting and refreshing it) is kept
-// apart from the lister; until it is built these hooks leave every
-// FILES.BBS untouched and skip no line, so a block already present is
-// listed like any other text.
+// header_block.cpp -- The decorative header block kept at the top of each area's own file list.
 #include "listing/header_block.h"
 
 namespace tarvel {
 
+std::vector<std::string> BuildHeaderBlockLines(uint8_t, uint16_t, std::string_view, uint16_t, double,
+                                               int32_t) {
+  return {};
+}
+
 bool SkipHeaderBlockLine(uint32_t, std::string_view) { return false; }
 
 void MaintainFilesBbsHeaderBlock() {}
+
+bool SkipHeaderBlockCommentLine(uint32_t, std::string_view) { return false; }
+
+void MaintainFileDatabaseHeaderBlock(std::string_view, std::string_view) {}
 
 }  // namespace tarvel
