@@ -134,6 +134,18 @@ RunResult RunTarvelBinary(const fs::path& cwd, const std::vector<std::string>& a
   return result;
 }
 
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  if (const char* old = getenv(name)) {
+    had_ = true;
+    old_ = old;
+  }
+  if (value) setenv(name, value, 1); else unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_) setenv(name_.c_str(), old_.c_str(), 1); else unsetenv(name_.c_str());
+}
+
 ConsoleCaptureReset::~ConsoleCaptureReset() { SetupConsoleMode(ConsoleMode{}, nullptr); }
 
 std::string CrLf(const std::vector<std::string>& lines) {

@@ -44,6 +44,21 @@ struct RunResult {
 RunResult RunTarvelBinary(const std::filesystem::path& cwd, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env = {});
 
+/// Sets an environment variable for the life of the object (a null value
+/// removes it); the earlier value comes back at the end.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
 /// Points the console back at standard output when a test's capture
 /// buffer goes out of scope (a later test must never write into it).
 struct ConsoleCaptureReset {

@@ -22,21 +22,12 @@
 namespace tarvel {
 namespace {
 
+using testing::ScopedEnv;
+
 using testing::ReadFileBytes;
 using testing::ReadPacket;
 using testing::ReadPacketBytes;
 using testing::ScratchDir;
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) { setenv(name, value.c_str(), 1); }
-  ~ScopedEnv() { unsetenv(name_.c_str()); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-};
 
 constexpr const char* kNow = "2024-03-05 14:07:09";  // a Tuesday
 const DateTime kNowDate{2024, 3, 5, 14, 7, 9};

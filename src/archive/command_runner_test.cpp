@@ -13,34 +13,17 @@
 namespace tarvel {
 namespace {
 
+using testing::ScopedEnv;
+
 using testing::ReadFileBytes;
 using testing::ScratchDir;
-
-/// Sets (or with nullptr removes) an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string* value) : name_(name) {
-    if (const char* old = getenv(name)) {
-      had_ = true;
-      old_ = old;
-    }
-    if (value) setenv(name, value->c_str(), 1); else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_) setenv(name_.c_str(), old_.c_str(), 1); else unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_, old_;
-  bool had_ = false;
-};
 
 /// A scratch tree with a program directory first on PATH and no COMSPEC.
 class CommandRunnerTest : public ::testing::Test {
  protected:
   CommandRunnerTest()
       : path_value_((dir_ / "bin") + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")),
-        path_("PATH", &path_value_),
+        path_("PATH", path_value_),
         comspec_("COMSPEC", nullptr) {
     dir_.MakeDir("bin");
     dir_.MakeDir("work");
@@ -118,7 +101,7 @@ TEST_F(CommandRunnerTest, ComspecGetsTheCommandTextAsTyped) {
   WriteProgram("bin/cmd");
   WriteProgram("work/PKZIP.EXE");
   const std::string comspec = dir_ / "bin/cmd";
-  ScopedEnv set_comspec("COMSPEC", &comspec);
+  ScopedEnv set_comspec("COMSPEC", comspec);
   EXPECT_EQ(0, RunCommand("pkzip.exe C:\\BBS\\ALLFILES @0ABC1234.TVL", dir_ / "work"));
   EXPECT_EQ("bin/cmd\n" + (dir_ / "work") + "\n[/C]\n[PKZIP.EXE C:\\BBS\\ALLFILES @0ABC1234.TVL]\n", Calls());
 }

@@ -19,6 +19,8 @@
 namespace tarvel {
 namespace {
 
+using testing::ScopedEnv;
+
 using testing::PathExists;
 using testing::ReadFileBytes;
 using testing::ScratchDir;
@@ -65,36 +67,17 @@ TEST(PlanPackSteps, CommandTextsOfEveryArchiver) {
   }
 }
 
-/// Sets (or with nullptr removes) an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string* value) : name_(name) {
-    if (const char* old = getenv(name)) {
-      had_ = true;
-      old_ = old;
-    }
-    if (value) setenv(name, value->c_str(), 1); else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_) setenv(name_.c_str(), old_.c_str(), 1); else unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_, old_;
-  bool had_ = false;
-};
-
 /// Drive Q: is a scratch tree with the lists in Q:\OUT (as the run leaves
 /// them under their final names) and fake archivers first on PATH.
 class PackListsTest : public ::testing::Test {
  protected:
   PackListsTest()
       : drive_value_(dir_.Path().string()),
-        drive_("TARVEL_DRIVE_Q", &drive_value_),
+        drive_("TARVEL_DRIVE_Q", drive_value_),
         path_value_((dir_ / "bin") + ":/usr/bin:/bin"),
-        path_("PATH", &path_value_),
+        path_("PATH", path_value_),
         now_value_("1995-03-20 12:00:00"),
-        now_("TARVEL_NOW", &now_value_),
+        now_("TARVEL_NOW", now_value_),
         comspec_("COMSPEC", nullptr) {
     Config = ConfigRecord{};
     Derived = ConfigCompanions{};
@@ -190,7 +173,7 @@ TEST_F(PackListsTest, ComspecGetsTheNamesAsConfigured) {
   chmod((dir_ / "bin/cmd").c_str(), 0755);
   FakeArchiver("pkzip", 0);
   const std::string comspec = dir_ / "bin/cmd";
-  ScopedEnv set_comspec("COMSPEC", &comspec);
+  ScopedEnv set_comspec("COMSPEC", comspec);
   Config.ALLPACK = 2;
   Config.COMPALLFILE = "PACKED.ZIP";
   Config.ADDALLFILE = {"readme.txt", "Q:\\OUT\\DOCS\\INFO.TXT"};

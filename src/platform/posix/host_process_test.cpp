@@ -12,27 +12,10 @@
 namespace tarvel {
 namespace {
 
+using testing::ScopedEnv;
+
 using testing::ReadFileBytes;
 using testing::ScratchDir;
-
-/// Sets (or with nullptr removes) an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) {
-      had_ = true;
-      old_ = old;
-    }
-    if (value) setenv(name, value, 1); else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_) setenv(name_.c_str(), old_.c_str(), 1); else unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_, old_;
-  bool had_ = false;
-};
 
 void WriteProgram(const ScratchDir& dir, const std::string& name, const std::string& body, mode_t mode = 0755) {
   dir.Write(name, "#!/bin/sh\n" + body);
