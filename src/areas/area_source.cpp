@@ -151,21 +151,6 @@ uint32_t OpenFlSearchCtl() {
   return kFlSearchCtlAreaCount;
 }
 
-void CreateSelectionSets(uint32_t count) {
-  if (count != 0) {
-    Config.AreaCount = count;
-    size_t bytes = count / 8 + 1;
-    Config.ListAreaSet.Create(bytes, true);
-    Config.FilesIdxAreaSet.Create(bytes, true);
-    Config.FreqAreaSet.Create(bytes, true);
-    Config.PacketAreaSet.Create(bytes, true);
-    Config.CdRomAreaSet.Create(bytes, false);
-  }
-  Config.ListGroupSet.set();
-  Config.FilesIdxGroupSet.set();
-  Config.FreqGroupSet.set();
-  Config.PacketGroupSet.set();
-}
 
 void ReadAreaDatArea() {
   int64_t start = Source.Areas.Position();
@@ -258,6 +243,22 @@ void ApplyListRule() {
 }
 
 }  // namespace
+
+void CreateSelectionSets(uint32_t count) {
+  if (count != 0) {
+    Config.AreaCount = count;
+    size_t bytes = count / 8 + 1;
+    Config.ListAreaSet.Create(bytes, true);
+    Config.FilesIdxAreaSet.Create(bytes, true);
+    Config.FreqAreaSet.Create(bytes, true);
+    Config.PacketAreaSet.Create(bytes, true);
+    Config.CdRomAreaSet.Create(bytes, false);
+  }
+  Config.ListGroupSet.set();
+  Config.FilesIdxGroupSet.set();
+  Config.FreqGroupSet.set();
+  Config.PacketGroupSet.set();
+}
 
 void OpenAreaSource() {
   if (Source.Open || Config.BbsType == kBbsNone || Config.BBSPATH.empty()) return;

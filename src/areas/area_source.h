@@ -28,6 +28,10 @@ AreaUsability CheckAreaUsable();
 extern std::vector<uint32_t> AreaNameTable;
 void ReleaseAreaNameTable();
 
+/// Stores the area count and creates the selection sets for it: every area
+/// in the four include sets, none on CD-ROM, every group included.
+void CreateSelectionSets(uint32_t count);
+
 /// Closes the source and forgets it (tests).
 void ResetAreaSource();
 

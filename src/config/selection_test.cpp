@@ -18,17 +18,7 @@ namespace {
 /// The sets as the area source creates them for `areas` areas.
 void OpenSets(uint32_t areas) {
   Config = ConfigRecord{};
-  Config.AreaCount = areas;
-  size_t bytes = areas / 8 + 1;
-  Config.ListAreaSet.Create(bytes, true);
-  Config.FilesIdxAreaSet.Create(bytes, true);
-  Config.FreqAreaSet.Create(bytes, true);
-  Config.PacketAreaSet.Create(bytes, true);
-  Config.CdRomAreaSet.Create(bytes, false);
-  Config.ListGroupSet.set();
-  Config.FilesIdxGroupSet.set();
-  Config.FreqGroupSet.set();
-  Config.PacketGroupSet.set();
+  CreateSelectionSets(areas);
 }
 
 /// The members of a set among areas 1 to AreaCount.
