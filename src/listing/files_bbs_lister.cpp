@@ -14,6 +14,7 @@
 #include "driver/reports.h"
 #include "driver/run_state.h"
 #include "fs/text_reader.h"
+#include "listing/area_listing_common.h"
 #include "listing/directory_index.h"
 #include "listing/entry_format.h"
 #include "listing/header_block.h"
@@ -29,11 +30,7 @@ namespace tarvel {
 namespace {
 
 constexpr char kBlank = ' ';
-constexpr int64_t kLeastFreeSpace = 500000;
 constexpr int32_t kSecondsPerDay = 86400;
-constexpr int kCodeLowSpaceAll = 405;
-constexpr int kCodeLowSpaceNew = 406;
-constexpr int kCodeAreaTail = 549;
 constexpr int kCodeDiskRead = 100;
 
 /// The last file entry of the area; continuation lines attach to it.
@@ -61,7 +58,7 @@ bool IsMaximusList() {
   return Config.BbsType == kMaximus200 || Config.BbsType == kMaximus300;
 }
 
-bool AnnouncementsOn() { return !Config.PKTPATH.empty() && !Flags.ExcludedFromPacket; }
+bool AnnouncementsOn() { return AreaAnnounced(); }
 
 std::string_view StripLeadingBlanks(std::string_view text) {
   size_t at = text.find_first_not_of(kBlank);
@@ -83,38 +80,8 @@ void PadNameColumn(std::string& name) {
   name.append(kEntryNameWidth - name.size(), kBlank);
 }
 
-// Adds without the signed overflow a 32-bit byte count could run into.
-void AddBytes(int32_t& total, int64_t bytes) {
-  total = int32_t(uint32_t(total) + uint32_t(uint64_t(bytes)));
-}
-
-// ---- progress -------------------------------------------------------------
-
 void ShowProgress() {
-  const int64_t size = State.Reader.Size();
-  int64_t percent = size > 0 ? (State.Reader.Position() * 100 + size / 2) / size : 100;
-  if (percent > 100) percent = 100;
-  if (percent == State.ShownPercent) return;
-  State.ShownPercent = int(percent);
-  LogStatus("(" + PadLeft(IntToText(percent), 3) + "%)", kLightGrey);
-}
-
-// ---- disk space -----------------------------------------------------------
-
-/// Where a list is written: its open temporary file, else its configured name.
-std::string ListLocation(ListKind list) {
-  const OutputFile& file = list == ListKind::All ? Lists.AllList : Lists.NewList;
-  if (!file.Name().empty()) return file.Name();
-  return list == ListKind::All ? Config.ALLFILE : Config.NEWFILE;
-}
-
-void CheckFreeSpace(ListKind list, int code) {
-  if (!ListEnabled(list)) return;
-  // An unknown amount (-1) is no reason to stop a run.
-  const int64_t free = FreeSpaceOf(ListLocation(list));
-  if (free < 0 || free > kLeastFreeSpace) return;
-  AbortCleanup();
-  EndRun(code);
+  ShowAreaProgress(State.Reader.Position(), State.Reader.Size(), State.ShownPercent);
 }
 
 // ---- writing an entry -----------------------------------------------------
@@ -141,19 +108,8 @@ void WriteContinuationLines(ListKind list) {
   }
 }
 
-void WriteAnnounceLine(std::string& text) {
-  text.push_back('\r');
-  WriteAnnounceText(text);
-}
-
 void AnnounceEntry(int64_t size) {
-  // Checked before each entry only, so an entry and its continuation lines
-  // always stay in one message.
-  if (uint64_t(Config.MAXMESSAGESIZE) * 1000u <= Announce.MessageSize) SplitMessage();
-  if (!AreaSums.HasAnnouncedFiles) {
-    WriteAnnounceHeading(Area.Name);
-    AreaSums.HasAnnouncedFiles = true;
-  }
+  StartAnnouncedEntry(kFilesBbsTearLine, size);
   BuildAnnounceEntryLine(State.Out, State.Prefix, State.Lines.Line[0]);
   WriteAnnounceLine(State.Out);
   for (size_t k = 1; k < kDescriptionLineCount; ++k) {
@@ -161,10 +117,6 @@ void AnnounceEntry(int64_t size) {
     BuildAnnounceContinuationLine(State.Out, State.Lines.Line[k]);
     WriteAnnounceLine(State.Out);
   }
-  AreaSums.AnnouncedFiles++;
-  AddBytes(AreaSums.AnnouncedBytes, size);
-  Run.Totals.AnnouncedFiles++;
-  AddBytes(Run.Totals.AnnouncedBytes, size);
 }
 
 // ---- the line kinds -------------------------------------------------------
@@ -377,9 +329,7 @@ uint32_t ListAllLines() {
 
 void FinishArea() {
   AddOverviewRow(Area.Name, AreaSums.Bytes, AreaSums.Files);
-  LogStatus("(100%)", kLightGrey);
-  LogNewLine();
-  ShowTotals(Run.Totals.Files, Run.Totals.NewFiles, Run.Totals.Bytes, Run.Totals.NewBytes);
+  ShowAreaDone();
   if (Config.ADDHEADER) MaintainFilesBbsHeaderBlock();
   FinishAreaInList(ListKind::All);
   if (AreaSums.HasAnnouncedFiles && !Config.PKTPATH.empty()) {
@@ -397,8 +347,7 @@ void ListFilesBbsArea() {
   State.ShownPercent = 0;
   const std::string list_path = ExpandFullPath(Area.ListPath);
 
-  CheckFreeSpace(ListKind::All, kCodeLowSpaceAll);
-  CheckFreeSpace(ListKind::New, kCodeLowSpaceNew);
+  CheckListDriveSpace();
 
   // A list that exists but cannot be opened lists like an empty one: the
   // area header shows this area's zero totals, and no line is read.
@@ -409,14 +358,7 @@ void ListFilesBbsArea() {
 
   const uint32_t lines = opened ? ListAllLines() : 0;
   State.Reader.Close();
-  if (lines > 0) {
-    if (ListEnabled(ListKind::All)) {
-      WriteAreaTail(ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH, kCodeAreaTail);
-    }
-    if (ListEnabled(ListKind::New) && AreaSums.HasNewFiles) {
-      WriteAreaTail(ListKind::New, Config.NEWAREATAIL, Config.NEWAREATAILPATH, kCodeAreaTail);
-    }
-  }
+  if (lines > 0) WriteAreaTails();
   FinishArea();
 }
 

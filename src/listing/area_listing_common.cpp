@@ -1,0 +1,97 @@
+// area_listing_common.cpp -- Steps the FILES.BBS and the file-database listers share.
+#include "listing/area_listing_common.h"
+
+#include "announce/packet.h"
+#include "areas/area_record.h"
+#include "config/config_record.h"
+#include "console/screen.h"
+#include "driver/exit_procedure.h"
+#include "driver/run_state.h"
+#include "listing/files_bbs_lister.h"
+#include "platform/host.h"
+#include "render/line_writers.h"
+#include "render/templates.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr int64_t kLeastFreeSpace = 500000;
+constexpr int kCodeLowSpaceAll = 405;
+constexpr int kCodeLowSpaceNew = 406;
+constexpr int kCodeAreaTail = 549;
+
+/// Where a list is written: its open temporary file, else its configured name.
+std::string ListLocation(ListKind list) {
+  const OutputFile& file = list == ListKind::All ? Lists.AllList : Lists.NewList;
+  if (!file.Name().empty()) return file.Name();
+  return list == ListKind::All ? Config.ALLFILE : Config.NEWFILE;
+}
+
+void CheckFreeSpace(ListKind list, int code) {
+  if (!ListEnabled(list)) return;
+  // An unknown amount (-1) is no reason to stop a run.
+  const int64_t free = FreeSpaceOf(ListLocation(list));
+  if (free < 0 || free > kLeastFreeSpace) return;
+  AbortCleanup();
+  EndRun(code);
+}
+
+}  // namespace
+
+void CheckListDriveSpace() {
+  CheckFreeSpace(ListKind::All, kCodeLowSpaceAll);
+  CheckFreeSpace(ListKind::New, kCodeLowSpaceNew);
+}
+
+void ShowAreaProgress(int64_t position, int64_t size, int& shown_percent) {
+  int64_t percent = size > 0 ? (position * 100 + size / 2) / size : 100;
+  if (percent > 100) percent = 100;
+  if (percent < 0) percent = 0;
+  if (percent == shown_percent) return;
+  shown_percent = int(percent);
+  LogStatus("(" + PadLeft(IntToText(percent), 3) + "%)", kLightGrey);
+}
+
+void ShowAreaDone() {
+  LogStatus("(100%)", kLightGrey);
+  LogNewLine();
+  ShowTotals(Run.Totals.Files, Run.Totals.NewFiles, Run.Totals.Bytes, Run.Totals.NewBytes);
+}
+
+void AddToByteCount(int32_t& total, int64_t bytes) {
+  total = int32_t(uint32_t(total) + uint32_t(uint64_t(bytes)));
+}
+
+bool AreaAnnounced() { return !Config.PKTPATH.empty() && !Flags.ExcludedFromPacket; }
+
+void StartAnnouncedEntry(std::string_view tear_line, int64_t size) {
+  // Checked before each entry only, so an entry and its continuation lines
+  // always stay in one message.
+  if (uint64_t(Config.MAXMESSAGESIZE) * 1000u <= Announce.MessageSize) SplitMessage(tear_line);
+  if (!AreaSums.HasAnnouncedFiles) {
+    WriteAnnounceHeading(Area.Name);
+    AreaSums.HasAnnouncedFiles = true;
+  }
+  AreaSums.AnnouncedFiles++;
+  AddToByteCount(AreaSums.AnnouncedBytes, size);
+  Run.Totals.AnnouncedFiles++;
+  AddToByteCount(Run.Totals.AnnouncedBytes, size);
+}
+
+void WriteAnnounceLine(std::string& text) {
+  text.push_back('\r');
+  WriteAnnounceText(text);
+}
+
+void WriteAreaTails() {
+  if (ListEnabled(ListKind::All)) {
+    WriteAreaTail(ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH, kCodeAreaTail);
+  }
+  if (ListEnabled(ListKind::New) && AreaSums.HasNewFiles) {
+    WriteAreaTail(ListKind::New, Config.NEWAREATAIL, Config.NEWAREATAILPATH, kCodeAreaTail);
+  }
+}
+
+}  // namespace tarvel

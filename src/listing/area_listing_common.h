@@ -1,0 +1,40 @@
+// area_listing_common.h -- Steps the FILES.BBS and the file-database listers share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarvel {
+
+/// Before an area: a list drive with 500000 bytes or less free ends the run
+/// after AbortCleanup (405 for the allfiles drive, 406 for the newfiles drive).
+void CheckListDriveSpace();
+
+/// Shows "(nnn%)" for a position in a file of `size` bytes when the rounded
+/// percentage differs from `shown_percent` (which it then becomes).
+void ShowAreaProgress(int64_t position, int64_t size, int& shown_percent);
+/// The end of an area on screen: "(100%)", the end of the log line, and the
+/// run totals on the totals row.
+void ShowAreaDone();
+
+/// Adds a byte count to a signed 32-bit total, wrapping as the total would
+/// rather than overflowing.
+void AddToByteCount(int32_t& total, int64_t bytes);
+
+/// True when the area's entries go into the packet (PKTPATH set, area not
+/// excluded from announcements).
+bool AreaAnnounced();
+/// Opens one announced entry: the message split when the current message
+/// has reached MAXMESSAGESIZE x 1000 bytes (with the lister's tear line),
+/// the area heading before the area's first entry, and the entry counted in
+/// the area's and the run's announced totals.
+void StartAnnouncedEntry(std::string_view tear_line, int64_t size);
+/// Ends the text with CR and writes it into the packet (counted there).
+void WriteAnnounceLine(std::string& text);
+
+/// The area tails: the allfiles list's when it is enabled, the newfiles
+/// list's when it is enabled and the area has new files.
+void WriteAreaTails();
+
+}  // namespace tarvel
