@@ -14,6 +14,7 @@
 #include "driver/reports.h"
 #include "driver/run_state.h"
 #include "fs/file_helpers.h"
+#include "listing/file_database_lister.h"
 #include "listing/files_bbs_lister.h"
 #include "listing/side_outputs.h"
 #include "render/line_writers.h"
@@ -69,9 +70,6 @@ void ReadConfigurationFile() {
   Exit.ReadingConfiguration = false;
 }
 
-// The file-database lister is not part of this program yet.
-void ListFileDatabaseArea() {}
-
 void TakeRunTimes() {
   Run.Now = NowTimestamp();
   Run.AnnounceSince = Run.Now - int32_t(Config.DEFAULTNEWDAYS) * kSecondsPerDay;
@@ -112,7 +110,10 @@ void ProcessArea() {
   if (!Config.FileDatabaseMode) {
     LogStatus("(  0%)", kLightGrey);
     ListFilesBbsArea();
-  } else if (Config.BbsType == kRemoteAccess200) {
+  } else if (Config.BbsType == kRemoteAccess200 || Config.BbsType == kRemoteAccess250) {
+    // RemoteAccess 2.50 keeps the file database of 2.00 (the same FDBn.HDR
+    // and FDBn.TXT), so its areas are listed from it just the same: a sysop
+    // who names FILEBASEPATH expects his areas in the lists.
     ListFileDatabaseArea();
   }
 }

@@ -1,0 +1,438 @@
+// file_database_lister.cpp -- Listing one area of the RemoteAccess file database into the lists and the announcement.
+#include "listing/file_database_lister.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "announce/packet.h"
+#include "areas/area_record.h"
+#include "config/config_record.h"
+#include "driver/exit_procedure.h"
+#include "driver/reports.h"
+#include "driver/run_state.h"
+#include "listing/area_listing_common.h"
+#include "listing/entry_format.h"
+#include "listing/header_block.h"
+#include "listing/side_outputs.h"
+#include "render/line_writers.h"
+#include "render/templates.h"
+#include "util/bytes.h"
+#include "util/datetime.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr char kBlank = ' ';
+constexpr int32_t kSecondsPerDay = 86400;
+constexpr int kCodeDiskRead = 100;
+constexpr int kCodeWriteError = 101;
+
+// Field offsets of a header record.
+constexpr size_t kNameAt = 0;
+constexpr size_t kRecordNameCapacity = 12;
+constexpr size_t kSizeAt = 13;
+constexpr size_t kFileDateAt = 61;
+constexpr size_t kDownloadsAt = 69;
+constexpr size_t kAttributesAt = 71;
+constexpr size_t kTextPositionAt = 170;
+
+/// Reads HDR\FDBn.HDR strictly forward, many records per read.
+class HeaderRecordReader {
+ public:
+  int Open(std::string_view path) {
+    Close();
+    if (int error = OpenHostFile(path, OpenMode::Read, file_)) return error;
+    if (int error = SizeOfHostFile(file_, size_)) {
+      file_.Close();
+      return error;
+    }
+    if (buffer_.empty()) buffer_.resize(kRecordsPerRead * kFileRecordSize);
+    return 0;
+  }
+  bool IsOpen() const { return file_.IsOpen(); }
+  void Close() {
+    file_.Close();
+    start_ = end_ = 0;
+    consumed_ = size_ = 0;
+    read_error_ = 0;
+    at_end_ = false;
+  }
+  /// The next whole record; false at the end of the file. Bytes at the end
+  /// that make no whole record are left unread.
+  bool Next(std::string_view& record) {
+    if (end_ - start_ < kFileRecordSize && !Fill()) return false;
+    record = std::string_view(buffer_.data() + start_, kFileRecordSize);
+    start_ += kFileRecordSize;
+    consumed_ += int64_t(kFileRecordSize);
+    return true;
+  }
+  int64_t Position() const { return consumed_; }
+  int64_t Size() const { return size_; }
+  int ReadError() const { return read_error_; }
+
+ private:
+  static constexpr size_t kRecordsPerRead = 160;
+
+  /// Moves the rest to the front and reads until a whole record is there.
+  bool Fill() {
+    std::copy(buffer_.begin() + ptrdiff_t(start_), buffer_.begin() + ptrdiff_t(end_), buffer_.begin());
+    end_ -= start_;
+    start_ = 0;
+    while (end_ < kFileRecordSize && !at_end_) {
+      size_t got = 0;
+      if (int error = ReadHostFile(file_, std::span<char>(buffer_.data() + end_, buffer_.size() - end_), got)) {
+        read_error_ = error;
+        at_end_ = true;
+        break;
+      }
+      if (got == 0) at_end_ = true;
+      end_ += got;
+    }
+    return end_ >= kFileRecordSize;
+  }
+
+  HostFile file_;
+  std::vector<char> buffer_;
+  size_t start_ = 0, end_ = 0;
+  int64_t consumed_ = 0, size_ = 0;
+  int read_error_ = 0;
+  bool at_end_ = false;
+};
+
+/// The file entry being written; its lines come one by one out of the text.
+struct DatabaseEntry {
+  bool FirstLinePending = false;
+  bool New = false;
+  bool Announced = false;
+  bool Missing = false;
+  bool Boxed = false;
+  size_t CounterWidth = 0;  // characters of the counter field opening the first line
+};
+
+/// Kept from area to area so the record loop reuses its buffers.
+struct DatabaseListerState {
+  HeaderRecordReader Headers;
+  DatabaseTextReader Texts;
+  std::vector<char> OwnBlock;  // used only while the work buffer is not there
+  FileDatabaseRecord Record;
+  DatabaseEntry Entry;
+  std::string Name, NameColumn, Prefix, Buffer, Piece, Out, Comment;
+  int ShownPercent = 0;
+};
+DatabaseListerState State;
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+  size_t end = text.find_last_not_of(kBlank);
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+std::span<char> TextBlock() {
+  if (Derived.WorkBuffer.size() >= kWorkBufferSize) {
+    return std::span<char>(Derived.WorkBuffer.data(), kWorkBufferSize);
+  }
+  State.OwnBlock.resize(kWorkBufferSize);
+  return std::span<char>(State.OwnBlock);
+}
+
+/// A text that breaks off in the middle must not pass for a complete one.
+void CheckTextRead() {
+  if (int error = State.Texts.ReadError()) EndRun(kCodeDiskRead, error);
+}
+
+// ---- comment records ------------------------------------------------------
+
+void ListCommentLine(uint32_t record_position, std::string_view line, bool printed) {
+  // The whole line is compared, before any cut at WRAP: a block line cut in
+  // two would never be recognised, and a new block would be stacked on the
+  // old one in every run.
+  if (Config.ADDHEADER && SkipHeaderBlockCommentLine(record_position, line)) return;
+  if (!printed) return;
+  // A line longer than WRAP goes on in the next line, cut without regard
+  // to words; a line of exactly WRAP characters stays one line.
+  const size_t width = std::max<size_t>(Config.WRAP, 1);
+  size_t at = 0;
+  do {
+    WriteAreaLine(ListKind::All, line.substr(at, width));
+    at += width;
+  } while (at < line.size());
+}
+
+void ListCommentRecord(uint32_t record_position) {
+  const bool printed = !Config.KILLTEXT && ListEnabled(ListKind::All);
+  // The text is read to show it, or to find the header block in it.
+  if (!printed && !Config.ADDHEADER) return;
+  std::string& text = State.Comment;
+  text.clear();
+  State.Texts.StartText(State.Record.TextPosition);
+  char c;
+  while (text.size() < kCommentTextLimit && State.Texts.NextChar(c)) text.push_back(c);
+  CheckTextRead();
+  // Lines end at CR; the LF of a CR LF pair goes with it. A lone CR (the
+  // header block's own records end their lines so) keeps the character
+  // after it. A text ending in its line end gives no extra empty line; an
+  // empty text gives one empty line.
+  size_t at = 0;
+  do {
+    const size_t cr = text.find('\r', at);
+    const size_t end = cr == std::string::npos ? text.size() : cr;
+    ListCommentLine(record_position, std::string_view(text).substr(at, end - at), printed);
+    at = end;
+    if (cr != std::string::npos) {
+      ++at;
+      if (at < text.size() && text[at] == '\n') ++at;
+    }
+  } while (at < text.size());
+}
+
+// ---- file records ---------------------------------------------------------
+
+/// Writes one line of the current entry: the first with the entry prefix,
+/// the others as continuation lines.
+void EmitLine(std::string_view line) {
+  DatabaseEntry& entry = State.Entry;
+  if (entry.FirstLinePending) {
+    entry.FirstLinePending = false;
+    std::string_view offered = line;
+    offered.remove_prefix(std::min(entry.CounterWidth, offered.size()));
+    OfferTopDownload(State.Name, State.Record.DownloadCount, offered);
+    State.Out.assign(State.Prefix);
+    State.Out.append(line);
+    WriteAreaLine(ListKind::All, State.Out);
+    if (entry.New) WriteAreaLine(ListKind::New, State.Out);
+    if (entry.Announced) {
+      BuildAnnounceEntryLine(State.Out, State.Prefix, line);
+      WriteAnnounceLine(State.Out);
+    }
+    return;
+  }
+  BuildListContinuationLine(State.Out, line);
+  WriteAreaLine(ListKind::All, State.Out);
+  if (entry.New) WriteAreaLine(ListKind::New, State.Out);
+  if (entry.Announced) {
+    BuildAnnounceContinuationLine(State.Out, line);
+    WriteAnnounceLine(State.Out);
+  }
+}
+
+/// The line buffer holds at most 255 characters: only a boxed indent wider
+/// than the wrap width can push it there, and what would go beyond is
+/// dropped rather than letting the buffer grow with every character.
+void KeepBufferInCapacity() {
+  if (State.Buffer.size() > kTextCapacity) State.Buffer.resize(kTextCapacity);
+}
+
+void StartBoxedLine() {
+  if (State.Entry.Boxed) State.Buffer.insert(0, BoxedIndent(), kBlank);
+  KeepBufferInCapacity();
+}
+
+/// Cuts a full line buffer at its last blank within the wrap width (the
+/// piece keeps the blank), or after the wrap width when it has none.
+void CutBuffer(size_t width) {
+  size_t cut = width;
+  for (size_t p = width; p >= 1; --p) {
+    if (State.Buffer[p - 1] == kBlank) {
+      cut = p;
+      break;
+    }
+  }
+  State.Piece.assign(State.Buffer, 0, cut);
+  State.Buffer.erase(0, cut);
+  EmitLine(State.Piece);
+  StartBoxedLine();
+}
+
+/// Streams the record's text into lines: CR ends a line, LF is ignored,
+/// a line reaching the wrap width is cut.
+void ListDescription() {
+  DatabaseEntry& entry = State.Entry;
+  std::string& buffer = State.Buffer;
+  buffer.clear();
+  const bool counter = CounterFieldAdded();
+  if (counter) {
+    AppendCounterField(buffer, State.Record.DownloadCount);
+    KeepBufferInCapacity();
+    entry.CounterWidth = buffer.size();
+  }
+  const size_t width = WrapWidth();
+  bool at_start = true;
+  State.Texts.StartText(State.Record.TextPosition);
+  char c;
+  while (State.Texts.NextChar(c)) {
+    const bool first = at_start;
+    at_start = false;
+    if (c == '\n') continue;
+    if (c == '\r') {
+      EmitLine(buffer);
+      buffer.clear();
+      StartBoxedLine();
+      continue;
+    }
+    if (first && counter) entry.Boxed = Config.BOXCHAR.test(static_cast<unsigned char>(c));
+    if (buffer.size() < kTextCapacity) buffer.push_back(c);
+    if (buffer.size() >= width) CutBuffer(width);
+  }
+  CheckTextRead();
+  if (!IsBlankLine(buffer) || entry.FirstLinePending) EmitLine(buffer);
+}
+
+void ListFileRecord() {
+  const FileDatabaseRecord& record = State.Record;
+  DatabaseEntry& entry = State.Entry;
+  entry = DatabaseEntry{};
+  entry.FirstLinePending = true;
+  State.Name = ApplyNameCase(record.Name);
+  State.NameColumn.assign(State.Name);
+  State.NameColumn.append(kEntryNameWidth - State.NameColumn.size(), kBlank);
+  // The top-downloads table takes the name without the column's blanks.
+  State.Name.assign(TrimTrailingBlanks(State.Name));
+
+  if (record.Attributes & kRecordMissing) {
+    // A missing file counts in no total and is never new or announced.
+    entry.Missing = true;
+    BuildMissingPrefix(State.Prefix, State.NameColumn);
+    if (!Config.MISSINGFILE.empty()) {
+      AppendMissingLine(Area.Path, State.NameColumn, Area.AreaNumber, Area.Name);
+    }
+  } else {
+    const int64_t size = record.Size;
+    AreaSums.Files++;
+    AreaSums.Bytes += double(size);
+    Run.Totals.Files++;
+    Run.Totals.Bytes += double(size);
+    const DateTime date = UnpackFileDate(record.FileDate);
+    BuildEntryPrefix(State.Prefix, State.NameColumn, size, date);
+    const int32_t stamp = ToTimestamp(date);
+    const int64_t age = (int64_t(Run.Now) - stamp) / kSecondsPerDay;
+    if (ListEnabled(ListKind::New) && age <= Config.NEWDAYS) {
+      entry.New = true;
+      MarkNew(State.Prefix);
+      AreaSums.NewFiles++;
+      AreaSums.NewBytes += double(size);
+      Run.Totals.NewFiles++;
+      Run.Totals.NewBytes += double(size);
+      AreaSums.HasNewFiles = true;
+    }
+    if (stamp >= Run.AnnounceSince && AreaAnnounced()) {
+      StartAnnouncedEntry(kFileDatabaseTearLine, size);
+      entry.Announced = true;
+    }
+  }
+  if (Config.KILLMISS && entry.Missing) return;
+  ListDescription();
+}
+
+// ---- area start and end ---------------------------------------------------
+
+void ListAllRecords() {
+  uint32_t record_position = 0;
+  std::string_view bytes;
+  while (State.Headers.Next(bytes)) {
+    ++record_position;
+    ShowAreaProgress(State.Headers.Position(), State.Headers.Size(), State.ShownPercent);
+    DecodeFileRecord(bytes, State.Record);
+    if (State.Record.Attributes & kRecordPassedOver) continue;
+    if (State.Record.Name.empty()) ListCommentRecord(record_position);
+    else ListFileRecord();
+  }
+  // A header file that breaks off in the middle must not pass for a
+  // complete one. A last record cut short by the end of the file is passed
+  // over: its text position and its marks are not there to be trusted.
+  if (int error = State.Headers.ReadError()) EndRun(kCodeDiskRead, error);
+}
+
+void FinishArea(std::string_view header_path, std::string_view text_path) {
+  AddOverviewRow(Area.Name, AreaSums.Bytes, AreaSums.Files);
+  if (Config.ADDHEADER) MaintainFileDatabaseHeaderBlock(header_path, text_path);
+  ShowAreaDone();
+  WriteAreaTails();
+  if (AreaSums.HasAnnouncedFiles && !Config.PKTPATH.empty()) {
+    WriteAnnounceFooter(double(uint32_t(AreaSums.AnnouncedBytes)), AreaSums.AnnouncedFiles);
+  }
+  FinishAreaInList(ListKind::All);
+  FinishAreaInList(ListKind::New);
+}
+
+}  // namespace
+
+bool DecodeFileRecord(std::string_view bytes, FileDatabaseRecord& record) {
+  if (bytes.size() < kFileRecordSize) return false;
+  size_t length = ReadLittleByte(bytes, kNameAt);
+  if (length > kRecordNameCapacity) length = kRecordNameCapacity;
+  record.Name.assign(bytes.substr(kNameAt + 1, length));
+  record.Size = int32_t(ReadLittleLong(bytes, kSizeAt));
+  record.FileDate = ReadLittleLong(bytes, kFileDateAt);
+  record.DownloadCount = ReadLittleWord(bytes, kDownloadsAt);
+  record.Attributes = ReadLittleByte(bytes, kAttributesAt);
+  record.TextPosition = int32_t(ReadLittleLong(bytes, kTextPositionAt));
+  return true;
+}
+
+int DatabaseTextReader::Open(std::string_view path, std::span<char> block) {
+  Close();
+  if (int error = OpenHostFile(path, OpenMode::Read, file_)) return error;
+  if (int error = SizeOfHostFile(file_, size_)) {
+    file_.Close();
+    return error;
+  }
+  block_ = block;
+  return 0;
+}
+
+void DatabaseTextReader::Close() {
+  file_.Close();
+  block_ = {};
+  block_start_ = position_ = size_ = 0;
+  block_length_ = 0;
+  ended_ = true;
+  read_error_ = 0;
+}
+
+void DatabaseTextReader::StartText(int32_t position) {
+  // A negative offset (a damaged record) or one past the end has no text.
+  ended_ = position < 0 || int64_t(position) >= size_ || !file_.IsOpen();
+  position_ = position < 0 ? 0 : position;
+}
+
+bool DatabaseTextReader::ReadBlockAt(int64_t position) {
+  block_start_ = position;
+  block_length_ = 0;
+  size_t got = 0;
+  int error = SeekHostFile(file_, position);
+  if (error == 0 && !block_.empty()) error = ReadHostFile(file_, block_, got);
+  if (error != 0) read_error_ = error;
+  block_length_ = got;
+  if (got == 0) {
+    ended_ = true;
+    return false;
+  }
+  return true;
+}
+
+void ListFileDatabaseArea() {
+  AreaSums = AreaTotals{};
+  Config.ListerFlag = false;
+  State.Entry = DatabaseEntry{};
+  State.ShownPercent = 0;
+  CheckListDriveSpace();
+
+  const std::string number = std::to_string(Area.AreaNumber);
+  const std::string header_path = Config.FILESBBSPATH + "HDR\\FDB" + number + ".HDR";
+  const std::string text_path = Config.FILESBBSPATH + "TXT\\FDB" + number + ".TXT";
+  // A header or text file that exists but cannot be opened lists like an
+  // area without records: the area header and tail show this area's zero
+  // totals, never those of the area before.
+  const bool opened = State.Headers.Open(header_path) == 0 &&
+                      State.Texts.Open(text_path, TextBlock()) == 0;
+  if (int error = CreateAreaPartFiles()) EndRun(error < 255 ? error : kCodeWriteError, error);
+  if (opened) ListAllRecords();
+  State.Headers.Close();
+  State.Texts.Close();
+  FinishArea(header_path, text_path);
+}
+
+}  // namespace tarvel

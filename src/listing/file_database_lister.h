@@ -1,0 +1,84 @@
+// file_database_lister.h -- Listing one area of the RemoteAccess file database into the lists and the announcement.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace tarvel {
+
+/// One record of HDR\FDBn.HDR.
+constexpr size_t kFileRecordSize = 194;
+/// Attribute bits: a record with bit 0 or bit 1 set is passed over; bit 5
+/// marks a file that is missing.
+constexpr uint8_t kRecordPassedOver = 0x03;
+constexpr uint8_t kRecordMissing = 0x20;
+/// A comment text is read up to this many bytes.
+constexpr size_t kCommentTextLimit = 31999;
+
+/// The fields of a header record the lists use.
+struct FileDatabaseRecord {
+  std::string Name;           // at most 12 characters; empty for a comment record
+  int32_t Size = 0;           // bytes
+  uint32_t FileDate = 0;      // DOS packed: date in the high word, time in the low
+  uint16_t DownloadCount = 0;
+  uint8_t Attributes = 0;
+  int32_t TextPosition = 0;   // byte offset of the record's text in FDBn.TXT
+};
+
+/// Decodes one header record. A name length above 12 is taken as 12. Fewer
+/// than kFileRecordSize bytes (a record cut short by the end of the file)
+/// decode nothing and give false.
+bool DecodeFileRecord(std::string_view bytes, FileDatabaseRecord& record);
+
+/// Streams the records' texts out of FDBn.TXT through one block buffer
+/// (the run's work buffer). Texts that follow each other in the file are
+/// served from the block already read, so a whole area costs about one read
+/// per block of the text file.
+class DatabaseTextReader {
+ public:
+  /// 0 or the OS error; `block` must outlive the reader's use.
+  int Open(std::string_view path, std::span<char> block);
+  bool IsOpen() const { return file_.IsOpen(); }
+  void Close();
+  /// Starts a text at a byte offset of the file. An offset before the start
+  /// or at or beyond the end of the file gives an empty text.
+  void StartText(int32_t position);
+  /// The next byte of the text: false at its zero byte, at the end of the
+  /// file (a text without its zero byte ends there) or on a read error.
+  bool NextChar(char& c) {
+    if (ended_) return false;
+    if (position_ - block_start_ >= int64_t(block_length_) || position_ < block_start_) {
+      if (!ReadBlockAt(position_)) return false;
+    }
+    c = block_[size_t(position_ - block_start_)];
+    if (c == '\0') {
+      ended_ = true;
+      return false;
+    }
+    ++position_;
+    return true;
+  }
+  /// The OS error of a failed read, 0 when none.
+  int ReadError() const { return read_error_; }
+
+ private:
+  bool ReadBlockAt(int64_t position);
+  HostFile file_;
+  std::span<char> block_;
+  int64_t block_start_ = 0;
+  size_t block_length_ = 0;
+  int64_t position_ = 0;
+  int64_t size_ = 0;
+  bool ended_ = true;
+  int read_error_ = 0;
+};
+
+/// Lists the current area (Area, Flags) from FILESBBSPATH + HDR\FDBn.HDR and
+/// TXT\FDBn.TXT, n the area number.
+void ListFileDatabaseArea();
+
+}  // namespace tarvel
