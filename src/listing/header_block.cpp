@@ -1,19 +1,383 @@
 // header_block.cpp -- The decorative header block kept at the top of each area's own file list.
+//
+// The block is the sysop's own file list, so every change to it is made so
+// that nothing of the list can be lost: a new block goes into a new file
+// beside the list (created exclusively), which takes the list's name in one
+// rename only once it is complete and on the disk; a refresh rewrites only
+// bytes that were checked to be the block's own. Nothing here ends the run:
+// a block that cannot be written is left out with a log line.
 #include "listing/header_block.h"
+
+#include <cmath>
+#include <span>
+
+#include "areas/area_record.h"
+#include "config/config_record.h"
+#include "console/screen.h"
+#include "fs/file_helpers.h"
+#include "platform/host.h"
+#include "render/templates.h"
+#include "util/bytes.h"
+#include "util/text.h"
 
 namespace tarvel {
 
-std::vector<std::string> BuildHeaderBlockLines(uint8_t, uint16_t, std::string_view, uint16_t, double,
-                                               int32_t) {
+namespace {
+
+constexpr size_t kBlockWidth = 79;
+constexpr std::string_view kCrLf = "\r\n";
+constexpr char kCr = '\r';
+constexpr std::string_view kTemporaryExtension = ".TVL";
+constexpr size_t kCopyBlockSize = kWorkBufferSize;
+// File-database header records: the name's length byte opens the record,
+// the text position sits at offset 170.
+constexpr size_t kRecordSize = 194;
+constexpr size_t kTextPositionOffset = 170;
+
+std::string S(size_t n, char c = ' ') { return std::string(n, c); }
+
+const std::string kShade4Up = S(4, '\xB0') + S(4, '\xB1') + S(4, '\xB2') + S(4, '\xDB');
+const std::string kShade4Down = S(4, '\xDB') + S(4, '\xB2') + S(4, '\xB1') + S(4, '\xB0');
+const std::string kShade3Up = S(3, '\xB0') + S(3, '\xB1') + S(3, '\xB2') + S(3, '\xDB');
+const std::string kShade3Down = S(3, '\xDB') + S(3, '\xB2') + S(3, '\xB1') + S(3, '\xB0');
+const std::string kShade5Up = S(5, '\xB0') + S(5, '\xB1') + S(5, '\xB2') + S(5, '\xDB');
+const std::string kShade5Down = S(5, '\xDB') + S(5, '\xB2') + S(5, '\xB1') + S(5, '\xB0');
+
+/// The first line of each block: it has no fields, so it is what
+/// recognises a block on later runs.
+const std::string kFirstLine[] = {
+    "",
+    " \xDA" + S(76, '\xC4') + "\xBF",
+    " \xD5" + S(18, '\xCD') + "\xD1" + S(37, '\xCD') + "\xD1" + S(19, '\xCD') + "\xB8",
+    " \xD5" + S(7, '\xCD') + "\xD1" + S(68, '\xCD') + "\xB8",
+};
+
+uint8_t ConfiguredType() {
+  if (!Config.ADDHEADER || Config.TYPEOFAREAHEADER < 1 || Config.TYPEOFAREAHEADER > 3) return 0;
+  return Config.TYPEOFAREAHEADER;
+}
+
+uint32_t BlockLength(uint8_t type) { return type == 1 ? 3 : 5; }
+
+/// A name byte that would end a line or the file (NUL, LF, CR, Ctrl-Z)
+/// shows as a blank: written as it is, it would split a block line, the
+/// block would no longer be recognised and every run would add another.
+std::string BlockName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c == '\0' || c == '\n' || c == '\r' || c == '\x1A') c = ' ';
+  }
+  return out;
+}
+
+void LogLeftOut(std::string_view path, std::string_view reason) {
+  if (!LogAtLineStart()) LogNewLine();
+  LogText("Header block not written into ", kLightRed);
+  LogData(path, kLightRed);
+  LogText(std::string(" (") + std::string(reason) + ")", kLightRed);
+  LogNewLine();
+}
+
+void LogLeftOut(std::string_view path, int os_error) { LogLeftOut(path, "#" + IntToText(os_error)); }
+
+std::string TemporaryNameOf(std::string_view path) {
+  return PathPart(path, 1) + PathPart(path, 2) + std::string(kTemporaryExtension);
+}
+
+/// Reads exactly buffer.size() bytes from the current position; false when
+/// the file is shorter or the read fails.
+bool ReadExactly(HostFile& file, std::span<char> buffer) {
+  size_t done = 0;
+  while (done < buffer.size()) {
+    size_t got = 0;
+    if (ReadHostFile(file, buffer.subspan(done), got) != 0 || got == 0) return false;
+    done += got;
+  }
+  return true;
+}
+
+/// Copies the rest of `from` into `to` unchanged, in blocks; `copied` counts
+/// the bytes. 0 or the OS error.
+int CopyRest(HostFile& from, HostFile& to, int64_t& copied) {
+  std::vector<char> buffer(kCopyBlockSize);
+  copied = 0;
+  for (;;) {
+    size_t got = 0;
+    if (int error = ReadHostFile(from, buffer, got)) return error;
+    if (got == 0) return 0;
+    if (int error = WriteHostFile(to, std::string_view(buffer.data(), got))) return error;
+    copied += int64_t(got);
+  }
+}
+
+/// Writes `head` and then all of `original` into a new file beside
+/// `target_path`, and gives it the name `target_path` once it is complete
+/// and on the disk. On any failure the new file is removed and the target
+/// is left as it was. Empty or the reason for the log.
+std::string ReplaceWithHeadAdded(std::string_view target_path, HostFile& original, std::string_view head) {
+  const std::string temporary = TemporaryNameOf(target_path);
+  if (UpperCase(temporary) == UpperCase(target_path)) return "its own name ends in " + std::string(kTemporaryExtension);
+  int64_t original_size = 0;
+  if (int error = SizeOfHostFile(original, original_size)) return "#" + IntToText(error);
+  HostFile fresh;
+  // An existing file of that name may be the sysop's own, or what a broken
+  // earlier run left: it is never overwritten.
+  if (int error = OpenHostFile(temporary, OpenMode::CreateNew, fresh)) {
+    if (error == kErrFileExists) return PathPart(temporary, 2) + PathPart(temporary, 3) + " exists";
+    return "#" + IntToText(error);
+  }
+  auto give_up = [&](std::string reason) {
+    fresh.Close();
+    DeleteHostFile(temporary);
+    return reason;
+  };
+  int64_t copied = 0;
+  if (int error = WriteHostFile(fresh, head)) return give_up("#" + IntToText(error));
+  if (int error = CopyRest(original, fresh, copied)) return give_up("#" + IntToText(error));
+  // A list that grew or shrank while it was copied (a BBS adding an upload
+  // at this moment) would lose that change by the rename.
+  int64_t size_now = 0;
+  if (SizeOfHostFile(original, size_now) != 0 || size_now != original_size || copied != original_size) {
+    return give_up("it changed while being copied");
+  }
+  if (int error = SyncHostFile(fresh)) return give_up("#" + IntToText(error));
+  if (int error = fresh.Close()) return give_up("#" + IntToText(error));
+  original.Close();
+  if (int error = RenameHostFile(temporary, target_path)) {
+    DeleteHostFile(temporary);
+    return "#" + IntToText(error);
+  }
   return {};
 }
 
-bool SkipHeaderBlockLine(uint32_t, std::string_view) { return false; }
+// ---- FILES.BBS --------------------------------------------------------------
 
-void MaintainFilesBbsHeaderBlock() {}
+void InsertFilesBbsBlock(const std::string& list_path, const std::vector<std::string>& lines) {
+  HostFile original;
+  if (int error = OpenHostFile(list_path, OpenMode::Read, original)) return LogLeftOut(list_path, error);
+  std::string head;
+  for (const std::string& line : lines) head.append(line).append(kCrLf);
+  head.append(kCrLf);  // the empty line that parts the block from the list
+  const std::string failure = ReplaceWithHeadAdded(list_path, original, head);
+  if (!failure.empty()) LogLeftOut(list_path, failure);
+}
 
-bool SkipHeaderBlockCommentLine(uint32_t, std::string_view) { return false; }
+/// True when `bytes` holds line `expected`'s length of line characters
+/// followed by `line_end`, and, unless `expected` is empty, exactly it.
+bool IsBlockLine(std::string_view bytes, std::string_view expected, std::string_view line_end) {
+  if (bytes.size() != kBlockWidth + line_end.size()) return false;
+  if (bytes.substr(kBlockWidth) != line_end) return false;
+  const std::string_view text = bytes.substr(0, kBlockWidth);
+  if (text.find_first_of(std::string_view("\r\n\x1A\0", 4)) != std::string_view::npos) return false;
+  return expected.empty() || text == expected;
+}
 
-void MaintainFileDatabaseHeaderBlock(std::string_view, std::string_view) {}
+/// Block 3 carries the area's figures: its first four lines are rewritten
+/// in place (the file keeps its size, its owner and its rights). Only bytes
+/// that are the block's own, in the form insertion wrote them, are
+/// rewritten, and only when a figure changed. The first line has no
+/// fields, so even a write broken off half-way leaves a block that the next
+/// run recognises and rewrites whole.
+void RefreshFilesBbsBlock(const std::string& list_path, const std::vector<std::string>& lines) {
+  constexpr size_t kLineBytes = kBlockWidth + 2;
+  constexpr size_t kRewritten = 4;
+  HostFile list;
+  if (int error = OpenHostFile(list_path, OpenMode::ReadWrite, list)) return LogLeftOut(list_path, error);
+  std::string on_disk(kLineBytes * kRewritten, '\0');
+  bool in_form = ReadExactly(list, on_disk);
+  for (size_t k = 0; in_form && k < kRewritten; ++k) {
+    // Lines 1 and 3 have no fields and must be exactly the block's.
+    const std::string_view expected = k % 2 == 0 ? std::string_view(lines[k]) : std::string_view();
+    in_form = IsBlockLine(std::string_view(on_disk).substr(k * kLineBytes, kLineBytes), expected, kCrLf);
+  }
+  if (!in_form) return LogLeftOut(list_path, "its block has been changed");
+  std::string fresh;
+  for (size_t k = 0; k < kRewritten; ++k) fresh.append(lines[k]).append(kCrLf);
+  if (fresh == on_disk) return;
+  int error = SeekHostFile(list, 0);
+  if (!error) error = WriteHostFile(list, fresh);
+  if (!error) error = SyncHostFile(list);
+  if (int close_error = list.Close(); !error) error = close_error;
+  if (error) LogLeftOut(list_path, error);
+}
+
+// ---- file database ----------------------------------------------------------
+
+uint32_t TextPositionOf(std::string_view records, size_t index) {
+  return ReadLittleLong(records, index * kRecordSize + kTextPositionOffset);
+}
+
+void AppendCommentRecord(std::string& out, uint32_t text_position) {
+  const size_t start = out.size();
+  out.append(kRecordSize, '\0');
+  std::string position;
+  AppendLong(position, text_position);
+  out.replace(start + kTextPositionOffset, position.size(), position);
+}
+
+/// A new block: its lines go behind the end of the text file, its comment
+/// records in front of the header file's records. The text file only
+/// grows, and is cut back to its old end when the header file cannot be
+/// replaced, so no record ever points at a text that is not there.
+void InsertDatabaseBlock(std::string_view header_path, std::string_view text_path,
+                         const std::vector<std::string>& lines) {
+  HostFile text;
+  if (int error = OpenHostFile(text_path, OpenMode::ReadWrite, text)) return LogLeftOut(text_path, error);
+  int64_t text_size = 0;
+  if (int error = SizeOfHostFile(text, text_size)) return LogLeftOut(text_path, error);
+  if (text_size > int64_t(UINT32_MAX) - int64_t(lines.size() + 2) * int64_t(kBlockWidth + 1)) {
+    return LogLeftOut(text_path, "it is too large");
+  }
+  HostFile header;
+  if (int error = OpenHostFile(header_path, OpenMode::Read, header)) return LogLeftOut(header_path, error);
+
+  // A text runs to the next zero byte: a last text that ends with the file
+  // must get its zero first, or it would run on into the block.
+  std::string texts;
+  if (text_size > 0) {
+    char last = '\0';
+    int error = SeekHostFile(text, text_size - 1);
+    if (!error && !ReadExactly(text, std::span<char>(&last, 1))) error = kErrReadFault;
+    if (error) return LogLeftOut(text_path, error);
+    if (last != '\0') texts.push_back('\0');
+  }
+  std::string records;
+  for (const std::string& line : lines) {
+    AppendCommentRecord(records, uint32_t(text_size) + uint32_t(texts.size()));
+    texts.append(line).push_back(kCr);
+  }
+  // The empty comment that parts the block from the area's records.
+  AppendCommentRecord(records, uint32_t(text_size) + uint32_t(texts.size()));
+  texts.push_back('\0');
+
+  int error = SeekHostFile(text, text_size);
+  if (!error) error = WriteHostFile(text, texts);
+  if (!error) error = SyncHostFile(text);
+  std::string failure = error ? "#" + IntToText(error) : std::string();
+  if (failure.empty()) failure = ReplaceWithHeadAdded(header_path, header, records);
+  if (failure.empty()) {
+    if (int close_error = text.Close()) LogLeftOut(text_path, close_error);
+    return;
+  }
+  TruncateHostFile(text, text_size);
+  SyncHostFile(text);
+  LogLeftOut(header_path, failure);
+}
+
+/// Block 3 in a database: the texts of records 2 and 4 are rewritten in
+/// place, after checking that records 1 to 4 are the block's comment
+/// records with their texts one after the other, as insertion wrote them.
+void RefreshDatabaseBlock(std::string_view header_path, std::string_view text_path,
+                          const std::vector<std::string>& lines) {
+  constexpr size_t kLineBytes = kBlockWidth + 1;
+  constexpr size_t kChecked = 4;
+  HostFile header;
+  if (int error = OpenHostFile(header_path, OpenMode::Read, header)) return LogLeftOut(header_path, error);
+  std::string records(kRecordSize * kChecked, '\0');
+  bool in_form = ReadExactly(header, records);
+  header.Close();
+  uint32_t first = in_form ? TextPositionOf(records, 0) : 0;
+  for (size_t k = 0; in_form && k < kChecked; ++k) {
+    in_form = records[k * kRecordSize] == '\0' && TextPositionOf(records, k) == first + k * kLineBytes;
+  }
+  if (!in_form) return LogLeftOut(header_path, "its block has been changed");
+
+  HostFile text;
+  if (int error = OpenHostFile(text_path, OpenMode::ReadWrite, text)) return LogLeftOut(text_path, error);
+  std::string on_disk(kLineBytes * kChecked, '\0');
+  in_form = SeekHostFile(text, first) == 0 && ReadExactly(text, on_disk);
+  for (size_t k = 0; in_form && k < kChecked; ++k) {
+    const std::string_view expected = k % 2 == 0 ? std::string_view(lines[k]) : std::string_view();
+    in_form = IsBlockLine(std::string_view(on_disk).substr(k * kLineBytes, kLineBytes), expected, "\r");
+  }
+  if (!in_form) return LogLeftOut(text_path, "its block has been changed");
+  std::string fresh;
+  for (size_t k = 0; k < kChecked; ++k) fresh.append(lines[k]).push_back(kCr);
+  if (fresh == on_disk) return;
+  // Lines 1 and 3 were checked equal, so writing all four changes just the
+  // texts of records 2 and 4.
+  int error = SeekHostFile(text, first);
+  if (!error) error = WriteHostFile(text, fresh);
+  if (!error) error = SyncHostFile(text);
+  if (int close_error = text.Close(); !error) error = close_error;
+  if (error) LogLeftOut(text_path, error);
+}
+
+std::vector<std::string> CurrentAreaBlock(uint8_t type) {
+  return BuildHeaderBlockLines(type, Area.AreaNumber, Area.Name, Area.AccessLevel, AreaSums.Bytes,
+                               AreaSums.Files);
+}
+
+}  // namespace
+
+std::vector<std::string> BuildHeaderBlockLines(uint8_t type, uint16_t area_number, std::string_view name,
+                                               uint16_t access_level, double bytes, int32_t files) {
+  const std::string shown = BlockName(name);
+  switch (type) {
+    case 1:
+      return {kFirstLine[1], " \xB3 " + kShade4Up + " " + Centre(shown, 40) + " " + kShade4Down + " \xB3",
+              " \xC0" + S(76, '\xC4') + "\xD9"};
+    case 2:
+      return {kFirstLine[2],
+              " \xB3" + S(4) + kShade3Up + S(2) + "\xB3" + Centre(shown, 37) + "\xB3" + S(2) + kShade3Down + S(5) +
+                  "\xB3",
+              " \xC6" + S(11, '\xCD') + "\xD1" + S(6, '\xCD') + "\xCF\xD1" + S(10, '\xCD') + "\xD1" +
+                  S(25, '\xCD') + "\xCF" + S(19, '\xCD') + "\xB5",
+              " \xB3 File Name \xB3  Size \xB3  Date    \xB3  Description" + S(32) + "\xB3",
+              " \xD4" + S(11, '\xCD') + "\xCF" + S(7, '\xCD') + "\xCF" + S(10, '\xCD') + "\xCF" + S(45, '\xCD') +
+                  "\xBE"};
+    case 3: {
+      const int64_t kb = bytes > 0 ? int64_t(std::floor(bytes / 1024)) : 0;
+      const std::string figures = IntToText(kb) + " KBytes in " + IntToText(files) + " Files";
+      return {kFirstLine[3],
+              " \xB3 #" + PadRight(IntToText(area_number), 5) + "\xB3" + Centre(shown, 47) + "Access Level : " +
+                  PadRight(IntToText(access_level), 6) + "\xB3",
+              " \xC3" + S(7, '\xC4') + "\xC1" + S(14, '\xC4') + "\xC2" + S(30, '\xC4') + "\xC2" + S(22, '\xC4') +
+                  "\xB4",
+              " \xB3 " + kShade5Up + " \xB3" + Centre(figures, 30) + "\xB3 " + kShade5Down + " \xB3",
+              " \xD4" + S(22, '\xCD') + "\xCF" + S(30, '\xCD') + "\xCF" + S(22, '\xCD') + "\xBE"};
+    }
+    default:
+      return {};
+  }
+}
+
+bool SkipHeaderBlockLine(uint32_t line_number, std::string_view line) {
+  const uint8_t type = ConfiguredType();
+  if (type == 0) return false;
+  if (line_number == 1 && line == kFirstLine[type]) Config.ListerFlag = true;
+  return Config.ListerFlag && line_number <= BlockLength(type);
+}
+
+void MaintainFilesBbsHeaderBlock() {
+  const uint8_t type = ConfiguredType();
+  if (type == 0) return;
+  const std::string list_path = ExpandFullPath(Area.ListPath);
+  const std::vector<std::string> lines = CurrentAreaBlock(type);
+  if (!Config.ListerFlag) InsertFilesBbsBlock(list_path, lines);
+  else if (type == 3) RefreshFilesBbsBlock(list_path, lines);
+}
+
+bool SkipHeaderBlockCommentLine(uint32_t record_position, std::string_view line) {
+  const uint8_t type = ConfiguredType();
+  if (type == 0) return false;
+  if (record_position == 1 && !Config.ListerFlag) {
+    const std::string_view first = kFirstLine[type];
+    // A comment line longer than WRAP reaches the lister in pieces; the
+    // first piece of the block's first line must still recognise it, or a
+    // WRAP below 79 would add one more block on every run.
+    const bool cut = Config.WRAP > 0 && Config.WRAP < first.size() && line.size() == Config.WRAP;
+    if (line == first || (cut && line == first.substr(0, line.size()))) Config.ListerFlag = true;
+  }
+  return Config.ListerFlag && record_position <= BlockLength(type);
+}
+
+void MaintainFileDatabaseHeaderBlock(std::string_view header_path, std::string_view text_path) {
+  const uint8_t type = ConfiguredType();
+  if (type == 0) return;
+  const std::vector<std::string> lines = CurrentAreaBlock(type);
+  if (!Config.ListerFlag) InsertDatabaseBlock(header_path, text_path, lines);
+  else if (type == 3) RefreshDatabaseBlock(header_path, text_path, lines);
+}
 
 }  // namespace tarvel
