@@ -361,14 +361,7 @@ void MaintainFilesBbsHeaderBlock() {
 bool SkipHeaderBlockCommentLine(uint32_t record_position, std::string_view line) {
   const uint8_t type = ConfiguredType();
   if (type == 0) return false;
-  if (record_position == 1 && !Config.ListerFlag) {
-    const std::string_view first = kFirstLine[type];
-    // A comment line longer than WRAP reaches the lister in pieces; the
-    // first piece of the block's first line must still recognise it, or a
-    // WRAP below 79 would add one more block on every run.
-    const bool cut = Config.WRAP > 0 && Config.WRAP < first.size() && line.size() == Config.WRAP;
-    if (line == first || (cut && line == first.substr(0, line.size()))) Config.ListerFlag = true;
-  }
+  if (record_position == 1 && line == kFirstLine[type]) Config.ListerFlag = true;
   return Config.ListerFlag && record_position <= BlockLength(type);
 }
 

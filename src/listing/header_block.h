@@ -25,11 +25,11 @@ bool SkipHeaderBlockLine(uint32_t line_number, std::string_view line);
 /// out with a log line and the file list stays as it was.
 void MaintainFilesBbsHeaderBlock();
 
-/// With ADDHEADER: says whether one text line (as cut by the lister) of the
-/// comment record at header position `record_position` (from 1, in file
-/// order) belongs to the header block and is to be skipped. To be asked for
-/// every line of every comment record, whatever KILLTEXT says and whether
-/// the allfiles list is on, so that a block is never inserted twice.
+/// With ADDHEADER: says whether one text line (whole, before any cut at
+/// WRAP) of the comment record at header position `record_position` (from
+/// 1, in file order) belongs to the header block and is to be skipped. To be
+/// asked for every line of every comment record, whatever KILLTEXT says and
+/// whether the allfiles list is on, so that a block is never inserted twice.
 bool SkipHeaderBlockCommentLine(uint32_t record_position, std::string_view line);
 /// With ADDHEADER: inserts or refreshes the header block in the current
 /// area's file database at the end of the area (both files closed by the

@@ -151,12 +151,9 @@ TEST(SkipHeaderBlockCommentLine, SkipsTheCommentRecordsOfTheBlockFromItsFirstLin
       // The block is only looked for in record 1, and only the configured one.
       {1, 79, {{1, "note"}, {2, kBlock1Top}, {3, "b"}}, {false, false, false}},
       {2, 79, {{1, kBlock1Top}, {2, "b"}}, {false, false}},
-      // With a WRAP below 79 the first line comes in pieces: its first piece
-      // is enough, a shorter one is not.
-      {2, 60, {{1, kBlock2Top.substr(0, 60)}, {1, kBlock2Top.substr(60)}, {2, "a"}, {6, ""}},
-       {true, true, true, false}},
-      {2, 60, {{1, kBlock2Top.substr(0, 59)}, {2, "a"}}, {false, false}},
-      {2, 79, {{1, kBlock2Top.substr(0, 60)}, {2, "a"}}, {false, false}},
+      // The whole line is compared, whatever WRAP says.
+      {2, 60, {{1, kBlock2Top}, {2, "a"}, {6, ""}}, {true, true, false}},
+      {2, 60, {{1, kBlock2Top.substr(0, 60)}, {2, "a"}}, {false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Input[0].Text + " type " + std::to_string(c.Type));
