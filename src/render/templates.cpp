@@ -219,7 +219,10 @@ void ReplaceMacro(std::string& line, std::string_view macro, std::string_view va
       }
     }
     if (!is_macro) {
-      work[p] = ' ';
+      // The hit is spoilt in the working copy so the next search passes it;
+      // a name that starts with a blank needs another mark, or the search
+      // would find the same place for ever.
+      work[p] = name.front() == ' ' ? '\x01' : ' ';
       continue;
     }
     line.replace(start, end - start, replacement);

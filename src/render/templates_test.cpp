@@ -110,6 +110,9 @@ TEST(ReplaceMacro, PlainAndFormattedForms) {
       // An empty value joins its neighbours; the search starts over at the front.
       {"@NAM@NAMEE", "@NAME", "", ""},
       {"x@(L0)NAME!", "@NAME", "ABC", "x!"},
+      // A name that starts with a blank is searched like any other.
+      {"a  b", "@ B", "X", "a  b"},
+      {"a @ b", "@ B", "X", "a X"},
       // The line keeps at most 255 characters.
       {R('a', 100) + "@NAME" + R('b', 100), "@NAME", R('v', 100), (R('a', 100) + R('v', 100) + R('b', 100)).substr(0, 255)},
   };
