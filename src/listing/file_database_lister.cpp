@@ -289,7 +289,7 @@ void ListFileRecord() {
   State.NameColumn.assign(State.Name);
   State.NameColumn.append(kEntryNameWidth - State.NameColumn.size(), kBlank);
   // The top-downloads table takes the name without the column's blanks.
-  State.Name.assign(TrimTrailingBlanks(State.Name));
+  State.Name.resize(TrimTrailingBlanks(State.Name).size());
 
   if (record.Attributes & kRecordMissing) {
     // A missing file counts in no total and is never new or announced.
