@@ -1,0 +1,402 @@
+// acceptance_announce_areas_test.cpp -- The binary's packet, announcement state, side lists and BBS area files, checked from outside.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "util/bytes.h"
+
+namespace tarvel {
+namespace {
+
+using testing::CrLf;
+using testing::ReadFileBytes;
+using testing::RunResult;
+using testing::ScratchDir;
+
+// ---------------------------------------------------------------------------
+// Small independent helpers: dates, hexadecimal and record building.
+
+int64_t Stamp(int y, int mo, int d, int h, int mi, int s) {
+  static const int before_month[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  int64_t days = 0;
+  for (int year = 1970; year < y; ++year) days += (year % 4 == 0) ? 366 : 365;
+  days += before_month[mo - 1] + ((y % 4 == 0 && mo > 2) ? 1 : 0) + d - 1;
+  return days * 86400 + h * 3600 + mi * 60 + s;
+}
+
+std::string Hex8(int64_t v, bool upper) {
+  char buf[16];
+  snprintf(buf, sizeof buf, upper ? "%08X" : "%08x", unsigned(uint32_t(v)));
+  return buf;
+}
+
+std::string Words(std::initializer_list<uint16_t> words) {
+  std::string out;
+  for (uint16_t w : words) AppendWord(out, w);
+  return out;
+}
+
+/// A zero-filled record with fields put at their offsets.
+struct Record {
+  explicit Record(size_t size) : bytes(size, '\0') {}
+  Record& Text(size_t at, std::string_view text) {  // NUL-terminated
+    bytes.replace(at, text.size(), text);
+    return *this;
+  }
+  Record& Pascal(size_t at, std::string_view text) {  // length-prefixed
+    bytes[at] = char(uint8_t(text.size()));
+    bytes.replace(at + 1, text.size(), text);
+    return *this;
+  }
+  Record& Word(size_t at, uint16_t v) {
+    bytes[at] = char(v & 0xFF);
+    bytes[at + 1] = char(v >> 8);
+    return *this;
+  }
+  Record& Long(size_t at, uint32_t v) {
+    Word(at, uint16_t(v & 0xFFFF));
+    return Word(at + 2, uint16_t(v >> 16));
+  }
+  std::string bytes;
+};
+
+uint32_t MaximusNameHash(std::string_view name) {
+  uint32_t h = 0;
+  for (char ch : name) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    h = (h << 4) + c;
+    uint32_t g = h & 0xF0000000u;
+    if (g != 0) h |= g >> 24;
+  }
+  return h & 0x7FFFFFFFu;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& text, std::string_view prefix) {
+  std::vector<std::string> out;
+  for (const std::string& line : SplitLines(text))
+    if (line.compare(0, prefix.size(), prefix) == 0) out.push_back(line);
+  return out;
+}
+
+/// A BBS on drive C inside a scratch directory; the program's state files
+/// live in their own scratch folder.
+class Tree {
+ public:
+  Tree() {
+    dir_.MakeDir("c/bbs");
+    dir_.MakeDir("c/tarvel");
+    dir_.MakeDir("c/out");
+    dir_.MakeDir("state");
+  }
+  void Write(const std::string& relative, std::string_view bytes) const { dir_.Write(relative, bytes); }
+  void MakeDir(const std::string& relative) const { dir_.MakeDir(relative); }
+  /// A file of `size` bytes with the given local modification time.
+  void AddFile(const std::string& relative, size_t size, int y, int mo, int d, int h = 10, int mi = 0,
+               int s = 0) const {
+    dir_.Write(relative, std::string(size, 'x'));
+    testing::SetFileTime(dir_.Path() / relative, y, mo, d, h, mi, s);
+  }
+  std::string Read(const std::string& relative) const { return ReadFileBytes(dir_.Path() / relative); }
+  bool Exists(const std::string& relative) const { return testing::PathExists(dir_.Path() / relative); }
+  std::vector<std::string> Names(const std::string& relative) const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.Path() / relative))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string Host(const std::string& relative) const { return dir_ / relative; }
+  /// Writes C:\TARVEL\<name> and runs the binary on it from C:\TARVEL.
+  RunResult Run(const std::string& config, const std::string& now = "2024-03-05 14:07:09",
+                const std::string& name = "TARVEL.CTL", const std::string& arg = "") const {
+    dir_.Write("c/tarvel/" + name, config);
+    return testing::RunTarvelBinary(dir_.Path() / "c/tarvel", {arg.empty() ? "C:\\TARVEL\\" + name : arg},
+                                    {{"TARVEL_DRIVE_C", dir_ / "c"},
+                                     {"TARVEL_NOW", now},
+                                     {"TARVEL_STATE_DIR", dir_ / "state"}});
+  }
+
+ private:
+  ScratchDir dir_;
+};
+
+
+// ---------------------------------------------------------------------------
+// Area sources: every package's area file, written field by field.
+
+struct AreaSpec {
+  std::string name, path, list;
+  uint16_t access;
+};
+
+// Area 1 is listed, area 2 has a blank name, area 3 names a directory that
+// does not exist, area 4 has a directory but no file list, area 5 is listed
+// again (its directory already ends in a backslash).
+const std::vector<AreaSpec> kAreas = {
+    {"Area One", "C:\\files\\a", "C:\\files\\a\\FILES.BBS", 17},
+    {"   ", "C:\\files\\a", "C:\\files\\a\\FILES.BBS", 1},
+    {"No Dir Area", "C:\\NOPE", "C:\\NOPE\\FILES.BBS", 5},
+    {"No List Area", "C:\\files\\b", "C:\\files\\b\\NONE.BBS", 6},
+    {"Area Five", "C:\\files\\c\\", "C:\\files\\c\\FILES.BBS", 300},
+};
+
+std::string Concat(const std::vector<Record>& records) {
+  std::string out;
+  for (const Record& r : records) out += r.bytes;
+  return out;
+}
+
+std::map<std::string, std::string> AreaFiles(const std::string& bbs, const std::vector<AreaSpec>& areas) {
+  std::vector<Record> recs;
+  if (bbs == "PROBOARD130" || bbs == "PROBOARD200") {
+    for (const AreaSpec& a : areas)
+      recs.push_back(Record(266).Text(0, a.name).Text(80, a.list).Text(160, a.path).Word(240, a.access));
+    return {{"FILECFG.PRO", Concat(recs)}};
+  }
+  if (bbs == "QUICKBBS276" || bbs == "QUICKBBS280") {
+    for (const AreaSpec& a : areas)
+      recs.push_back(Record(234).Pascal(0, a.name).Pascal(67, a.path).Pascal(134, a.list).Word(204, a.access));
+    return {{"FILECFG.DAT", Concat(recs)}};
+  }
+  if (bbs == "SUPERBBS100") {  // its own list field left empty: FILES.BBS in the directory
+    for (const AreaSpec& a : areas)
+      recs.push_back(Record(253).Pascal(0, a.name).Pascal(61, a.path).Word(141, a.access));
+    return {{"FLSEARCH.BBS", Concat(recs)}};
+  }
+  if (bbs == "REMOTEACCESS111") {
+    for (const AreaSpec& a : areas)
+      recs.push_back(Record(126).Pascal(0, a.name).Pascal(32, a.path).Word(114, a.access));
+    return {{"FILES.RA", Concat(recs)}};
+  }
+  if (bbs == "REMOTEACCESS200") {
+    for (const AreaSpec& a : areas)
+      recs.push_back(Record(168).Pascal(4, a.name).Pascal(46, a.path).Word(128, a.access));
+    return {{"FILES.RA", Concat(recs)}};
+  }
+  if (bbs == "REMOTEACCESS250") {
+    // FILES.RA holds the areas out of order; FILES.RDX puts them in place,
+    // and its 0 entry stands for the blank area.
+    const int order[] = {3, 0, 2, 4};  // areas 4, 1, 3, 5 as records 1-4
+    std::string ra;
+    for (int i : order) ra += Record(168).Pascal(4, areas[i].name).Pascal(46, areas[i].path).Word(128, areas[i].access).bytes;
+    return {{"FILES.RA", ra}, {"FILES.RDX", Words({2, 0, 3, 1, 4})}};
+  }
+  if (bbs == "MAXIMUS200") {
+    for (size_t i = 0; i < areas.size(); ++i) {
+      const AreaSpec& a = areas[i];
+      recs.push_back(Record(900)
+                         .Word(4, 900)
+                         .Text(8, "AREA" + std::to_string(i + 1))
+                         .Text(398, a.path)
+                         .Text(638, a.list)
+                         .Text(718, a.name)
+                         .Word(798, a.access));
+    }
+    return {{"AREA.DAT", Concat(recs)}};
+  }
+  if (bbs == "MAXIMUS300") {
+    std::string idx, dat = "\x01\x02\x03\x04";
+    for (size_t i = 0; i < areas.size(); ++i) {
+      const AreaSpec& a = areas[i];
+      idx += Record(24).Text(0, "AREA" + std::to_string(i + 1)).Long(16, MaximusNameHash("AREA" + std::to_string(i + 1))).bytes;
+      // The heap starts with a NUL so that offset 0 means an empty text.
+      std::string heap(1, '\0');
+      auto put = [&heap](const std::string& text) {
+        uint16_t at = uint16_t(heap.size());
+        heap += text + '\0';
+        return at;
+      };
+      uint16_t path = put(a.path), list = put(a.list);
+      uint16_t name = (i == 1) ? 0 : put(a.name);  // area 2: no description at all
+      // Area 3 has a longer fixed part and two override blocks before its heap.
+      uint16_t header_len = (i == 2) ? 80 : 64, overrides = (i == 2) ? 2 : 0;
+      Record fixed(header_len);
+      fixed.Word(0, header_len).Word(2, overrides).Word(4, uint16_t(heap.size())).Word(12, path).Word(16, list).Word(18, name);
+      if (i == 2) fixed.Text(64, "NotAPath\\").Text(70, "bad");
+      dat += fixed.bytes + std::string(8 * overrides, '\x7f') + heap;
+    }
+    return {{"FAREA.IDX", idx}, {"FAREA.DAT", dat}};
+  }
+  // FLSEARCH.CTL: directory, level, name.
+  std::string text;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    const AreaSpec& a = areas[i];
+    if (i == 1) text += "\r\n";  // an empty line: no directory, no name
+    else text += a.path + " " + std::to_string(a.access) + " " + a.name + "\r\n";
+  }
+  return {{"FLSEARCH.CTL", text}};
+}
+
+/// The area template shows every field the area source delivered.
+const char kAreaTemplate[] = "AREA @AREANUM|@NAME|@SEC|@PATH|@DESCPATH\r\n";
+
+std::string AreasConfig(const std::string& bbs) {
+  return "BBS " + bbs + "\r\nBBSPATH C:\\BBS\r\nALLFILE C:\\OUT\\ALL\r\nALLAREA C:\\TARVEL\\AREA.TPL\r\n"
+         "NOAREATOTALS\r\nNOTOTALS\r\nFREQFILE C:\\OUT\\FREQ.TXT\r\n";
+}
+
+void WriteAreaTree(const Tree& tree) {
+  tree.Write("c/tarvel/AREA.TPL", kAreaTemplate);
+  tree.Write("c/files/a/FILES.BBS", "UTILS.ZIP    Great tools\r\n");
+  tree.AddFile("c/files/a/UTILS.ZIP", 1234, 2024, 3, 1);
+  tree.MakeDir("c/files/b");
+  tree.Write("c/files/c/FILES.BBS", "GAME.ZIP     Fun\r\n");
+  tree.AddFile("c/files/c/GAME.ZIP", 500, 2024, 3, 1);
+}
+
+std::string Pad40(const std::string& name) { return name + std::string(40 - name.size(), ' '); }
+
+TEST(AcceptanceAreaSource, EveryPackageDeliversItsAreas) {
+  struct Case {
+    const char* bbs;
+    bool upper_path;    // Maximus and the text list upper-case the directory
+    const char* list1;  // the file list area 1 is read from
+    const char* list5;
+    bool levels;        // MAXIMUS300 stores no access level
+  };
+  const Case cases[] = {
+      {"PROBOARD130", false, "C:\\files\\a\\FILES.BBS", "C:\\files\\c\\FILES.BBS", true},
+      {"PROBOARD200", false, "C:\\files\\a\\FILES.BBS", "C:\\files\\c\\FILES.BBS", true},
+      {"QUICKBBS276", false, "C:\\files\\a\\FILES.BBS", "C:\\files\\c\\FILES.BBS", true},
+      {"QUICKBBS280", false, "C:\\files\\a\\FILES.BBS", "C:\\files\\c\\FILES.BBS", true},
+      {"SUPERBBS100", false, "C:\\files\\a\\FILES.BBS", "C:\\files\\c\\FILES.BBS", true},
+      {"REMOTEACCESS111", false, "C:\\files\\a\\FILES.BBS", "C:\\files\\c\\FILES.BBS", true},
+      {"REMOTEACCESS200", false, "C:\\files\\a\\FILES.BBS", "C:\\files\\c\\FILES.BBS", true},
+      {"REMOTEACCESS250", false, "C:\\files\\a\\FILES.BBS", "C:\\files\\c\\FILES.BBS", true},
+      {"MAXIMUS200", true, "C:\\files\\a\\FILES.BBS", "C:\\files\\c\\FILES.BBS", true},
+      {"MAXIMUS300", true, "C:\\files\\a\\FILES.BBS", "C:\\files\\c\\FILES.BBS", false},
+      {"FLSEARCH.CTL", true, "C:\\FILES\\A\\FILES.BBS", "C:\\FILES\\C\\FILES.BBS", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bbs);
+    Tree tree;
+    WriteAreaTree(tree);
+    for (const auto& [name, bytes] : AreaFiles(c.bbs, kAreas)) tree.Write("c/bbs/" + name, bytes);
+    RunResult run = tree.Run(AreasConfig(c.bbs));
+    ASSERT_EQ(0, run.Status) << run.Output;
+
+    std::vector<std::string> log = LinesStartingWith(run.Output, "Processing : ");
+    ASSERT_EQ(4u, log.size()) << run.Output;
+    EXPECT_EQ("Processing :     1 - " + Pad40("Area One"), log[0].substr(0, 61));
+    EXPECT_EQ("Processing :     3 - " + Pad40("No Dir Area") + "-- No Path --", log[1]);
+    EXPECT_EQ("Processing :     4 - " + Pad40("No List Area") + "-- No List --", log[2]);
+    EXPECT_EQ("Processing :     5 - " + Pad40("Area Five"), log[3].substr(0, 61));
+
+    const std::string a = c.upper_path ? "C:\\FILES\\A\\" : "C:\\files\\a\\";
+    const std::string b = c.upper_path ? "C:\\FILES\\B\\" : "C:\\files\\b\\";
+    const std::string f = c.upper_path ? "C:\\FILES\\C\\" : "C:\\files\\c\\";
+    EXPECT_EQ(CrLf({a, "C:\\NOPE\\", b, f}), tree.Read("c/out/FREQ.TXT"));
+
+    std::string all = tree.Read("c/out/ALL.LST");
+    EXPECT_EQ((std::vector<std::string>{"AREA 1|Area One|" + std::string(c.levels ? "17" : "0") + "|" + a + "|" + c.list1,
+                                        "AREA 5|Area Five|" + std::string(c.levels ? "300" : "0") + "|" + f + "|" + c.list5}),
+              LinesStartingWith(all, "AREA "));
+    EXPECT_NE(std::string::npos, all.find("UTILS.ZIP       1234 01-Mar-2024  Great tools\r\n"));
+    EXPECT_NE(std::string::npos, all.find("GAME.ZIP         500 01-Mar-2024  Fun\r\n"));
+  }
+}
+
+
+// Each package's area file that is missing or has a size that is not a whole
+// number of records ends the run while the configuration is read, before any
+// output exists.
+TEST(AcceptanceAreaSource, UnusableAreaFilesEndTheRun) {
+  struct Case {
+    const char* bbs;
+    std::map<std::string, std::string> files;
+    int code;
+    const char* message;
+  };
+  const std::string pro(266, '\0'), qbbs(234, '\0'), sbbs(253, '\0'), ra1(126, '\0'), ra2(168, '\0');
+  const std::string maxarea = Record(900).Word(4, 900).bytes;
+  const Case cases[] = {
+      {"PROBOARD130", {}, 501, "Cannot Open C:\\BBS\\FILECFG.PRO (#2)"},
+      {"PROBOARD200", {{"FILECFG.PRO", pro + "x"}}, 502, "Illegal FILECFG.PRO version!"},
+      {"FLSEARCH.CTL", {}, 503, "Cannot Open C:\\BBS\\FLSEARCH.CTL (#2)"},
+      {"MAXIMUS200", {}, 504, "Cannot Open C:\\BBS\\AREA.DAT (#2)"},
+      {"MAXIMUS200", {{"AREA.DAT", maxarea + maxarea + maxarea + "x"}}, 505, "Illegal AREA.DAT version!"},
+      {"MAXIMUS200", {{"AREA.DAT", std::string(900, '\0')}}, 505, "Illegal AREA.DAT version!"},  // length 0
+      {"QUICKBBS276", {}, 506, "Cannot Open C:\\BBS\\FILECFG.DAT (#2)"},
+      {"QUICKBBS280", {{"FILECFG.DAT", qbbs + "x"}}, 507, "Illegal FILECFG.DAT version!"},
+      {"SUPERBBS100", {}, 509, "Cannot Open C:\\BBS\\FLSEARCH.BBS (#2)"},
+      {"SUPERBBS100", {{"FLSEARCH.BBS", sbbs + sbbs + "x"}}, 510, "Illegal FLSEARCH.BBS version!"},
+      {"REMOTEACCESS111", {}, 511, "Cannot Open C:\\BBS\\FILES.RA (#2)"},
+      {"REMOTEACCESS111", {{"FILES.RA", ra1 + "x"}}, 512, "Illegal FILES.RA version!"},
+      {"REMOTEACCESS200", {{"FILES.RA", std::string(1681, '\0')}}, 512, "Illegal FILES.RA version!"},
+      {"REMOTEACCESS250", {{"FILES.RDX", Words({1})}}, 511, "Cannot Open C:\\BBS\\FILES.RA (#2)"},
+      {"REMOTEACCESS250", {{"FILES.RA", ra2 + "x"}, {"FILES.RDX", Words({1})}}, 512, "Illegal FILES.RA version!"},
+      {"REMOTEACCESS250", {{"FILES.RA", ra2}}, 513, "Cannot Open C:\\BBS\\FILES.RDX (#2)"},
+      {"REMOTEACCESS250", {{"FILES.RA", ra2}, {"FILES.RDX", "\x01\x00\x00"}}, 514, "Illegal FILES.RDX version!"},
+      {"MAXIMUS300", {{"FAREA.DAT", "\0\0\0\0"}}, 516, "Cannot Open C:\\BBS\\FAREA.IDX (#2)"},
+      {"MAXIMUS300", {{"FAREA.IDX", std::string(24, '\0')}}, 515, "Cannot Open C:\\BBS\\FAREA.DAT (#2)"},
+  };
+  for (bool bbs_first : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.bbs) + " " + std::to_string(c.code) + (bbs_first ? "" : " BBSPATH first"));
+      Tree tree;
+      for (const auto& [name, bytes] : c.files) tree.Write("c/bbs/" + name, bytes);
+      const std::string bbs_line = std::string("BBS ") + c.bbs, path_line = "BBSPATH C:\\BBS";
+      RunResult run = tree.Run("ALLFILE C:\\OUT\\ALL\r\nFREQFILE C:\\OUT\\FREQ\r\n" +
+                               (bbs_first ? bbs_line + "\r\n" + path_line : path_line + "\r\n" + bbs_line) + "\r\n");
+      EXPECT_EQ(c.code % 256 == 0 ? 255 : c.code % 256, run.Status) << run.Output;
+      EXPECT_NE(std::string::npos,
+                run.Output.find("Error : " + std::string(c.message) + "\nAt Line #4 : " +
+                                (bbs_first ? path_line : bbs_line) + "\nExit code " + std::to_string(c.code)))
+          << run.Output;
+      EXPECT_TRUE(tree.Names("c/out").empty());
+    }
+  }
+}
+
+// Files whose size is a whole number of records, an empty area file, and a
+// FAREA.IDX with a stray byte (ignored) all run.
+TEST(AcceptanceAreaSource, AreaCountComesFromTheFileSize) {
+  struct Case {
+    const char* bbs;
+    std::map<std::string, std::string> files;
+    size_t areas;
+  };
+  Record max_area = Record(900).Word(4, 900).Text(398, "C:\\FILES\\A").Text(718, "Max");
+  Record dat_area = Record(64).Word(0, 64).Word(4, 14).Word(12, 1).Word(18, 1);
+  const Case cases[] = {
+      {"PROBOARD200", {{"FILECFG.PRO", ""}}, 0},
+      {"MAXIMUS200", {{"AREA.DAT", max_area.bytes + max_area.bytes + max_area.bytes}}, 3},
+      {"MAXIMUS300",
+       {{"FAREA.IDX", std::string(24, '\0') + "x"}, {"FAREA.DAT", "HDR!" + dat_area.bytes + std::string("\0C:\\FILES\\A\0\0\0", 14)}},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bbs);
+    Tree tree;
+    WriteAreaTree(tree);
+    for (const auto& [name, bytes] : c.files) tree.Write("c/bbs/" + name, bytes);
+    RunResult run = tree.Run(AreasConfig(c.bbs));
+    EXPECT_EQ(0, run.Status) << run.Output;
+    EXPECT_EQ(c.areas, LinesStartingWith(run.Output, "Processing : ").size()) << run.Output;
+  }
+}
+
+}  // namespace
+}  // namespace tarvel
