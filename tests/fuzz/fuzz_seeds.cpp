@@ -11,6 +11,7 @@
 
 #include "areas/area_test_writers.h"
 #include "config/config_record.h"
+#include "listing/file_database_test_writers.h"
 #include "util/bytes.h"
 
 namespace {
@@ -141,6 +142,25 @@ void FilesBbs(Corpus c) {
   c.Add(head(128, 6) + list);
 }
 
+void FileDatabase(Corpus c) {
+  // The list style as for FILES.BBS, then the header file's length, the
+  // header records and the text file.
+  const std::string style = Byte(0) + Byte(32) + Byte(0) + Byte(0) + Byte(60) + Byte(3) + Byte(30) + Byte(1) +
+                            Byte(5) + Byte('|') + Byte('#') + Byte(10);
+  DatabaseFiles db;
+  db.Add({"", 0, 0, 0, 0, 0}, "Uploads of this month\r\n\r\n");
+  db.Add({"UTILS.ZIP", 123456, 0x1E652000, 7, 0, 0}, "Tools for everyone\r\n  second line of the tools");
+  db.Add({"GONE.ARJ", 99, 0x1E650000, 0, 0x20, 0}, "Missing one");
+  db.Add({"OLD.ZIP", 5, 0x10210000, 2, 0x01, 0}, "Deleted");
+  c.Add(style + Word(uint16_t(db.Header.size())) + db.Header + db.Text);
+  DatabaseFiles damaged;
+  damaged.AddAt({"BAD.ZIP", -1, 0xFFFFFFFF, 65535, 0, -20});
+  damaged.AddAt({"LONG", 1, 0, 0, 0, 1000000, 200});
+  damaged.Add({"CUT.ZIP", 1, 0x1E652000, 0, 0, 0}, "text without its end");
+  damaged.Text.pop_back();
+  c.Add(Byte(1 | 128) + style.substr(1) + Word(uint16_t(damaged.Header.size() - 50)) + damaged.Header + damaged.Text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,5 +176,6 @@ int main(int argc, char** argv) {
   AnnounceState({root / "announce_state_fuzz"});
   ConfigReader({root / "config_reader_fuzz"});
   FilesBbs({root / "files_bbs_fuzz"});
+  FileDatabase({root / "file_database_fuzz"});
   return 0;
 }
