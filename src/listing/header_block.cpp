@@ -140,6 +140,9 @@ std::string ReplaceWithHeadAdded(std::string_view target_path, HostFile& origina
   if (SizeOfHostFile(original, size_now) != 0 || size_now != original_size || copied != original_size) {
     return give_up("it changed while being copied");
   }
+  // The new list replaces the BBS's own: it keeps the old one's access, so
+  // the BBS can still write its uploads into it.
+  if (int error = CopyHostFileAccess(original, fresh)) return give_up("#" + IntToText(error));
   if (int error = SyncHostFile(fresh)) return give_up("#" + IntToText(error));
   if (int error = fresh.Close()) return give_up("#" + IntToText(error));
   original.Close();

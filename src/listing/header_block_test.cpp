@@ -2,6 +2,8 @@
 #include "listing/header_block.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -247,6 +249,19 @@ TEST_F(HeaderBlockFile, InsertedOnceAboveTheUntouchedListAndSkippedLater) {
     EXPECT_EQ(with_block, List());
   }
   EXPECT_EQ("", console_);
+}
+
+TEST_F(HeaderBlockFile, ReplacedListKeepsItsPermissions) {
+  namespace fs = std::filesystem;
+  Config.TYPEOFAREAHEADER = 1;
+  dir_.Write("FILES.BBS", kOriginalList);
+  fs::permissions(dir_ / "FILES.BBS", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                          fs::perms::group_write);
+  ListedLines();
+  MaintainFilesBbsHeaderBlock();
+  ASSERT_NE(kOriginalList, List());
+  EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write,
+            fs::status(dir_ / "FILES.BBS").permissions());
 }
 
 TEST_F(HeaderBlockFile, Block3GetsTheNewFiguresInPlace) {

@@ -155,6 +155,9 @@ int SizeOfHostFile(HostFile& file, int64_t& size);
 int TruncateHostFile(HostFile& file, int64_t size);
 /// Flushes the file's data to the disk.
 int SyncHostFile(HostFile& file);
+/// Gives `to` the permission bits of `from`, and its owner and group where
+/// this process may (a file that replaces a BBS's own keeps its access).
+int CopyHostFileAccess(HostFile& from, HostFile& to);
 
 /// Reads a whole (small) file; used for BBS data files and templates.
 int ReadWholeFile(std::string_view path, std::string& bytes);

@@ -193,6 +193,18 @@ int DeleteHostFile(std::string_view path) {
   return 0;
 }
 
+int CopyHostFileAccess(HostFile& from, HostFile& to) {
+  struct stat st;
+  if (fstat(from.Descriptor(), &st) != 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other, true);
+  // Owner and group can only be given by a privileged process; a sysop's
+  // own run keeps its own, which is what it could write anyway.
+  if (fchown(to.Descriptor(), st.st_uid, st.st_gid) != 0 && errno != EPERM) {
+    return posix::ErrorFromErrno(errno, posix::HostAction::Other, true);
+  }
+  if (fchmod(to.Descriptor(), st.st_mode & 07777) != 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other, true);
+  return 0;
+}
+
 int MakeHostDirectory(std::string_view path) {
   posix::HostPath resolved;
   if (int error = posix::ResolvePath(path, resolved)) return error;
