@@ -1,0 +1,822 @@
+// acceptance_driver_config_test.cpp -- The real binary's command line, list files, exit messages and setup file rules, seen from outside.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace tarvel {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+namespace fs = std::filesystem;
+
+// Friday 10 May 2024, noon: the clock of every run below.
+constexpr const char* kNow = "2024-05-10 12:00:00";
+
+int StatusOf(int code) { return (code & 0xFF) == 0 ? 255 : code & 0xFF; }
+
+std::string Cp437(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s += char(b);
+  return s;
+}
+
+std::string Repeat(int byte, int times) { return std::string(size_t(times), char(byte)); }
+
+struct AreaDef {
+  std::string Dir;   // directory under drive C:
+  std::string Name;  // area title
+  std::string File;  // the one file its FILES.BBS lists
+  int Size;          // that file's size in bytes
+  int AgeDays;       // its age at kNow
+};
+
+// Three areas: ages 20 (exactly NEWDAYS 20 old), 5 and 100 days.
+const std::vector<AreaDef> kAreas = {
+    {"A1", "Alpha Uploads", "ONE.ZIP", 1536, 20},
+    {"A2", "Bravo Games", "TWO.ZIP", 2048, 5},
+    {"A3", "Charlie Tools", "THREE.ZIP", 512, 100},
+};
+
+// A small BBS on drive C: the scratch dir. The area list is an FLSEARCH.CTL
+// text list in C:\BBS; lists go to C:\OUT; C:\TPL holds templates.
+class SmallBbs {
+ public:
+  SmallBbs() {
+    std::string ctl;
+    for (const AreaDef& a : kAreas) {
+      ctl += "C:\\" + a.Dir + " 10 " + a.Name + "\r\n";
+      MakeArea(a);
+    }
+    dir_.Write("bbs/FLSEARCH.CTL", ctl);
+    dir_.MakeDir("out");
+    dir_.MakeDir("tpl");
+  }
+
+  void MakeArea(const AreaDef& a) const {
+    dir_.Write(a.Dir + "/FILES.BBS", a.File + std::string(13 - a.File.size(), ' ') + "Files of " +
+                                         a.Name + "\r\n");
+    dir_.Write(a.Dir + "/" + a.File, std::string(size_t(a.Size), 'x'));
+    // 2024-05-10 12:00 minus the age, as a calendar date.
+    std::tm tm{};
+    tm.tm_year = 2024 - 1900;
+    tm.tm_mon = 4;
+    tm.tm_mday = 10 - a.AgeDays;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    std::mktime(&tm);
+    testing::SetFileTime(dir_ / (a.Dir + "/" + a.File), tm.tm_year + 1900, tm.tm_mon + 1,
+                         tm.tm_mday, 12, 0, 0);
+  }
+
+  const testing::ScratchDir& Dir() const { return dir_; }
+  std::string Path(std::string_view relative) const { return dir_ / relative; }
+  std::string Read(std::string_view relative) const { return testing::ReadFileBytes(Path(relative)); }
+  bool Exists(std::string_view relative) const { return testing::PathExists(Path(relative)); }
+
+  // Writes the setup file (CR LF lines) and runs the binary with it.
+  testing::RunResult Run(const std::vector<std::string>& lines, std::vector<std::string> args = {},
+                         std::map<std::string, std::string> env = {}) const {
+    dir_.Write("TARVEL.CTL", testing::CrLf(lines));
+    return RunWith(std::move(args), std::move(env));
+  }
+
+  testing::RunResult RunWith(std::vector<std::string> args,
+                             std::map<std::string, std::string> env = {}) const {
+    env["TARVEL_DRIVE_C"] = dir_.Path().string();
+    env["TARVEL_NOW"] = kNow;
+    env["TARVEL_STATE_DIR"] = dir_.Path().string();
+    env["LC_ALL"] = "";
+    env["LC_CTYPE"] = "";
+    env["LANG"] = "";
+    return testing::RunTarvelBinary(dir_.Path(), args, env);
+  }
+
+ private:
+  testing::ScratchDir dir_;
+};
+
+// The usual first lines: the text area list and its directory.
+std::vector<std::string> WithBbs(std::vector<std::string> lines) {
+  lines.insert(lines.begin(), {"BBS FLSEARCH.CTL", "BBSPATH C:\\BBS"});
+  return lines;
+}
+
+// Numbers of the areas whose marker occurs in the text, e.g. "1 3".
+std::string Which(const std::string& text, const std::vector<std::string>& markers) {
+  std::string found;
+  for (size_t i = 0; i < markers.size(); ++i) {
+    if (text.find(markers[i]) == std::string::npos) continue;
+    if (!found.empty()) found += ' ';
+    found += std::to_string(i + 1);
+  }
+  return found;
+}
+
+std::vector<std::string> NamesOf(const std::vector<AreaDef>& areas) {
+  std::vector<std::string> v;
+  for (const AreaDef& a : areas) v.push_back(a.Name);
+  return v;
+}
+
+std::vector<std::string> FreqLinesOf(const std::vector<AreaDef>& areas) {
+  std::vector<std::string> v;
+  for (const AreaDef& a : areas) v.push_back("C:\\" + a.Dir + "\\\r\n");
+  return v;
+}
+
+// The log line of one area number, empty when there is none.
+std::string LogLineOf(const std::string& output, int number) {
+  std::string number_text = std::to_string(number);
+  std::string start = "Processing : " + std::string(5 - number_text.size(), ' ') + number_text + " - ";
+  size_t at = output.find(start);
+  if (at == std::string::npos) return "";
+  return output.substr(at, output.find('\n', at) - at);
+}
+
+std::string Heading(const std::string& kind, const std::string& bbs_name) {
+  std::string title = kind + " listing for " + bbs_name;
+  size_t left = (77 - title.size()) / 2;
+  std::string created = "Tarvel/2 2.00b8 on Fri 10 May 24 at 12:00:00" + std::string(10, ' ');
+  created.resize(55, ' ');
+  return testing::CrLf({
+      Cp437({213}) + Repeat(205, 77) + Cp437({184}),
+      Cp437({179}) + std::string(left, ' ') + title + std::string(77 - title.size() - left, ' ') +
+          Cp437({179}),
+      Cp437({179}) + std::string(11, ' ') + "Created by " + created + Cp437({179}),
+      Cp437({212}) + Repeat(205, 77) + Cp437({190}),
+      "",
+  });
+}
+
+// A run that ended with a program error: status, message, setup line, last line.
+void ExpectEnded(const testing::RunResult& run, int code, const std::string& message,
+                 const std::string& at_line = "") {
+  EXPECT_EQ(StatusOf(code), run.Status) << run.Output;
+  EXPECT_THAT(run.Output, HasSubstr("\nError : " + message + "\n"));
+  if (at_line.empty()) {
+    EXPECT_THAT(run.Output, Not(HasSubstr("At Line #")));
+  } else {
+    EXPECT_THAT(run.Output, HasSubstr("\nAt Line #" + at_line + "\n"));
+  }
+  EXPECT_THAT(run.Output, EndsWith("\nExit code " + std::to_string(code) + "\n"));
+}
+
+// ---------------------------------------------------------------------------
+// Command line
+
+TEST(AcceptanceCommandLine, TakesTheFirstNameAndIgnoresOptions) {
+  SmallBbs bbs;
+  for (const char* name : {"TARVEL.CTL", "MY.CTL", "OTHER.CTL"}) {
+    bbs.Dir().Write(name, testing::CrLf(WithBbs({std::string("BBSNAME ") + name})));
+  }
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Read;
+  };
+  const std::vector<Case> cases = {
+      {{}, "TARVEL.CTL"},
+      {{"-MONO", "MY.CTL", "OTHER.CTL"}, "MY.CTL"},
+      {{"/h"}, "TARVEL.CTL"},
+      {{"-x"}, "TARVEL.CTL"},
+      {{"/?x"}, "TARVEL.CTL"},
+      {{"-50LINES", "-COLOR", "OTHER.CTL", "-25LINES"}, "OTHER.CTL"},
+      {{"other.ctl"}, "other.ctl"},
+      {{bbs.Path("MY.CTL")}, "MY.CTL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Args));
+    testing::RunResult run = bbs.RunWith(c.Args);
+    EXPECT_EQ(0, run.Status) << run.Output;
+    EXPECT_THAT(run.Output, HasSubstr("Reading setup file (" + c.Read + ") ...(done)"));
+    EXPECT_THAT(run.Output, Not(HasSubstr("Exit code")));
+  }
+}
+
+TEST(AcceptanceCommandLine, UsageParameterShowsTheUsageAndDoesNothingElse) {
+  SmallBbs bbs;
+  bbs.Dir().Write("MY.CTL", testing::CrLf(WithBbs({"ALLFILE C:\\OUT\\ALL"})));
+  const std::string usage =
+      "TARVEL.EXE <ConfigFile>\n\n<ConfigFile> - The ConfigFile should be used, when not given\n"
+      "               TARVEL.CTL will be taken as default.\n\n";
+  const std::vector<std::vector<std::string>> cases = {
+      {"/?"}, {"?"}, {"-?"}, {"MY.CTL", "/?"}, {"-MONO", "?", "MY.CTL"}, {"NOSUCH.CTL", "-?"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    testing::RunResult run = bbs.RunWith(args);
+    EXPECT_EQ(0, run.Status);
+    EXPECT_EQ(usage, run.Output);
+    EXPECT_TRUE(fs::is_empty(bbs.Path("out")));
+  }
+}
+
+TEST(AcceptanceCommandLine, MissingSetupFileIsNamedInFull) {
+  SmallBbs bbs;
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Name;
+  };
+  const std::vector<Case> cases = {
+      {{}, "TARVEL.CTL"},
+      {{"NOSUCH.CTL"}, "NOSUCH.CTL"},
+  };
+  for (const Case& c : cases) {
+    testing::RunResult run = bbs.RunWith(c.Args);
+    ExpectEnded(run, 420, "Cannot find " + bbs.Path(c.Name) + " ! (#2)");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Exit codes and messages of the setup file
+
+struct ErrorCase {
+  std::vector<std::string> Lines;  // the whole setup file
+  int Code;
+  std::string Message;  // after "Error : "
+  std::string AtLine;   // after "At Line #"
+};
+
+TEST(AcceptanceSetupErrors, EveryFamilyShowsItsMessageLineAndStatus) {
+  SmallBbs bbs;
+  const std::string head = "; test setup";
+  const std::vector<std::string> base = {head, "", "BBS FLSEARCH.CTL", "BBSPATH C:\\BBS"};
+  auto at5 = [&](const std::string& line, int code, const std::string& message) {
+    std::vector<std::string> lines = base;
+    lines.push_back(line);
+    lines.push_back("KILLALL");
+    return ErrorCase{lines, code, message, "5 : " + line};
+  };
+  const std::vector<ErrorCase> cases = {
+      at5("FROBNICATE 1", 430, "Illegal command in ConfigFile !"),
+      at5("ALLFILES C:\\OUT\\ALL", 430, "Illegal command in ConfigFile !"),
+      at5("   Frob  the  BBS", 430, "Illegal command in ConfigFile !"),
+      {{"BBS WILDCAT"}, 499, "Illegal BBS packet given!", "1 : BBS WILDCAT"},
+      {{"BBS FLSEARCH"}, 499, "Illegal BBS packet given!", "1 : BBS FLSEARCH"},
+      {{"BBS"}, 499, "Illegal BBS packet given!", "1 : BBS"},
+      {{"BBS FLSEARCH.CTL", "bbspath c:\\nowhere"}, 460, "BBS Path doesn't exists! : C:\\NOWHERE\\",
+       "2 : bbspath c:\\nowhere"},
+      {{"BBSPATH C:\\OUT", "KILLALL", "BBS FLSEARCH.CTL"}, 503,
+       "Cannot Open C:\\OUT\\FLSEARCH.CTL (#2)", "3 : BBS FLSEARCH.CTL"},
+      {{"BBSPATH C:\\BBS", "KILLALL", "; end"}, 500, "No BBS system selected", "3 : ; end"},
+      at5("FILEBASEPATH C:\\NOFDB", 461, "FileBase Path doesn't exists! : C:\\NOFDB\\"),
+      at5("FILESBBSPATH c:\\no files\\", 462,
+          "Alternate FILES.BBS Path doesn't exists! : C:\\NOFILES\\"),
+      at5("PKTPATH C:\\NOPKT", 463, "PktPath doesn't exists! : C:\\NOPKT\\"),
+      at5("TEMPPATH C:\\NOTMP", 464, "Temp Path doesn't exists! : C:\\NOTMP\\"),
+      at5("ALLAREAHDRPATH C:\\NO", 465, "AllFile AreaHeader Path doesn't exists! : C:\\NO\\"),
+      at5("NEWAREAHDRPATH C:\\NO", 466, "NewFile AreaHeader Path doesn't exists! : C:\\NO\\"),
+      at5("ALLAREATAILPATH C:\\NO", 467, "AllFile AreaTail Path doesn't exists! : C:\\NO\\"),
+      at5("NEWAREATAILPATH C:\\NO", 468, "NewFile AreaTail Path doesn't exists! : C:\\NO\\"),
+      // A file, not a directory, fails the directory test.
+      at5("TEMPPATH C:\\BBS\\FLSEARCH.CTL", 464,
+          "Temp Path doesn't exists! : C:\\BBS\\FLSEARCH.CTL\\"),
+      at5("ALLHEAD c:\\tpl\\none.asc", 530, "AllHead doesn't exists! : C:\\TPL\\NONE.ASC"),
+      at5("NEWHEAD C:\\TPL\\NONE.ASC", 531, "NewHead doesn't exists! : C:\\TPL\\NONE.ASC"),
+      at5("ALLTAIL C:\\TPL\\NONE.ASC", 532, "AllTail doesn't exists! : C:\\TPL\\NONE.ASC"),
+      at5("NEWTAIL C:\\TPL\\NONE.ASC", 533, "NewTail doesn't exists! : C:\\TPL\\NONE.ASC"),
+      at5("ALLAREA C:\\TPL\\NONE.ASC", 534, "AllArea doesn't exists! : C:\\TPL\\NONE.ASC"),
+      at5("NEWAREA C:\\TPL\\NONE.ASC", 535, "NewArea doesn't exists! : C:\\TPL\\NONE.ASC"),
+      at5("ALLTOTALTAIL C:\\TPL\\NONE.ASC", 536,
+          "All Total Tail doesn't exists! : C:\\TPL\\NONE.ASC"),
+      at5("NEWTOTALTAIL C:\\TPL\\NONE.ASC", 537,
+          "New Total Tail doesn't exists! : C:\\TPL\\NONE.ASC"),
+      at5("ALLAREATAIL C:\\TPL\\NONE.ASC", 538, "AllAreaTail doesn't exists! : C:\\TPL\\NONE.ASC"),
+      at5("NEWAREATAIL C:\\TPL\\NONE.ASC", 539, "NewAreaTail doesn't exists! : C:\\TPL\\NONE.ASC"),
+      at5("PKTHDR C:\\TPL\\NONE.ASC", 540, "Pkt Header doesn't exists! : C:\\TPL\\NONE.ASC"),
+      at5("PKTTAIL C:\\TPL\\NONE.ASC", 541, "Pkt Tail doesn't exists! : C:\\TPL\\NONE.ASC"),
+      at5("PKTTAIL", 541, "Pkt Tail doesn't exists! : "),
+      at5("TOADDR 2/280:100", 550, "Error in ToAddr nodenumber!"),
+      at5("TOADDR 2:280", 550, "Error in ToAddr nodenumber!"),
+      at5("TOADDR 2-280-100", 550, "Error in ToAddr nodenumber!"),
+      at5("FROMADDR 2 280 100", 551, "Error in ToAddr nodenumber!"),
+      at5("FROMADDR", 551, "Error in ToAddr nodenumber!"),
+      at5("NEWDAYS 7 ; one week", 552, "Error in NewDays number"),
+      at5("NEWDAYS", 552, "Error in NewDays number"),
+      at5("NEWDAYS seven", 552, "Error in NewDays number"),
+      at5("NEWDAYS $", 552, "Error in NewDays number"),
+      at5("NEWDAYS +", 552, "Error in NewDays number"),
+      at5("NEWDAYS 1.5", 552, "Error in NewDays number"),
+      at5("NEWDAYS $1G", 552, "Error in NewDays number"),
+      at5("NEWDAYS 0x10", 552, "Error in NewDays number"),
+      at5("DEFAULTNEWDAYS 1e", 553, "Error in DefaultNewDays number"),
+      at5("MAXMESSAGESIZE 65", 554, "Error in MaxMessageSize Size (maximum = 64kB)"),
+      at5("MAXMESSAGESIZE 321", 554, "Error in MaxMessageSize Size (maximum = 64kB)"),
+      at5("MAXMESSAGESIZE $41", 554, "Error in MaxMessageSize Size (maximum = 64kB)"),
+      at5("MAXMESSAGESIZE -1", 554, "Error in MaxMessageSize Size (maximum = 64kB)"),
+      at5("FILENAMECASE upper", 555, "Error in FileNameCase number"),
+      at5("FILEDATE 12", 556, "Error in FileDate number"),
+      at5("FILEDATE 268", 556, "Error in FileDate number"),
+      at5("WRAP 19", 557, "Error in Wrap Number"),
+      at5("WRAP 275", 557, "Error in Wrap Number"),
+      at5("WRAP 0", 557, "Error in Wrap Number"),
+      at5("WRAP -237", 557, "Error in Wrap Number"),
+      at5("ALLPACK PKZIP", 558, "Invalid pack archiver for the allfile"),
+      at5("ALLPACK", 558, "Invalid pack archiver for the allfile"),
+      at5("NEWPACK ZIP2", 559, "Invalid pack archiver for the newfile"),
+      at5("ADDALLFILE c:\\tpl\\gone.txt", 560,
+          "File to be added to the AllFile doesn't exist! : C:\\TPL\\GONE.TXT"),
+      at5("ADDNEWFILE C:\\TPL\\GONE.TXT", 561,
+          "File to be added to the NewFile doesn't exist! : C:\\TPL\\GONE.TXT"),
+      at5("EXCLAREA 3,5", 450, "Invalid Excl. Number"),
+      at5("EXCLAREA 3  5", 450, "Invalid Excl. Number"),
+      at5("EXCLAREA @Alpha Uploads", 450, "Invalid Excl. Number"),
+      at5("EXCLAREA 1-", 450, "Invalid Excl. Number"),
+      at5("EXCLAREA -1", 450, "Invalid Excl. Number"),
+      at5("EXCLCDROM 1-x", 450, "Invalid Excl. Number"),
+      at5("EXCLFREQ 2 x", 450, "Invalid Excl. Number"),
+      at5("EXCLPKT a", 450, "Invalid Excl. Number"),
+      at5("EXCLFILESIDXPB 1/2", 450, "Invalid Excl. Number"),
+      at5("INCL 1 2 three", 451, "Invalid Incl. Number"),
+      at5("INCLAREA x-2", 451, "Invalid Incl. Number"),
+      at5("INCLFREQ 2;", 451, "Invalid Incl. Number"),
+      at5("INCLPKT 1-x", 451, "Invalid Incl. Number"),
+      at5("INCLCDROM 1,2", 451, "Invalid Incl. Number"),
+      at5("INCLFILESIDXPB $", 451, "Invalid Incl. Number"),
+      at5("EXCLGROUP 5,6", 452, "Invalid Excl. Group"),
+      at5("EXCLGROUPLIST a", 452, "Invalid Excl. Group"),
+      at5("EXCLGROUPFILESIDXPB 1  2", 452, "Invalid Excl. Group"),
+      at5("EXCLGROUPFREQ 1-", 452, "Invalid Excl. Group"),
+      at5("EXCLGROUPPKT x", 452, "Invalid Excl. Group"),
+      at5("INCLGROUP 5,6", 453, "Invalid Incl. Group"),
+      at5("INCLGROUPLIST a", 453, "Invalid Incl. Group"),
+      at5("INCLGROUPFILESIDXPB -", 453, "Invalid Incl. Group"),
+      at5("INCLGROUPFREQ 1 x", 453, "Invalid Incl. Group"),
+      at5("INCLGROUPPKT 1.2", 453, "Invalid Incl. Group"),
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.Lines.back() + " / " + c.AtLine);
+    testing::RunResult run = bbs.Run(c.Lines);
+    ExpectEnded(run, c.Code, c.Message, c.AtLine);
+    // Nothing is written before the setup file has been read.
+    EXPECT_TRUE(fs::is_empty(bbs.Path("out")));
+  }
+}
+
+TEST(AcceptanceSetupErrors, ShowsTheLineAsReadCutTo255) {
+  SmallBbs bbs;
+  const std::string long_line = "UNKNOWN " + std::string(300, 'q');
+  testing::RunResult run = bbs.Run(WithBbs({long_line}));
+  ExpectEnded(run, 430, "Illegal command in ConfigFile !", "3 : " + long_line.substr(0, 255));
+}
+
+// An error after the setup file: no setup line; a list created so far stays
+// under its temporary name with its heading, and the old list is untouched.
+TEST(AcceptanceListFiles, FailedCreationEndsTheRunAndLeavesTheTemporaryList) {
+  SmallBbs bbs;
+  bbs.Dir().Write("out/ALLFILES.LST", "old list\r\n");
+  testing::RunResult run =
+      bbs.Run(WithBbs({"BBSNAME Test", "ALLFILE c:\\out\\allfiles.txt", "NEWFILE C:\\NOPE\\NEW"}));
+  ExpectEnded(run, 601, "Can't create Newfile : C:\\NOPE\\NEW.LST (#3)");
+  EXPECT_EQ("old list\r\n", bbs.Read("out/ALLFILES.LST"));
+  EXPECT_TRUE(bbs.Exists("out/ALLFILES.A$$"));
+
+  run = bbs.Run(WithBbs({"ALLFILE C:\\NOPE\\ALL", "NEWFILE C:\\OUT\\NEW"}));
+  ExpectEnded(run, 600, "Can't create Allfile : C:\\NOPE\\ALL.LST (#3)");
+  EXPECT_FALSE(bbs.Exists("out/NEW.N$$"));
+}
+
+// ---------------------------------------------------------------------------
+// List files
+
+TEST(AcceptanceListFiles, HeadingAndEndOfARunWithoutListedAreas) {
+  SmallBbs bbs;
+  const std::string full_name = "The Thirty-Five Character BBS Name!";  // 35
+  ASSERT_EQ(35u, full_name.size());
+  struct Case {
+    std::vector<std::string> Lines;
+    std::string Name;
+    std::string AllHead;  // lines of the allfiles list after its heading
+    std::string NewEnd;   // end of the newfiles list
+  };
+  bbs.Dir().Write("tpl/HEAD.ASC", "Welcome @NAME\r\n\r\n");
+  bbs.Dir().Write("tpl/NTT.ASC", "new total @TOTFILE\r\n");
+  const std::string zero = testing::CrLf({"", "0 Files, 0.0 MegaBytes"});
+  const std::vector<Case> cases = {
+      {{"EXCL 1-2000"}, "Quillmark Development!", "", zero},
+      {{"BBSNAME " + full_name + "XYZ", "EXCL 1-3"}, full_name, "", zero},
+      {{"BBSNAME   Two  Spaces  ", "ALLHEAD c:\\tpl\\head.asc", "NEWTOTALTAIL C:\\TPL\\NTT.ASC",
+        "EXCL 1-3"},
+       "Two  Spaces",
+       "Welcome @NAME\r\n\r\n",
+       "new total 0\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> lines = WithBbs(c.Lines);
+    lines.push_back("ALLFILE C:\\OUT\\ALLFILES");
+    lines.push_back("NEWFILE C:\\OUT\\NEWFILES.TXT");
+    testing::RunResult run = bbs.Run(lines);
+    ASSERT_EQ(0, run.Status) << run.Output;
+    EXPECT_EQ(Heading("Allfiles", c.Name) + c.AllHead + zero, bbs.Read("out/ALLFILES.LST"));
+    EXPECT_EQ(Heading("Newfiles", c.Name) + c.NewEnd, bbs.Read("out/NEWFILES.LST"));
+    EXPECT_FALSE(bbs.Exists("out/ALLFILES.A$$"));
+    EXPECT_FALSE(bbs.Exists("out/NEWFILES.N$$"));
+  }
+  // An empty area list gives the same lists.
+  bbs.Dir().Write("bbs/FLSEARCH.CTL", "");
+  testing::RunResult run = bbs.Run(WithBbs({"ALLFILE C:\\OUT\\ALLFILES"}));
+  ASSERT_EQ(0, run.Status) << run.Output;
+  EXPECT_EQ(Heading("Allfiles", "Quillmark Development!") + zero, bbs.Read("out/ALLFILES.LST"));
+}
+
+TEST(AcceptanceListFiles, OnlyTheConfiguredListsAreWrittenUnderTheirFinalNames) {
+  SmallBbs bbs;
+  struct Case {
+    std::vector<std::string> Lines;
+    std::vector<std::string> Files;  // everything in C:\OUT afterwards
+  };
+  const std::vector<Case> cases = {
+      {{"NEWFILE C:\\OUT\\new.txt"}, {"NEW.LST"}},
+      {{"ALLFILE c:\\out\\allfiles.txt"}, {"ALLFILES.LST"}},
+      {{"ALLFILE C:\\OUT\\A.B.C", "NEWFILE C:\\OUT\\N"}, {"A.B.LST", "N.LST"}},
+      {{"ALLFILE C:\\OUT\\X", "ALLFILE C:\\OUT\\Y"}, {"Y.LST"}},
+      {{"ALLFILE $[tvl_out]\\ALL"}, {"ALL.LST"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Lines));
+    fs::remove_all(bbs.Path("out"));
+    bbs.Dir().MakeDir("out");
+    testing::RunResult run = bbs.Run(WithBbs(c.Lines), {}, {{"TVL_OUT", "C:\\OUT"}});
+    ASSERT_EQ(0, run.Status) << run.Output;
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(bbs.Path("out"))) files.push_back(e.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(c.Files, files);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Values: plain and text forms, cutting, numbers
+
+TEST(AcceptanceSetupValues, CutsValuesAfterTheSeparatingSpaces) {
+  SmallBbs bbs;
+  const std::string value(50, 'v');
+  struct Case {
+    std::string Line;
+    std::string Shown;
+  };
+  const std::vector<Case> cases = {
+      {"ALLHEAD " + value, std::string(39, 'V')},
+      {"ALLHEAD   " + value, std::string(37, 'V')},
+      {"ALLHEAD\t" + value, std::string(39, 'V')},
+      {"ALLHEAD  \t" + value, std::string(37, 'V')},
+      // Spaces inside the value are dropped after the cut.
+      {"ALLHEAD abcdefghij abcdefghij abcdefghij abcdefghij",
+       "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    testing::RunResult run = bbs.Run(WithBbs({c.Line}));
+    EXPECT_EQ(StatusOf(530), run.Status);
+    EXPECT_THAT(run.Output, HasSubstr("\nError : AllHead doesn't exists! : " + c.Shown + "\n"));
+  }
+  // A directory value keeps 39 characters and gets its backslash.
+  testing::RunResult run = bbs.Run(WithBbs({"TEMPPATH C:\\" + value}));
+  ExpectEnded(run, 464, "Temp Path doesn't exists! : C:\\" + std::string(36, 'V') + "\\",
+              "3 : TEMPPATH C:\\" + value);
+}
+
+TEST(AcceptanceSetupValues, PlainFormFindsTheFileTextFormKeepsInnerSpaces) {
+  SmallBbs bbs;
+  bbs.Dir().Write("tpl/myhead.asc", "My header line\r\n");
+  const std::string bbs_name = "  The  Test   BBS  ";
+  testing::RunResult run = bbs.Run({
+      ";  comment",
+      "   ; an indented comment",
+      "",
+      "\t",
+      "bbs\tflsearch.ctl",
+      "BbsPath c:\\bbs",
+      "bbsname" + std::string(3, ' ') + bbs_name,
+      "AllHead\tc:\\TPL\\my head.asc",
+      "EXCL 1-3",
+      "allfile c:\\out\\all",
+  });
+  ASSERT_EQ(0, run.Status) << run.Output;
+  EXPECT_EQ(Heading("Allfiles", "The  Test   BBS") + "My header line\r\n" +
+                testing::CrLf({"", "0 Files, 0.0 MegaBytes"}),
+            bbs.Read("out/ALL.LST"));
+}
+
+// NEWDAYS decides which areas reach the newfiles list: ages 20, 5 and 100.
+TEST(AcceptanceSetupValues, NumberSyntaxAndByteCuttingOfNewDays) {
+  SmallBbs bbs;
+  struct Case {
+    std::vector<std::string> Lines;
+    std::string NewAreas;
+  };
+  const std::vector<Case> cases = {
+      {{}, "1 2"},  // 30 days
+      {{"NEWDAYS 10"}, "2"},
+      {{"NEWDAYS 20"}, "1 2"},
+      {{"NEWDAYS 19"}, "2"},
+      {{"NEWDAYS +20"}, "1 2"},
+      {{"NEWDAYS $14"}, "1 2"},
+      {{"NEWDAYS $13"}, "2"},
+      {{"NEWDAYS $6e"}, "1 2 3"},
+      {{"NEWDAYS 276"}, "1 2"},  // low byte 20
+      {{"NEWDAYS 275"}, "2"},    // low byte 19
+      {{"NEWDAYS -156"}, "1 2 3"},  // low byte 100
+      {{"NEWDAYS 1 9"}, "2"},       // the plain form drops the space
+      {{"NEWDAYS 4"}, ""},
+      {{"NEWDAYS 100", "NEWDAYS 10"}, "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Lines));
+    std::vector<std::string> lines = WithBbs(c.Lines);
+    lines.push_back("NEWFILE C:\\OUT\\NEW");
+    testing::RunResult run = bbs.Run(lines);
+    ASSERT_EQ(0, run.Status) << run.Output;
+    EXPECT_EQ(c.NewAreas, Which(bbs.Read("out/NEW.LST"), NamesOf(kAreas)));
+  }
+}
+
+TEST(AcceptanceSetupValues, NotationTakesTheFirstLetterOnly) {
+  SmallBbs bbs;
+  struct Case {
+    std::vector<std::string> Lines;
+    std::string Totals;
+  };
+  const std::vector<Case> cases = {
+      {{}, "3 Files, 0.0 MegaBytes"},
+      {{"NOTATION kilo"}, "3 Files, 4.0 kiloBytes"},
+      {{"NOTATION b"}, "3 Files, 4096 Bytes"},
+      {{"NOTATION Mega"}, "3 Files, 0.0 MegaBytes"},
+      {{"NOTATION K", "NOTATION xyz"}, "3 Files, 4.0 kiloBytes"},
+      {{"NOTATION K", "NOTATION"}, "3 Files, 4.0 kiloBytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Lines));
+    std::vector<std::string> lines = WithBbs(c.Lines);
+    lines.push_back("ALLFILE C:\\OUT\\ALL");
+    testing::RunResult run = bbs.Run(lines);
+    ASSERT_EQ(0, run.Status) << run.Output;
+    EXPECT_THAT(bbs.Read("out/ALL.LST"), EndsWith("\r\n\r\n" + c.Totals + "\r\n"));
+  }
+}
+
+// Lines that must be accepted: values in range after byte cutting, numbers
+// that are not checked, switches with or without a value, the list limit.
+TEST(AcceptanceSetupValues, AcceptsEveryValidValue) {
+  SmallBbs bbs;
+  bbs.Dir().Write("tpl/ADD.TXT", "extra\r\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {"WRAP 20"}, {"WRAP 25"}, {"WRAP 300"}, {"WRAP 255"}, {"wrap $4F"},
+      {"MAXMESSAGESIZE 64"}, {"MAXMESSAGESIZE 320"}, {"MAXMESSAGESIZE $40"}, {"MAXMESSAGESIZE 0"},
+      {"FILEDATE 11"}, {"FILEDATE 267"}, {"FILEDATE 0"}, {"FILENAMECASE 2"},
+      {"DEFAULTNEWDAYS -1"},
+      {"TYPEOFAREAHEADER junk"}, {"LENGTHDWNLDCOUNTER x"}, {"TOPFILES many"},
+      {"TOADDR 2:280/100"}, {"FROMADDR 2:280/100.7"}, {"TOADDR a:b/c.d"}, {"FROMADDR :/"},
+      {"ALLPACK arj"}, {"ALLPACK ZIP"}, {"NEWPACK lha"}, {"NEWPACK ARC"}, {"NEWPACK ZOO"},
+      {"ALLPACK UC2"}, {"NEWPACK rar"},
+      {"KILLALL"}, {"KILLNEW please"}, {"NOTOTALS", "NOAREATOTALS yes"}, {"USEGROUPS"},
+      {"INCLGROUPMAXFILES 1-3"}, {"EXCLGROUPMAXFILES 2"},
+      {"LONGDESC +|", "BOXCHAR"}, {"BEGDWNLDCOUNTER [", "ENDDWNLDCOUNTER ]", "ADDDWNLDCOUNTER"},
+      {"ADDALLFILE c:\\tpl\\add.txt", "ADDALLFILE C:\\TPL\\ADD.TXT", "ADDALLFILE C:\\TPL\\ADD.TXT",
+       "ADDALLFILE C:\\TPL\\ADD.TXT", "ADDALLFILE C:\\TPL\\ADD.TXT", "ADDALLFILE C:\\TPL\\GONE.TXT"},
+      {"ADDNEWFILE $[NO_SUCH_TARVEL_VAR]", "ADDNEWFILE C:\\TPL\\ADD.TXT"},
+      {"AREATAG NEWFILES", "MISSING <gone>", "SUBJECT New files", "ORIGIN  My BBS", "TONAME All",
+       "FROMNAME Sysop"},
+      {"FILESBBSPATH C:\\OUT", "PKTPATH c:\\out\\", "TEMPPATH $[TVL_OUT]"},
+      {"EXCLAREA 1", "INCLAREA $1"}, {"EXCLAREA 0", "EXCLAREA 70000", "EXCLAREA 3-1"},
+  };
+  for (const auto& lines : cases) {
+    SCOPED_TRACE(::testing::PrintToString(lines));
+    testing::RunResult run = bbs.Run(WithBbs(lines), {}, {{"TVL_OUT", "C:\\OUT"}});
+    EXPECT_EQ(0, run.Status) << run.Output;
+    EXPECT_THAT(run.Output, Not(HasSubstr("Error")));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Selection lists, seen through the allfiles list, the FREQ list and the log
+
+struct SelectionCase {
+  std::vector<std::string> Before;  // lines before the BBS lines
+  std::vector<std::string> After;   // lines after them
+  std::string Listed;               // areas in the allfiles list
+  std::string Freq;                 // areas in the FREQ list
+  std::string Skipped = "";         // areas shown as "-- Skip --"
+};
+
+void CheckSelection(const SmallBbs& bbs, const std::vector<AreaDef>& areas,
+                    const std::vector<std::string>& bbs_lines, const SelectionCase& c) {
+  std::vector<std::string> lines = c.Before;
+  lines.insert(lines.end(), bbs_lines.begin(), bbs_lines.end());
+  lines.insert(lines.end(), c.After.begin(), c.After.end());
+  lines.push_back("ALLFILE C:\\OUT\\ALL");
+  lines.push_back("FREQFILE C:\\OUT\\FREQ.TXT");
+  SCOPED_TRACE(::testing::PrintToString(lines));
+  testing::RunResult run = bbs.Run(lines);
+  ASSERT_EQ(0, run.Status) << run.Output;
+  EXPECT_EQ(c.Listed, Which(bbs.Read("out/ALL.LST"), NamesOf(areas)));
+  EXPECT_EQ(c.Freq, Which(bbs.Read("out/FREQ.TXT"), FreqLinesOf(areas)));
+  std::string skipped;
+  for (size_t i = 1; i <= areas.size(); ++i) {
+    std::string line = LogLineOf(run.Output, int(i));
+    EXPECT_THAT(line, StartsWith("Processing : "));
+    if (line.find("-- Skip --") == std::string::npos) continue;
+    const std::string& name = areas[i - 1].Name;
+    EXPECT_THAT(line, EndsWith(" - " + name + std::string(40 - name.size(), ' ') + "-- Skip --"));
+    if (!skipped.empty()) skipped += ' ';
+    skipped += std::to_string(i);
+  }
+  EXPECT_EQ(c.Skipped, skipped);
+}
+
+TEST(AcceptanceSelection, AreaListsPickTheAreasOfEachOutput) {
+  SmallBbs bbs;
+  const std::vector<SelectionCase> cases = {
+      {{}, {}, "1 2 3", "1 2 3"},
+      {{}, {"EXCL 1-200", "INCL 2"}, "2", "2", "1 3"},
+      {{}, {"EXCLAREA 1 3"}, "2", "1 2 3"},
+      {{}, {"EXCLAREA 3 1-2"}, "", "1 2 3"},
+      {{}, {"EXCLAREA 3-1"}, "1 2 3", "1 2 3"},
+      {{}, {"EXCLAREA 0", "EXCLAREA 2001", "EXCLAREA 70000"}, "1 2 3", "1 2 3"},
+      {{}, {"EXCLAREA 1--2"}, "1 2 3", "1 2 3"},
+      {{}, {"EXCLAREA $2"}, "1 3", "1 2 3"},
+      {{}, {"EXCLAREA +2"}, "1 3", "1 2 3"},
+      {{}, {"EXCLAREA $1-$2"}, "3", "1 2 3"},
+      {{}, {"EXCLAREA    2   "}, "1 3", "1 2 3"},
+      // Only 39 characters of value: the trailing 3 is cut off.
+      {{}, {"EXCLAREA 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 3"}, "2 3", "1 2 3"},
+      {{}, {"EXCLFREQ 2"}, "1 2 3", "1 3"},
+      {{}, {"EXCLAREA 2", "EXCLPKT 2", "EXCLFILESIDXPB 2"}, "1 3", "1 2 3", "2"},
+      {{}, {"EXCLAREA 2", "EXCLPKT 2"}, "1 3", "1 2 3"},
+      {{}, {"EXCL 2"}, "1 3", "1 3", "2"},
+      {{}, {"EXCL 1-3", "INCLFREQ 1-3"}, "", "1 2 3", "1 2 3"},
+      {{}, {"EXCLAREA 1-3", "INCLAREA 2"}, "2", "1 2 3"},
+      {{}, {"INCLAREA 2", "EXCLAREA 1-3"}, "", "1 2 3"},
+      {{}, {"EXCLCDROM 1-3", "INCLCDROM 0"}, "1 2 3", "1 2 3"},
+      {{"EXCLAREA 2", "EXCL 3"}, {}, "1 2 3", "1 2 3"},
+      {{"BBS FLSEARCH.CTL", "EXCLAREA 2"}, {}, "1 2 3", "1 2 3"},
+  };
+  for (const SelectionCase& c : cases) {
+    CheckSelection(bbs, kAreas, {"BBS FLSEARCH.CTL", "BBSPATH C:\\BBS"}, c);
+  }
+  // The other order of the two BBS lines opens the same source.
+  CheckSelection(bbs, kAreas, {"BBSPATH C:\\BBS", "BBS FLSEARCH.CTL"},
+                 {{}, {"EXCLAREA 2"}, "1 3", "1 2 3"});
+}
+
+// A ProBoard 2.00 FILECFG.PRO of four areas, 266-byte records.
+std::string FileCfgRecord(const std::string& name, const std::string& dir, int access,
+                          std::vector<int> groups, bool all_groups) {
+  std::string r(266, '\0');
+  r.replace(0, name.size(), name);
+  const std::string list = "C:\\" + dir + "\\FILES.BBS";
+  r.replace(80, list.size(), list);
+  const std::string path = "C:\\" + dir + "\\";
+  r.replace(160, path.size(), path);
+  r[240] = char(access & 0xFF);
+  r[241] = char(access >> 8);
+  for (size_t i = 0; i < groups.size(); ++i) r[253 + i] = char(groups[i]);
+  r[257] = all_groups ? 1 : 0;
+  return r;
+}
+
+// Areas: 1 in group 5; 2 in groups 5 and 7; 3 in every group; 4 in none.
+TEST(AcceptanceSelection, GroupListsWithProBoard) {
+  SmallBbs bbs;
+  std::vector<AreaDef> areas = kAreas;
+  areas.push_back({"A4", "Delta Docs", "FOUR.ZIP", 100, 1});
+  bbs.MakeArea(areas[3]);
+  bbs.Dir().Write("bbs/FILECFG.PRO", FileCfgRecord(areas[0].Name, "A1", 10, {5}, false) +
+                                         FileCfgRecord(areas[1].Name, "A2", 10, {0, 7, 5, 0}, false) +
+                                         FileCfgRecord(areas[2].Name, "A3", 10, {}, true) +
+                                         FileCfgRecord(areas[3].Name, "A4", 10, {}, false));
+  const std::vector<SelectionCase> cases = {
+      {{}, {}, "1 2 3 4", "1 2 3 4"},
+      {{}, {"EXCLGROUPLIST 5"}, "1 2 3 4", "1 2 3 4"},
+      {{}, {"USEGROUPS"}, "1 2 3", "1 2 3", "4"},
+      {{}, {"USEGROUPS", "EXCLGROUPLIST 5"}, "2 3", "1 2 3", "4"},
+      {{"USEGROUPS"}, {"EXCLGROUPLIST 5 7"}, "3", "1 2 3", "4"},
+      {{}, {"USEGROUPS", "EXCLGROUPFREQ 7"}, "1 2 3", "1 2 3", "4"},
+      {{}, {"USEGROUPS", "EXCLGROUPFREQ 5"}, "1 2 3", "2 3", "4"},
+      {{}, {"USEGROUPS", "EXCLGROUP 5"}, "2 3", "2 3", "1 4"},
+      {{}, {"USEGROUPS", "EXCLGROUP 5", "INCLGROUPFREQ 5"}, "2 3", "1 2 3", "1 4"},
+      {{}, {"USEGROUPS", "EXCLGROUPLIST 1-1040", "INCLGROUPLIST 7"}, "2 3", "1 2 3", "4"},
+      {{}, {"USEGROUPS", "EXCLGROUPLIST $5", "INCLAREA 1-4"}, "2 3", "1 2 3", "4"},
+      {{}, {"USEGROUPS", "INCLGROUPLIST 1-1040", "EXCLAREA 2"}, "1 3", "1 2 3", "4"},
+      // Group lines before the area source is open are wiped when it opens.
+      {{"USEGROUPS", "EXCLGROUPLIST 5 7"}, {}, "1 2 3", "1 2 3", "4"},
+  };
+  for (const SelectionCase& c : cases) {
+    CheckSelection(bbs, areas, {"BBS PROBOARD200", "BBSPATH C:\\BBS"}, c);
+  }
+  // ProBoard 1.30 has no groups.
+  CheckSelection(bbs, areas, {"BBS PROBOARD130", "BBSPATH C:\\BBS"},
+                 {{}, {"USEGROUPS", "EXCLGROUPLIST 5"}, "1 2 3 4", "1 2 3 4"});
+}
+
+// FILES.IDX is written for ProBoard only; FILEBASEPATH outside RemoteAccess
+// 2.x leaves the areas to the FILES.BBS lister.
+TEST(AcceptanceSelection, ProBoardOnlyOutputsAndFileBaseMode) {
+  SmallBbs bbs;
+  bbs.Dir().Write("bbs/FILECFG.PRO", FileCfgRecord(kAreas[0].Name, "A1", 10, {5}, false));
+  bbs.Dir().MakeDir("fdb");
+  struct Case {
+    std::string Bbs;
+    bool Index;
+  };
+  for (const Case& c : std::vector<Case>{{"PROBOARD200", true}, {"PROBOARD130", true},
+                                         {"FLSEARCH.CTL", false}}) {
+    SCOPED_TRACE(c.Bbs);
+    fs::remove_all(bbs.Path("out"));
+    bbs.Dir().MakeDir("out");
+    testing::RunResult run = bbs.Run({"BBS " + c.Bbs, "BBSPATH C:\\BBS", "FILEBASEPATH C:\\FDB",
+                                      "FILESIDX C:\\OUT\\FILES.IDX", "ALLFILE C:\\OUT\\ALL"});
+    ASSERT_EQ(0, run.Status) << run.Output;
+    EXPECT_EQ(c.Index, bbs.Exists("out/FILES.IDX"));
+    EXPECT_THAT(LogLineOf(run.Output, 1), HasSubstr("(100%"));
+    EXPECT_THAT(bbs.Read("out/ALL.LST"), HasSubstr("Files of Alpha Uploads"));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The area loop as the log, the FREQ list and the missing-file list show it
+
+TEST(AcceptanceAreaLoop, BlankNamesMissingDirectoriesAndCdRomAreas) {
+  SmallBbs bbs;
+  bbs.Dir().Write("bbs/FLSEARCH.CTL",
+                  "C:\\A1 10 Alpha Uploads\r\n\r\nC:\\GONE 10 Gone Area\r\n"
+                  "C:\\A3 10 Charlie Tools\r\n");
+  struct Case {
+    std::vector<std::string> Lines;
+    std::string Gone;  // status of area 3
+  };
+  for (const Case& c : std::vector<Case>{{{}, "-- No Path --"},
+                                         {{"INCLCDROM 3"}, "-- No List --"},
+                                         {{"EXCLAREA 3", "EXCLPKT 3", "EXCLFILESIDXPB 3"},
+                                          "-- Skip --"}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.Lines));
+    std::vector<std::string> lines = WithBbs(c.Lines);
+    lines.push_back("FREQFILE C:\\OUT\\FREQ.TXT");
+    lines.push_back("ALLFILE C:\\OUT\\ALL");
+    testing::RunResult run = bbs.Run(lines);
+    ASSERT_EQ(0, run.Status) << run.Output;
+    EXPECT_EQ("", LogLineOf(run.Output, 2));
+    EXPECT_EQ("Processing :     3 - Gone Area" + std::string(31, ' ') + c.Gone,
+              LogLineOf(run.Output, 3));
+    EXPECT_THAT(LogLineOf(run.Output, 4), StartsWith("Processing :     4 - Charlie Tools "));
+    EXPECT_EQ("C:\\A1\\\r\nC:\\GONE\\\r\nC:\\A3\\\r\n", bbs.Read("out/FREQ.TXT"));
+    EXPECT_EQ("1 3", Which(bbs.Read("out/ALL.LST"), {"Alpha Uploads", "Gone Area", "Charlie Tools"}));
+  }
+}
+
+TEST(AcceptanceAreaLoop, MissingFileListGrowsUnlessKilledAndEmptySideListsVanish) {
+  SmallBbs bbs;
+  bbs.Dir().Write("A1/FILES.BBS", "ONE.ZIP      Here\r\nLOST.ZIP     Not here\r\n");
+  const std::string old_line = "an older missing line\r\n";
+  struct Case {
+    std::vector<std::string> Lines;
+    bool KeepsOld;
+  };
+  for (const Case& c : std::vector<Case>{{{}, true}, {{"KILLMISSINGFILE"}, false}}) {
+    bbs.Dir().Write("out/MISS.TXT", old_line);
+    std::vector<std::string> lines = WithBbs(c.Lines);
+    lines.push_back("MISSINGFILE C:\\OUT\\MISS.TXT");
+    testing::RunResult run = bbs.Run(lines);
+    ASSERT_EQ(0, run.Status) << run.Output;
+    const std::string missing = bbs.Read("out/MISS.TXT");
+    EXPECT_EQ(c.KeepsOld, missing.rfind(old_line, 0) == 0) << missing;
+    EXPECT_THAT(missing, HasSubstr("LOST.ZIP"));
+    EXPECT_EQ(c.KeepsOld ? 2u : 1u, size_t(std::count(missing.begin(), missing.end(), '\n')));
+  }
+  // Nothing missing, nothing requested: both side lists are removed.
+  bbs.Dir().Write("A1/FILES.BBS", "ONE.ZIP      Here\r\n");
+  fs::remove(bbs.Path("out/MISS.TXT"));
+  testing::RunResult run = bbs.Run(WithBbs({"EXCLFREQ 1-3", "MISSINGFILE C:\\OUT\\MISS.TXT",
+                                            "KILLMISSINGFILE", "FREQFILE C:\\OUT\\FREQ.TXT"}));
+  ASSERT_EQ(0, run.Status) << run.Output;
+  EXPECT_FALSE(bbs.Exists("out/MISS.TXT"));
+  EXPECT_FALSE(bbs.Exists("out/FREQ.TXT"));
+}
+
+TEST(AcceptanceAreaLoop, NormalRunEndsWithoutMessage) {
+  SmallBbs bbs;
+  testing::RunResult run = bbs.Run(WithBbs({"ALLFILE C:\\OUT\\ALL", "NEWFILE C:\\OUT\\NEW"}));
+  EXPECT_EQ(0, run.Status);
+  EXPECT_THAT(run.Output, Not(HasSubstr("Error")));
+  EXPECT_THAT(run.Output, Not(HasSubstr("Exit code")));
+  EXPECT_THAT(run.Output, HasSubstr("Reading setup file (TARVEL.CTL) ...(done)"));
+  for (int i = 1; i <= 3; ++i) {
+    const std::string& name = kAreas[size_t(i - 1)].Name;
+    EXPECT_THAT(LogLineOf(run.Output, i),
+                StartsWith("Processing :     " + std::to_string(i) + " - " + name +
+                           std::string(40 - name.size(), ' ') + "(100%"));
+  }
+}
+
+}  // namespace
+}  // namespace tarvel
