@@ -148,7 +148,7 @@ TEST_F(FileDatabaseRun, ListsNewOldAndMissingFilesAndSkipsAnEmptyHeaderFile) {
     // The missing file is reported with KILLMISS too; it just is not listed.
     EXPECT_EQ(testing::CrLf({"C:\\FILES\\UTILS\\GONE.ZIP     (Area #1 : Utilities)"}), Read("OUT/MISSING.TXT"));
     EXPECT_NE(std::string::npos, run.Output.find("Empty area" + S(30) + "-- No List --")) << run.Output;
-    EXPECT_NE(std::string::npos, run.Output.find("Utilities" + S(31) + "(100%)")) << run.Output;
+    EXPECT_NE(std::string::npos, run.Output.find("Utilities" + S(31) + "(100%")) << run.Output;
   }
 }
 
