@@ -398,5 +398,147 @@ TEST(AcceptanceAreaSource, AreaCountComesFromTheFileSize) {
   }
 }
 
+
+// RemoteAccess and SuperBBS find an area's list as FILES.n in FILESBBSPATH,
+// trying n as it is, then in two and in three digits.
+TEST(AcceptanceAreaSource, AlternateListsFollowTheAreaNumber) {
+  struct Case {
+    const char* bbs;
+    std::vector<std::string> alternates;  // files present in C:\ALT
+    const char* own_list;                 // SuperBBS's own list field
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"REMOTEACCESS111", {"FILES.7", "FILES.07"}, "", "C:\\ALT\\FILES.7"},
+      {"REMOTEACCESS200", {"FILES.07", "FILES.007"}, "", "C:\\ALT\\FILES.07"},
+      {"REMOTEACCESS250", {"FILES.007"}, "", "C:\\ALT\\FILES.007"},
+      {"REMOTEACCESS111", {}, "", "C:\\files\\a\\FILES.BBS"},
+      {"SUPERBBS100", {"FILES.07"}, "   ", "C:\\ALT\\FILES.07"},
+      {"SUPERBBS100", {"FILES.07"}, "C:\\files\\c\\FILES.BBS", "C:\\files\\c\\FILES.BBS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.bbs) + " " + c.expected);
+    Tree tree;
+    WriteAreaTree(tree);
+    tree.MakeDir("c/alt");
+    for (const std::string& name : c.alternates) tree.Write("c/alt/" + name, "GAME.ZIP     Alternate " + name + "\r\n");
+    tree.AddFile("c/files/a/GAME.ZIP", 4, 2024, 3, 1);
+    // Areas 1-6 have blank names; area 7 is the one listed.
+    std::vector<AreaSpec> areas(6, AreaSpec{"", "", "", 0});
+    areas.push_back({"Seven", "C:\\files\\a", c.own_list, 7});
+    auto files = AreaFiles(c.bbs, areas);
+    if (std::string(c.bbs) == "REMOTEACCESS250") {  // in record order
+      std::string ra;
+      for (const AreaSpec& a : areas) ra += Record(168).Pascal(4, a.name).Pascal(46, a.path).Word(128, a.access).bytes;
+      files = {{"FILES.RA", ra}, {"FILES.RDX", Words({1, 2, 3, 4, 5, 6, 7})}};
+    }
+    if (std::string(c.bbs) == "SUPERBBS100") {
+      std::string sb;
+      for (const AreaSpec& a : areas) sb += Record(253).Pascal(0, a.name).Pascal(61, a.path).Word(141, a.access).Pascal(155, a.list).bytes;
+      files = {{"FLSEARCH.BBS", sb}};
+    }
+    for (const auto& [name, bytes] : files) tree.Write("c/bbs/" + name, bytes);
+    RunResult run = tree.Run(AreasConfig(c.bbs) + "FILESBBSPATH C:\\ALT\r\n");
+    ASSERT_EQ(0, run.Status) << run.Output;
+    std::string all = tree.Read("c/out/ALL.LST");
+    EXPECT_EQ((std::vector<std::string>{"AREA 7|Seven|7|C:\\files\\a\\|" + std::string(c.expected)}), LinesStartingWith(all, "AREA "));
+    const bool own_dir = std::string(c.expected) == "C:\\files\\a\\FILES.BBS";
+    EXPECT_NE(std::string::npos, all.find(own_dir ? "UTILS.ZIP       1234" : "GAME.ZIP           4 01-Mar-2024  "))
+        << all;
+  }
+}
+
+// Maximus: a list field that is empty or names no file falls back to
+// FILES.BBS in the download directory; "@" and a short name select an area.
+TEST(AcceptanceAreaSource, MaximusListsAndAreaNames) {
+  for (const char* bbs : {"MAXIMUS200", "MAXIMUS300"}) {
+    SCOPED_TRACE(bbs);
+    Tree tree;
+    WriteAreaTree(tree);
+    const std::vector<AreaSpec> areas = {
+        {"Empty Field", "C:\\files\\a", "", 1},
+        {"Gone Field", "C:\\files\\a", "C:\\files\\a\\GONE.BBS", 2},
+        {"Own Field", "C:\\files\\a", "C:\\files\\c\\files.bbs", 3},
+        {"Named Out", "C:\\files\\a", "", 4},
+        {"Area Five", "C:\\files\\c", "", 5},
+    };
+    auto files = AreaFiles(bbs, areas);
+    if (std::string(bbs) == "MAXIMUS300") {  // area 2 of the shared builder has no name; give it one
+      std::vector<AreaSpec> shifted = areas;
+      shifted.insert(shifted.begin() + 1, AreaSpec{"", "", "", 0});
+      files = AreaFiles(bbs, shifted);
+    }
+    for (const auto& [name, bytes] : files) tree.Write("c/bbs/" + name, bytes);
+    const bool m3 = std::string(bbs) == "MAXIMUS300";
+    RunResult run = tree.Run(AreasConfig(bbs) + (m3 ? "EXCL @area5\r\n" : "EXCL @AREA4\r\n"));
+    ASSERT_EQ(0, run.Status) << run.Output;
+    std::vector<std::string> log = LinesStartingWith(run.Output, "Processing : ");
+    const std::string skipped = m3 ? "Processing :     5 - " + Pad40("Named Out") : "Processing :     4 - " + Pad40("Named Out");
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), skipped + "-- Skip --")) << run.Output;
+    auto line = [&](int n, const char* name, int level, const char* list) {
+      return "AREA " + std::to_string(n) + "|" + name + "|" + (m3 ? "0" : std::to_string(level)) + "|C:\\FILES\\" +
+             (n == (m3 ? 6 : 5) ? "C" : "A") + "\\|" + list;
+    };
+    const int o = m3 ? 1 : 0;  // MAXIMUS300 has the nameless area 2 in between
+    EXPECT_EQ((std::vector<std::string>{line(1, "Empty Field", 1, "C:\\FILES\\A\\FILES.BBS"),
+                                        line(2 + o, "Gone Field", 2, "C:\\FILES\\A\\FILES.BBS"),
+                                        line(3 + o, "Own Field", 3, "C:\\files\\c\\files.bbs"),
+                                        line(5 + o, "Area Five", 5, "C:\\FILES\\C\\FILES.BBS")}),
+              LinesStartingWith(tree.Read("c/out/ALL.LST"), "AREA "));
+  }
+}
+
+// The text area list: directory, level and name, read by position.
+TEST(AcceptanceAreaSource, TextListLines) {
+  Tree tree;
+  WriteAreaTree(tree);
+  const std::string long_name(45, 'N');
+  tree.Write("c/bbs/FLSEARCH.CTL", "c:\\files\\a  12  Three Word  Name  \r\n"
+                                   "NoSpaceAtAll\r\n"
+                                   "C:\\files\\c xx Bad Level\r\n"
+                                   "C:\\FILES\\C\\ 9 " + long_name + "\r\n");
+  RunResult run = tree.Run(AreasConfig("FLSEARCH.CTL"));
+  ASSERT_EQ(0, run.Status) << run.Output;
+  std::vector<std::string> log = LinesStartingWith(run.Output, "Processing : ");
+  ASSERT_EQ(4u, log.size()) << run.Output;
+  EXPECT_EQ("Processing :     2 - " + Pad40("NoSpaceAtAll") + "-- No Path --", log[1]);
+  EXPECT_EQ("Processing :     4 - " + long_name.substr(0, 40), log[3].substr(0, 61));
+  EXPECT_EQ((std::vector<std::string>{"AREA 1|Three Word  Name|12|C:\\FILES\\A\\|C:\\FILES\\A\\FILES.BBS",
+                                      "AREA 3|Bad Level|0|C:\\FILES\\C\\|C:\\FILES\\C\\FILES.BBS",
+                                      "AREA 4|" + long_name.substr(0, 40) + "|9|C:\\FILES\\C\\|C:\\FILES\\C\\FILES.BBS"}),
+            LinesStartingWith(tree.Read("c/out/ALL.LST"), "AREA "));
+}
+
+// A QuickBBS area is listed from its own list field even when that is empty;
+// a CD-ROM area whose directory cannot be reached is still listed, with the
+// size and date from its list, and its entries reach FILES.IDX.
+TEST(AcceptanceAreaSource, ListFieldsAndCdRomAreas) {
+  {
+    Tree tree;
+    WriteAreaTree(tree);
+    tree.Write("c/bbs/FILECFG.DAT", Record(234).Pascal(0, "Quick").Pascal(67, "C:\\files\\a").Word(204, 3).bytes);
+    RunResult run = tree.Run(AreasConfig("QUICKBBS280"));
+    ASSERT_EQ(0, run.Status) << run.Output;
+    EXPECT_EQ((std::vector<std::string>{"Processing :     1 - " + Pad40("Quick") + "-- No List --"}),
+              LinesStartingWith(run.Output, "Processing : "));
+  }
+  Tree tree;
+  WriteAreaTree(tree);
+  tree.Write("c/files/cd/FILES.BBS", "UTILS.ZIP    1,234,567 03-05-95 Tools\r\n");
+  tree.Write("c/bbs/FILECFG.PRO",
+             Record(266).Text(0, "Disc").Text(80, "C:\\files\\cd\\FILES.BBS").Text(160, "C:\\CDROM\\DISC1").Word(240, 1).bytes +
+                 Record(266).Text(0, "Not CD").Text(80, "C:\\files\\cd\\FILES.BBS").Text(160, "C:\\CDROM\\DISC1").bytes);
+  RunResult run = tree.Run(AreasConfig("PROBOARD200") + "INCLCDROM 1\r\nFILESIDX C:\\OUT\\FILES.IDX\r\n");
+  ASSERT_EQ(0, run.Status) << run.Output;
+  std::vector<std::string> log = LinesStartingWith(run.Output, "Processing : ");
+  ASSERT_EQ(2u, log.size()) << run.Output;
+  EXPECT_EQ("Processing :     2 - " + Pad40("Not CD") + "-- No Path --", log[1]);
+  std::string all = tree.Read("c/out/ALL.LST");
+  EXPECT_EQ((std::vector<std::string>{"AREA 1|Disc|1|C:\\CDROM\\DISC1\\|C:\\files\\cd\\FILES.BBS"}), LinesStartingWith(all, "AREA "));
+  EXPECT_NE(std::string::npos, all.find("\r\nUTILS.ZIP    1234567 05-Mar-1995  Tools\r\n")) << all;
+  std::string idx = Record(15).Text(0, "UTILS.ZIP").Word(13, 1).bytes;
+  EXPECT_EQ(idx, tree.Read("c/out/FILES.IDX"));
+}
+
 }  // namespace
 }  // namespace tarvel
