@@ -671,5 +671,45 @@ TEST(AcceptanceLists, ListNamesAndRunsWithoutAreas) {
   }
 }
 
+TEST(AcceptanceLists, AnnouncementLinesDropTheDateAndTheNewMark) {
+  Tree t;
+  t.Area("P", 1, "Announced", {"UTILS.ZIP    Great tools", " |more lines", "OLD.ZIP      Old"});
+  t.File("P/UTILS.ZIP", 1536, 1995, 3, 15);
+  t.File("P/OLD.ZIP", 1, 1995, 1, 15);  // older than DEFAULTNEWDAYS: not announced
+  t.root.MakeDir("PKT");
+  const auto r = t.Run({"LONGDESC |", "PKTPATH C:\\PKT\\", "FROMADDR 2:280/1", "TOADDR 2:280/2", "AREATAG FILES"});
+  EXPECT_RUN_OK(r);
+  std::string packet;
+  for (const auto& e : fs::directory_iterator(t.root / "PKT")) packet += testing::ReadFileBytes(e.path());
+  EXPECT_NE(packet.find("\r UTILS.ZIP       1536 Great tools\r" + S(22) + "more lines\r"), std::string::npos);
+  EXPECT_EQ(packet.find("OLD.ZIP"), std::string::npos);
+  EXPECT_NE(t.All().find(testing::CrLf({Entry("UTILS.ZIP", 1536, "15-Mar-1995", true, "Great tools"),
+                                        Cont("more lines"), Entry("OLD.ZIP", 1, "15-Jan-1995", false, "Old")})),
+            std::string::npos);
+}
+
+TEST(AcceptanceLists, TemplateThatCannotBeOpenedKeepsTheOldList) {
+  struct Case {
+    const char* keyword;
+    int code;
+  };
+  const Case cases[] = {{"ALLAREA", 610},     {"NEWAREA", 611},      {"ALLAREATAIL", 549}, {"NEWAREATAIL", 549},
+                        {"ALLTOTALTAIL", 616}, {"NEWTOTALTAIL", 617}, {"ALLTAIL", 616},     {"NEWTAIL", 617}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    Tree t;
+    t.Area("A", 1, "Area", {"NEW.ZIP      x"});
+    t.File("A/NEW.ZIP", 1, 1995, 3, 18);
+    t.root.Write("OUT/ALLFILES.LST", "old all\r\n");
+    t.root.Write("OUT/NEWFILES.LST", "old new\r\n");
+    t.root.MakeDir("TEMPLATE.DIR");  // passes the existence check, cannot be read as a file
+    const auto r = t.Run({std::string(c.keyword) + " C:\\TEMPLATE.DIR"});
+    EXPECT_EQ(r.Status, c.code & 0xFF) << r.Output;
+    EXPECT_NE(r.Output.find("Exit code " + std::to_string(c.code)), std::string::npos) << r.Output;
+    EXPECT_EQ(t.All(), "old all\r\n");
+    EXPECT_EQ(t.New(), "old new\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace tarvel
