@@ -565,6 +565,52 @@ TEST(AcceptanceSetupValues, NotationTakesTheFirstLetterOnly) {
   }
 }
 
+// Settings derived after reading, seen in the entry line of ONE.ZIP (no
+// newfiles list, so no new mark).
+TEST(AcceptanceSetupValues, DerivedSettingsShowInTheEntryLines) {
+  SmallBbs bbs;
+  const std::string head = "ONE.ZIP         1536 ";
+  const std::string desc = "Files of Alpha Uploads";
+  struct Case {
+    std::vector<std::string> Lines;
+    std::string Entry;
+  };
+  const std::string counters = "BEGDWNLDCOUNTER [";
+  const std::vector<Case> cases = {
+      {{}, head + "20-Apr-2024  " + desc},
+      {{"FILEDATE 6"}, head + "20/Apr/2024  " + desc},
+      {{"FILEDATE 267"}, head + "04/20/24  " + desc},
+      {{"FILEDATE 3"}, head + "20-Apr-24  " + desc},
+      {{counters, "ENDDWNLDCOUNTER ]", "ADDDWNLDCOUNTER"}, head + "20-Apr-2024  [00] " + desc},
+      {{counters, "ENDDWNLDCOUNTER ]", "ADDDWNLDCOUNTER", "LENGTHDWNLDCOUNTER $104"},
+       head + "20-Apr-2024  [0000] " + desc},
+      {{counters, "ADDDWNLDCOUNTER"}, head + "20-Apr-2024  " + desc},
+      {{counters, "ENDDWNLDCOUNTER ]", "ADDDWNLDCOUNTER", "STRIPDWNLDCOUNTER"},
+       head + "20-Apr-2024  " + desc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Lines));
+    std::vector<std::string> lines = WithBbs(c.Lines);
+    lines.push_back("ALLFILE C:\\OUT\\ALL");
+    testing::RunResult run = bbs.Run(lines);
+    ASSERT_EQ(0, run.Status) << run.Output;
+    EXPECT_THAT(bbs.Read("out/ALL.LST"), HasSubstr("\r\n" + c.Entry + "\r\n"));
+  }
+  // WRAP keeps its low byte, and 20 to 33 mean 79.
+  auto list_with = [&](const std::string& line) {
+    testing::RunResult run = bbs.Run(WithBbs({line, "ALLFILE C:\\OUT\\ALL"}));
+    EXPECT_EQ(0, run.Status) << run.Output;
+    return bbs.Read("out/ALL.LST");
+  };
+  const std::string plain = list_with("; no wrap");
+  EXPECT_EQ(plain, list_with("WRAP 25"));
+  EXPECT_EQ(plain, list_with("WRAP 33"));
+  const std::string narrow = list_with("WRAP 44");
+  EXPECT_NE(plain, narrow);
+  EXPECT_EQ(narrow, list_with("WRAP 300"));
+  EXPECT_THAT(narrow, Not(HasSubstr(desc)));
+}
+
 // Lines that must be accepted: values in range after byte cutting, numbers
 // that are not checked, switches with or without a value, the list limit.
 TEST(AcceptanceSetupValues, AcceptsEveryValidValue) {
