@@ -12,6 +12,7 @@
 #include "areas/area_test_writers.h"
 #include "config/config_record.h"
 #include "listing/file_database_test_writers.h"
+#include "listing/header_block.h"
 #include "util/bytes.h"
 
 namespace {
@@ -33,6 +34,12 @@ std::string Word(uint16_t w) {
   std::string r;
   AppendWord(r, w);
   return r;
+}
+/// The header block a run puts on top of an area's list, lines joined by CR LF.
+std::string HeaderBlock(uint8_t type, uint16_t area_number, const char* name) {
+  std::string text;
+  for (const std::string& line : BuildHeaderBlockLines(type, area_number, name, 0, 0, 0)) text += line + "\r\n";
+  return text;
 }
 std::string Long(uint32_t v) {
   std::string r;
@@ -140,6 +147,8 @@ void FilesBbs(Corpus c) {
   c.Add(head(1, 32) + "utils.zip /b Tools\r\n- a comment\r\nreadme.txt /TB Read me\r\n  |more\r\n");
   c.Add(head(2, 32) + "UTILS.ZIP    1,234,567 03-05-95 Tools on disc\r\nGAME.ARJ 12 12-31-79 Old\r\nX\r\n");
   c.Add(head(128, 6) + list);
+  // A list that already carries its header block (ADDHEADER, block 1 to 3).
+  for (uint8_t type = 1; type <= 3; ++type) c.Add(head(128, uint8_t(type << 1)) + HeaderBlock(type, 7, "Utilities") + list);
 }
 
 void FileDatabase(Corpus c) {
@@ -158,6 +167,13 @@ void FileDatabase(Corpus c) {
   damaged.AddAt({"LONG", 1, 0, 0, 0, 1000000, 200});
   damaged.Add({"CUT.ZIP", 1, 0x1E652000, 0, 0, 0}, "text without its end");
   damaged.Text.pop_back();
+  for (uint8_t type = 1; type <= 3; ++type) {
+    DatabaseFiles with_block;
+    with_block.Add({"", 0, 0, 0, 0, 0}, HeaderBlock(type, 1, "Uploads"));
+    with_block.Add({"UTILS.ZIP", 123456, 0x1E652000, 7, 0, 0}, "Tools");
+    c.Add(Byte(128) + Byte(uint8_t(type << 1)) + style.substr(2) + Word(uint16_t(with_block.Header.size())) +
+          with_block.Header + with_block.Text);
+  }
   c.Add(Byte(1 | 128) + style.substr(1) + Word(uint16_t(damaged.Header.size() - 50)) + damaged.Header + damaged.Text);
 }
 
