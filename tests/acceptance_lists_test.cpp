@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "test_support.h"
@@ -408,6 +409,20 @@ TEST(AcceptanceLists, CdRomAreaTakesSizeAndDateFromTheLine) {
                           "1 Files, 0.0 MegaBytes"));
 }
 
+TEST(AcceptanceLists, CdRomMonthZeroAndUnreadableSize) {
+  for (const auto& [form, zero, march] : {std::tuple{"0", "05-   -1995", "05-Mar-1995"},
+                                          std::tuple{"1", "05-00-1995", "05-03-1995"}}) {
+    SCOPED_TRACE(std::string("FILEDATE ") + form);
+    Tree t;
+    t.Area("CD", 1, "Disc", {"A.ZIP        12 00-05-95 Zero month", "B.ZIP        abc 03-05-95 Bad size"});
+    const auto r = t.Run({"INCLCDROM 1", std::string("FILEDATE ") + form});
+    EXPECT_RUN_OK(r);
+    const std::string entries = testing::CrLf({PadR("A.ZIP", 12) + "      12 " + zero + "  Zero month",
+                                               PadR("B.ZIP", 12) + "       0 " + march + "  Bad size"});
+    EXPECT_NE(t.All().find(entries), std::string::npos) << t.All();
+  }
+}
+
 /// One AREA.DAT record of 828 bytes, field by field.
 std::string MaximusRecord(const std::string& short_name, const std::string& path, const std::string& list,
                           const std::string& name, int level) {
@@ -673,16 +688,23 @@ TEST(AcceptanceLists, ListNamesAndRunsWithoutAreas) {
 
 TEST(AcceptanceLists, AnnouncementLinesDropTheDateAndTheNewMark) {
   Tree t;
-  t.Area("P", 1, "Announced", {"UTILS.ZIP    Great tools", " |more lines", "OLD.ZIP      Old"});
+  t.Area("P", 1, "Announced",
+         {"UTILS.ZIP    Great tools", " |more lines", "OLD.ZIP      Old", "EDGE.ZIP     At the moment",
+          "EARLY.ZIP    Just before"});
   t.File("P/UTILS.ZIP", 1536, 1995, 3, 15);
-  t.File("P/OLD.ZIP", 1, 1995, 1, 15);  // older than DEFAULTNEWDAYS: not announced
+  t.File("P/OLD.ZIP", 1, 1995, 1, 15);
+  // Announced from now - DEFAULTNEWDAYS (14) days on, that moment included.
+  t.File("P/EDGE.ZIP", 2, 1995, 3, 6, 12, 0, 0);
+  t.File("P/EARLY.ZIP", 3, 1995, 3, 6, 11, 59, 58);
   t.root.MakeDir("PKT");
   const auto r = t.Run({"LONGDESC |", "PKTPATH C:\\PKT\\", "FROMADDR 2:280/1", "TOADDR 2:280/2", "AREATAG FILES"});
   EXPECT_RUN_OK(r);
   std::string packet;
   for (const auto& e : fs::directory_iterator(t.root / "PKT")) packet += testing::ReadFileBytes(e.path());
   EXPECT_NE(packet.find("\r UTILS.ZIP       1536 Great tools\r" + S(22) + "more lines\r"), std::string::npos);
+  EXPECT_NE(packet.find("\r EDGE.ZIP           2 At the moment\r"), std::string::npos);
   EXPECT_EQ(packet.find("OLD.ZIP"), std::string::npos);
+  EXPECT_EQ(packet.find("EARLY.ZIP"), std::string::npos);
   EXPECT_NE(t.All().find(testing::CrLf({Entry("UTILS.ZIP", 1536, "15-Mar-1995", true, "Great tools"),
                                         Cont("more lines"), Entry("OLD.ZIP", 1, "15-Jan-1995", false, "Old")})),
             std::string::npos);
