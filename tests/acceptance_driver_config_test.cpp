@@ -233,6 +233,9 @@ TEST(AcceptanceCommandLine, MissingSetupFileIsNamedInFull) {
     testing::RunResult run = bbs.RunWith(c.Args);
     ExpectEnded(run, 420, "Cannot find " + bbs.Path(c.Name) + " ! (#2)");
   }
+  // A directory of that name cannot be read as the setup file.
+  bbs.Dir().MakeDir("DIR.CTL");
+  ExpectEnded(bbs.RunWith({"DIR.CTL"}), 420, "Cannot find " + bbs.Path("DIR.CTL") + " ! (#5)");
 }
 
 // ---------------------------------------------------------------------------
@@ -255,6 +258,8 @@ TEST(AcceptanceSetupErrors, EveryFamilyShowsItsMessageLineAndStatus) {
     lines.push_back("KILLALL");
     return ErrorCase{lines, code, message, "5 : " + line};
   };
+  bbs.Dir().Write("ra1/FILES.RA", std::string(169, '\0'));
+  bbs.Dir().Write("ra2/FILES.RA", std::string(168, '\0'));
   const std::vector<ErrorCase> cases = {
       at5("FROBNICATE 1", 430, "Illegal command in ConfigFile !"),
       at5("ALLFILES C:\\OUT\\ALL", 430, "Illegal command in ConfigFile !"),
@@ -351,9 +356,18 @@ TEST(AcceptanceSetupErrors, EveryFamilyShowsItsMessageLineAndStatus) {
       at5("INCLGROUPFILESIDXPB -", 453, "Invalid Incl. Group"),
       at5("INCLGROUPFREQ 1 x", 453, "Invalid Incl. Group"),
       at5("INCLGROUPPKT 1.2", 453, "Invalid Incl. Group"),
+      at5("NEWDAYS 99999999999", 552, "Error in NewDays number"),
+      // Codes whose low 8 bits are 0 end with status 255; from 513 on the
+      // status wraps round.
+      {{"BBS REMOTEACCESS200", "BBSPATH C:\\RA1"}, 512, "Illegal FILES.RA version!",
+       "2 : BBSPATH C:\\RA1"},
+      {{"BBSPATH C:\\RA2", "BBS REMOTEACCESS250"}, 513, "Cannot Open C:\\RA2\\FILES.RDX (#2)",
+       "2 : BBS REMOTEACCESS250"},
+      {{}, 500, "No BBS system selected", "0 : "},
+      {{std::string(300, ';'), "NEWDAYS x"}, 552, "Error in NewDays number", "2 : NEWDAYS x"},
   };
   for (const ErrorCase& c : cases) {
-    SCOPED_TRACE(c.Lines.back() + " / " + c.AtLine);
+    SCOPED_TRACE(c.AtLine);
     testing::RunResult run = bbs.Run(c.Lines);
     ExpectEnded(run, c.Code, c.Message, c.AtLine);
     // Nothing is written before the setup file has been read.
@@ -713,6 +727,23 @@ TEST(AcceptanceSelection, AreaListsPickTheAreasOfEachOutput) {
   // The other order of the two BBS lines opens the same source.
   CheckSelection(bbs, kAreas, {"BBSPATH C:\\BBS", "BBS FLSEARCH.CTL"},
                  {{}, {"EXCLAREA 2"}, "1 3", "1 2 3"});
+}
+
+// Once the area source is open, a later BBS or BBSPATH line may be refused
+// or ignored, but the areas must still come from the source that was opened.
+TEST(AcceptanceSelection, ALaterSourceLineCannotSwitchTheSource) {
+  SmallBbs bbs;
+  bbs.Dir().Write("pb/FILECFG.PRO", std::string(266, '\0'));
+  for (const std::string& line : {std::string("BBS PROBOARD200"), std::string("BBSPATH C:\\PB")}) {
+    SCOPED_TRACE(line);
+    testing::RunResult run = bbs.Run(WithBbs({line, "ALLFILE C:\\OUT\\ALL"}));
+    if (run.Status == 0) {
+      EXPECT_EQ("1 2 3", Which(bbs.Read("out/ALL.LST"), NamesOf(kAreas)));
+    } else {
+      EXPECT_THAT(run.Output, HasSubstr("\nAt Line #3 : " + line + "\n"));
+      EXPECT_TRUE(fs::is_empty(bbs.Path("out")));
+    }
+  }
 }
 
 // A ProBoard 2.00 FILECFG.PRO of four areas, 266-byte records.
