@@ -540,5 +540,183 @@ TEST(AcceptanceAreaSource, ListFieldsAndCdRomAreas) {
   EXPECT_EQ(idx, tree.Read("c/out/FILES.IDX"));
 }
 
+
+// ---------------------------------------------------------------------------
+// The announcement packet, decoded against the FidoNet type 2+ layout.
+
+struct Address {
+  uint16_t zone, net, node, point;
+};
+
+std::string AddressText(const Address& a, bool always_point) {
+  std::string text = std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
+  if (always_point || a.point != 0) text += "." + std::to_string(a.point);
+  return text;
+}
+
+/// Everything a packet's framing depends on.
+struct Announcement {
+  Address from, to;
+  std::string area_tag, to_name, from_name, subject, origin, bbs_name;
+  int64_t now;
+  std::string fido_date;  // the message date of `now`
+};
+
+std::string PacketHeader(const Announcement& a, int y, int mo, int d, int h, int mi, int s) {
+  std::string out = Words({a.from.node, a.to.node, uint16_t(y), uint16_t(mo - 1), uint16_t(d), uint16_t(h), uint16_t(mi),
+                           uint16_t(s), 0, 2, a.from.net, a.to.net});
+  out += std::string("\x00\x01", 2);   // product code low byte, revision major
+  out += std::string(8, '\0');         // password
+  out += Words({a.from.zone, a.to.zone, 0});
+  out += std::string("\x00\x01", 2);   // capability word, byte-swapped
+  out += std::string("\x00\x00", 2);   // product code high byte, revision minor
+  out += std::string("\x01\x00", 2);   // capability word
+  out += Words({a.from.zone, a.to.zone, a.from.point, a.to.point});
+  AppendLong(out, 1);
+  return out;
+}
+
+std::string MessageHeader(const Announcement& a, int part, int64_t serial) {
+  std::string out = Words({2, a.from.node, a.to.node, a.from.net, a.to.net, 0, 0});
+  out += a.fido_date + '\0' + a.to_name + '\0' + a.from_name + '\0' + a.subject + " (Part " + std::to_string(part) + ")" + '\0';
+  if (!a.area_tag.empty()) out += "AREA:" + a.area_tag + "\r";
+  out += "\x01MSGID: " + AddressText(a.from, true) + " " + Hex8(serial, false) + "\r";
+  out += "\x01PID: Tarvel 2.00b8\r";
+  return out;
+}
+
+std::string OriginLine(const Announcement& a) { return " * Origin: " + a.origin + " (" + AddressText(a.from, false) + ")\r"; }
+
+std::string Opening(const Announcement& a, const std::string& day_name, const std::string& date) {
+  return "\rToday, " + day_name + " " + date + ", " + a.bbs_name + " received the following files :\r\r";
+}
+
+std::string Split(const Announcement& a, int next_part) {
+  return "[Continued in next message]\r--- Tarvel 2.00b8\r" + OriginLine(a) + '\0' +
+         MessageHeader(a, next_part, a.now + next_part - 1) + "\r[Continued from previous message]\r";
+}
+
+const std::string kDashLine = std::string(66, '-') + "\r";
+
+std::string Heading(const std::string& area) { return area + "\r" + kDashLine; }
+
+std::string Footer(const std::string& bytes, int files) {
+  return kDashLine + std::string(21 - bytes.size(), ' ') + bytes + " Bytes in " + std::to_string(files) + " File(s)\r\r";
+}
+
+std::string Finish(const Announcement& a, const std::string& tail, const std::string& bytes, int files) {
+  return tail + " Totals of " + bytes + " Bytes in " + std::to_string(files) + " File(s)\r--- Tarvel/2 2.00b8\r" + OriginLine(a) +
+         std::string(3, '\0');
+}
+
+/// A text area list with three areas: Utilities (two new files, an old and
+/// a missing one, long descriptions), Games (one new file) and Hidden (one
+/// new file, left out of the announcement by the configuration).
+class PacketTree : public Tree {
+ public:
+  PacketTree() {
+    MakeDir("c/pkt");
+    Write("c/bbs/FLSEARCH.CTL", "C:\\FILES\\UTIL 10 Utilities\r\nC:\\FILES\\GAMES 10 Games\r\nC:\\FILES\\HIDE 10 Hidden\r\n");
+    Write("c/files/util/FILES.BBS",
+          "UTILS.ZIP    Great tools for\r\n"
+          "             | every day\r\n"
+          "             |  and night\r\n"
+          "OLD.ZIP      An old file\r\n"
+          "             | old continuation\r\n"
+          "GONE.ZIP     Missing\r\n"
+          "             | missing continuation\r\n"
+          "NEW.ZIP      Second new one\r\n");
+    AddFile("c/files/util/UTILS.ZIP", 1234, 2024, 3, 4);
+    AddFile("c/files/util/OLD.ZIP", 99, 2023, 1, 1);
+    AddFile("c/files/util/NEW.ZIP", 66, 2024, 2, 20, 14, 7, 10);  // a second inside the default 14 days
+    Write("c/files/games/FILES.BBS", "DOOM.ZIP     Demons\r\n");
+    AddFile("c/files/games/DOOM.ZIP", 5000, 2024, 3, 1);
+    Write("c/files/hide/FILES.BBS", "SECRET.ZIP   Not for the packet\r\n");
+    AddFile("c/files/hide/SECRET.ZIP", 7, 2024, 3, 1);
+    Write("c/tarvel/PKTHDR.TXT", "Fresh files\r\nfor you\r\n");
+    Write("c/tarvel/PKTTAIL.TXT", "Happy downloading\r\n");
+  }
+  static std::string BaseConfig() {
+    return "BBS FLSEARCH.CTL\r\nBBSPATH C:\\BBS\r\nPKTPATH C:\\PKT\r\nLONGDESC |\r\nEXCLPKT 3\r\n";
+  }
+  std::string OnlyPacket() const {
+    std::vector<std::string> names = Names("c/pkt");
+    return names.size() == 1 ? Read("c/pkt/" + names[0]) : "packets: " + std::to_string(names.size());
+  }
+};
+
+const std::string kUtilsEntry = " UTILS.ZIP       1234 Great tools for\r" + std::string(22, ' ') + " every day\r" +
+                                std::string(22, ' ') + "  and night\r";
+const std::string kNewEntry = " NEW.ZIP           66 Second new one\r";
+const std::string kDoomEntry = " DOOM.ZIP        5000 Demons\r";
+
+TEST(AcceptancePacket, OneEchomailMessageByteForByte) {
+  PacketTree tree;
+  RunResult run = tree.Run(PacketTree::BaseConfig() +
+                           "PKTHDR C:\\TARVEL\\PKTHDR.TXT\r\nPKTTAIL C:\\TARVEL\\PKTTAIL.TXT\r\n"
+                           "BBSNAME The  Test BBS\r\nFROMNAME Sysop Name\r\nTONAME All\r\nSUBJECT New files\r\n"
+                           "ORIGIN Somewhere nice\r\nAREATAG newfiles\r\nFROMADDR 2:280/100.5\r\nTOADDR 2:280/1\r\n");
+  ASSERT_EQ(0, run.Status) << run.Output;
+  Announcement a{{2, 280, 100, 5}, {2, 280, 1, 0}, "NEWFILES", "All", "Sysop Name", "New files", "Somewhere nice",
+                 "The  Test BBS", Stamp(2024, 3, 5, 14, 7, 9), "05 Mar 24  14:07:09"};
+  EXPECT_EQ((std::vector<std::string>{Hex8(a.now, true) + ".PKT"}), tree.Names("c/pkt"));
+  std::string expected = PacketHeader(a, 2024, 3, 5, 14, 7, 9) + MessageHeader(a, 1, a.now) + "Fresh files\rfor you\r" +
+                         Opening(a, "Tuesday  ", "05-03-2024") + Heading("Utilities") + kUtilsEntry + kNewEntry +
+                         Footer("1300", 2) + Heading("Games") + kDoomEntry + Footer("5000", 1) +
+                         Finish(a, "Happy downloading\r", "6300", 3);
+  EXPECT_EQ(expected, tree.OnlyPacket());
+}
+
+// Netmail (no area tag), an origin without a point, and MAXMESSAGESIZE 0:
+// every announced entry opens a numbered part of its own, each with its own
+// MSGID serial counting up from the current moment.
+TEST(AcceptancePacket, NetmailSplitIntoOneMessagePerEntry) {
+  PacketTree tree;
+  RunResult run = tree.Run(PacketTree::BaseConfig() + "FROMADDR 1:2/3\r\nTOADDR 3:4/5.6\r\nMAXMESSAGESIZE 0\r\n",
+                           "2024-03-03 01:02:03");
+  ASSERT_EQ(0, run.Status) << run.Output;
+  Announcement a{{1, 2, 3, 0}, {3, 4, 5, 6}, "", "", "", "", "Tarvel, the BEST Allfile/Newfile generator!",
+                 "Quillmark Development!", Stamp(2024, 3, 3, 1, 2, 3), "03 Mar 24  01:02:03"};
+  // UTILS.ZIP is dated after the current moment: still announced.
+  std::string expected = PacketHeader(a, 2024, 3, 3, 1, 2, 3) + MessageHeader(a, 1, a.now) +
+                         Opening(a, "Sunday   ", "03-03-2024") + Split(a, 2) + Heading("Utilities") + kUtilsEntry +
+                         Split(a, 3) + kNewEntry + Footer("1300", 2) + Split(a, 4) + Heading("Games") + kDoomEntry +
+                         Footer("5000", 1) + Finish(a, "", "6300", 3);
+  EXPECT_EQ(expected, tree.OnlyPacket());
+}
+
+
+// MAXMESSAGESIZE 1: the split comes before the first entry at which the
+// counted text (opening line, headings, entry lines) has reached 1000 bytes;
+// the PKTHDR lines and the area footer do not count.
+TEST(AcceptancePacket, SplitsAtTheCountedLimit) {
+  for (int counted : {999, 1000}) {
+    SCOPED_TRACE(counted);
+    PacketTree tree;
+    Announcement a{{2, 280, 100, 0}, {2, 280, 1, 0}, "", "", "", "", "O", "B", Stamp(2024, 3, 5, 14, 7, 9), "05 Mar 24  14:07:09"};
+    const size_t opening = Opening(a, "Tuesday  ", "05-03-2024").size();
+    // Four entries without blanks (never wrapped) fill the Utilities area.
+    const size_t remaining = size_t(counted) - opening - Heading("Utilities").size();
+    std::string list, entries;
+    for (int i = 1; i <= 4; ++i) {
+      size_t len = i < 4 ? 200 : remaining - 3 * 223 - 23;
+      std::string name = "F" + std::to_string(i) + ".ZIP";
+      std::string desc(len, char('a' + i));
+      tree.AddFile("c/files/util/" + name, 10, 2024, 3, 4);
+      list += name + std::string(13 - name.size(), ' ') + desc + "\r\n";
+      entries += " " + name + std::string(12 - name.size(), ' ') + "      10 " + desc + "\r";
+    }
+    tree.Write("c/files/util/FILES.BBS", list);
+    RunResult run = tree.Run(PacketTree::BaseConfig() + "PKTHDR C:\\TARVEL\\PKTHDR.TXT\r\nBBSNAME B\r\nORIGIN O\r\n"
+                             "FROMADDR 2:280/100\r\nTOADDR 2:280/1\r\nMAXMESSAGESIZE 1\r\n");
+    ASSERT_EQ(0, run.Status) << run.Output;
+    std::string expected = PacketHeader(a, 2024, 3, 5, 14, 7, 9) + MessageHeader(a, 1, a.now) + "Fresh files\rfor you\r" +
+                           Opening(a, "Tuesday  ", "05-03-2024") + Heading("Utilities") + entries + Footer("40", 4) +
+                           (counted == 1000 ? Split(a, 2) : "") + Heading("Games") + kDoomEntry + Footer("5000", 1) +
+                           Finish(a, "", "5040", 5);
+    EXPECT_EQ(expected, tree.OnlyPacket());
+  }
+}
+
 }  // namespace
 }  // namespace tarvel
