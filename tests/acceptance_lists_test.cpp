@@ -516,11 +516,11 @@ TEST(AcceptanceLists, TypeZeroUsesTemplatesPerAreaFilesOrTheDefaults) {
        {"ALLAREA C:\\T\\ALLAREA.TPL", "ALLAREATAIL C:\\T\\ALLTAIL.TPL", "NEWAREA C:\\T\\NEWAREA.TPL",
         "NEWAREATAIL C:\\T\\NEWTAIL.TPL", "ALLAREAHDRPATH C:\\PER\\", "ALLAREATAILPATH C:\\PER\\",
         "NEWAREAHDRPATH C:\\T\\"},
-       {"== First ==", ""}, {"-- 1 of 1 --"}, {"Special header 2 Second"}, {"Special tail 2"},
+       {"== First ==", ""}, {"-- 1 of 1 --"}, {"Own header 2 Second"}, {"Own tail 2"},
        {"new First 1"}, {"newtail 1 1"}},
       {"per-area file only",
        {"ALLAREAHDRPATH C:\\PER\\", "NEWAREATAILPATH C:\\PER\\", "EXCLDEFAULTAREAHDR"},
-       {}, Totals("1 Files, 0.0 MegaBytes"), {"Special header 2 Second"}, Totals("1 Files, 0.0 MegaBytes"),
+       {}, Totals("1 Files, 0.0 MegaBytes"), {"Own header 2 Second"}, Totals("1 Files, 0.0 MegaBytes"),
        {}, Totals("1 Files, 0.0 MegaBytes")},
   };
   for (const Case& c : cases) {
@@ -534,8 +534,8 @@ TEST(AcceptanceLists, TypeZeroUsesTemplatesPerAreaFilesOrTheDefaults) {
     t.root.Write("T/ALLTAIL.TPL", testing::CrLf({"-- @AREAFILE of @TOTFILE --"}));
     t.root.Write("T/NEWAREA.TPL", testing::CrLf({"new @NAME @AREANEWFILE"}));
     t.root.Write("T/NEWTAIL.TPL", testing::CrLf({"newtail @AREANEWFILE @TOTNEWFILE"}));
-    t.root.Write("PER/HDR2.ASC", testing::CrLf({"Special header @AREANUM @NAME"}));
-    t.root.Write("PER/TAI2.ASC", testing::CrLf({"Special tail @AREANUM"}));
+    t.root.Write("PER/HDR2.ASC", testing::CrLf({"Own header @AREANUM @NAME"}));
+    t.root.Write("PER/TAI2.ASC", testing::CrLf({"Own tail @AREANUM"}));
     t.root.Write("T/HDR2.ASC", testing::CrLf({"never used: area 2 has no new file"}));
     const auto r = t.Run(c.config);
     EXPECT_RUN_OK(r);
