@@ -5,6 +5,7 @@
 # The corpora grow in build-fuzz/corpus/<target>/ from run to run; a crash,
 # hang or leak leaves its input in build-fuzz/artifacts/<target>/ and makes
 # the script fail. Reproduce one with: build-fuzz/<target> <input file>
+# TARVEL_FUZZ_BUILD names another build directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -14,7 +15,7 @@ shift || true
 
 bash scripts/ensure-packages.sh cmake clang libclang-rt-dev make
 
-build=$root/build-fuzz
+build=${TARVEL_FUZZ_BUILD:-$root/build-fuzz}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTARVEL_FUZZ=ON -DTARVEL_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
@@ -42,13 +43,13 @@ for target in "${targets[@]}"; do
   mkdir -p "$artifacts"
   echo "== $target ($seconds s)"
   if ! "$build/$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$artifacts/" "$build/corpus/$target" \
+      -artifact_prefix="$artifacts/" "$build/corpus/$target" \
       >"$build/$target.log" 2>&1; then
     echo "$target found a fault; the input is in $artifacts/ and the log in $build/$target.log" >&2
     grep -m1 -A12 -E "^==[0-9]+==ERROR|runtime error|deadly signal|Timeout|leak" "$build/$target.log" >&2 || true
     status=1
   else
-    grep -E "^(Done|stat::number_of_executed_units)" "$build/$target.log" || true
+    grep -E "^Done" "$build/$target.log" || true
   fi
 done
 exit "$status"
