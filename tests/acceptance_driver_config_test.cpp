@@ -401,6 +401,33 @@ TEST(AcceptanceListFiles, FailedCreationEndsTheRunAndLeavesTheTemporaryList) {
 // ---------------------------------------------------------------------------
 // List files
 
+// A tail that names a directory passes the setup check but cannot be read
+// at the end: the run ends there, the lists keep their temporary names and
+// the old lists stay in place.
+TEST(AcceptanceListFiles, FailedEndLeavesTheListsUnderTheirTemporaryNames) {
+  SmallBbs bbs;
+  bbs.Dir().MakeDir("tpl/TAILDIR");
+  const std::vector<std::string> lists = {"ALLFILE C:\\OUT\\ALL", "NEWFILE C:\\OUT\\NEW"};
+  ASSERT_EQ(0, bbs.Run(WithBbs(lists)).Status);
+  const std::string complete_all = bbs.Read("out/ALL.LST");
+  bbs.Dir().Write("out/ALL.LST", "old all\r\n");
+  bbs.Dir().Write("out/NEW.LST", "old new\r\n");
+
+  std::vector<std::string> lines = WithBbs(lists);
+  lines.push_back("NEWTAIL c:\\tpl\\taildir");
+  ExpectEnded(bbs.Run(lines), 617, "Can't open NewTail : C:\\TPL\\TAILDIR");
+  EXPECT_EQ(complete_all, bbs.Read("out/ALL.A$$"));
+  EXPECT_TRUE(bbs.Exists("out/NEW.N$$"));
+  EXPECT_EQ("old all\r\n", bbs.Read("out/ALL.LST"));
+  EXPECT_EQ("old new\r\n", bbs.Read("out/NEW.LST"));
+
+  lines.back() = "ALLTAIL C:\\TPL\\TAILDIR";
+  ExpectEnded(bbs.Run(lines), 616, "Can't open AllTail : C:\\TPL\\TAILDIR");
+  EXPECT_EQ("old all\r\n", bbs.Read("out/ALL.LST"));
+  EXPECT_EQ("old new\r\n", bbs.Read("out/NEW.LST"));
+}
+
+
 TEST(AcceptanceListFiles, HeadingAndEndOfARunWithoutListedAreas) {
   SmallBbs bbs;
   const std::string full_name = "The Thirty-Five Character BBS Name!";  // 35
