@@ -652,6 +652,33 @@ TEST(AcceptanceSetupValues, DerivedSettingsShowInTheEntryLines) {
   EXPECT_THAT(narrow, Not(HasSubstr(desc)));
 }
 
+// LONGDESC lines add to one set of marker characters.
+TEST(AcceptanceSetupValues, LongDescLinesAddUp) {
+  SmallBbs bbs;
+  bbs.Dir().Write("A1/FILES.BBS", "ONE.ZIP      desc\r\n +more\r\n |again\r\n");
+  const std::string entry = "ONE.ZIP         1536 20-Apr-2024  desc";
+  const std::string indent(34, ' ');
+  struct Case {
+    std::vector<std::string> Lines;
+    std::string Part;
+  };
+  const std::vector<Case> cases = {
+      {{}, testing::CrLf({entry, " +more", " |again"})},
+      {{"LONGDESC +"}, testing::CrLf({entry, indent + "more", " |again"})},
+      {{"LONGDESC +", "LONGDESC |"}, testing::CrLf({entry, indent + "more", indent + "again"})},
+      {{"LONGDESC + |"}, testing::CrLf({entry, indent + "more", indent + "again"})},
+      {{"LONGDESC |", "LONGDESC"}, testing::CrLf({entry, " +more", indent + "again"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Lines));
+    std::vector<std::string> lines = WithBbs(c.Lines);
+    lines.push_back("ALLFILE C:\\OUT\\ALL");
+    testing::RunResult run = bbs.Run(lines);
+    ASSERT_EQ(0, run.Status) << run.Output;
+    EXPECT_THAT(bbs.Read("out/ALL.LST"), HasSubstr("\r\n" + c.Part));
+  }
+}
+
 // Lines that must be accepted: values in range after byte cutting, numbers
 // that are not checked, switches with or without a value, the list limit.
 TEST(AcceptanceSetupValues, AcceptsEveryValidValue) {
