@@ -718,5 +718,121 @@ TEST(AcceptancePacket, SplitsAtTheCountedLimit) {
   }
 }
 
+
+// A packet of the same name left by an earlier run is never overwritten, nor
+// is a stale working file in the way.
+TEST(AcceptancePacket, KeepsPacketsAlreadyThere) {
+  PacketTree tree;
+  const std::string name = Hex8(Stamp(2024, 3, 5, 14, 7, 9), true);
+  tree.Write("c/pkt/" + name + ".PKT", "earlier packet");
+  tree.Write("c/pkt/" + name + ".P$$", "stale work");
+  ASSERT_EQ(0, tree.Run(PacketTree::BaseConfig()).Status);
+  std::vector<std::string> names = tree.Names("c/pkt");
+  ASSERT_EQ(3u, names.size());
+  EXPECT_EQ("earlier packet", tree.Read("c/pkt/" + name + ".PKT"));
+  EXPECT_EQ("stale work", tree.Read("c/pkt/" + name + ".P$$"));
+  names.erase(std::remove(names.begin(), names.end(), name + ".PKT"), names.end());
+  names.erase(std::remove(names.begin(), names.end(), name + ".P$$"), names.end());
+  ASSERT_EQ(1u, names.size());
+  EXPECT_EQ(".PKT", names[0].substr(8));
+  EXPECT_NE(std::string::npos, tree.Read("c/pkt/" + names[0]).find(kDoomEntry));
+}
+
+// ---------------------------------------------------------------------------
+// The announcement state file.
+
+const std::string kStateHeading = CrLf({std::string(62, '-'), "Announcement File for Tarvel - PLEASE DON'T MODIFY THIS FILE!!",
+                                        std::string(62, '-'), ""});
+
+TEST(AcceptanceAnnounceState, CreatedWithItsHeadingAndUpdatedInPlace) {
+  PacketTree tree;
+  RunResult run = tree.Run(PacketTree::BaseConfig());
+  ASSERT_EQ(0, run.Status) << run.Output;
+  EXPECT_EQ(kStateHeading + CrLf({"C:\\TARVEL\\TARVEL.CTL 05-03-2024 14:07:09"}), tree.Read("state/ANNOUNCE.TVL"));
+  EXPECT_FALSE(tree.Exists("state/ANNOUNCE.$$$"));
+
+  // Two configurations used in turn each replace their own line where it
+  // stands; leading blanks are dropped from every line.
+  tree.Write("state/ANNOUNCE.TVL", CrLf({"  heading", "   C:\\TARVEL\\A.CTL 01-01-2024 00:00:00", " C:\\OTHER.CTL 02-02-2024 02:02:02",
+                                         "C:\\TARVEL\\B.CTL 03-03-2023 03:03:03", "C:\\TARVEL\\A.CTLX 04-04-2024 04:04:04"}));
+  ASSERT_EQ(0, tree.Run(PacketTree::BaseConfig(), "2024-03-06 08:09:10", "B.CTL").Status);
+  ASSERT_EQ(0, tree.Run(PacketTree::BaseConfig(), "2024-03-07 23:59:58", "A.CTL").Status);
+  EXPECT_EQ(CrLf({"heading", "C:\\TARVEL\\A.CTL 07-03-2024 23:59:58", "C:\\OTHER.CTL 02-02-2024 02:02:02",
+                  "C:\\TARVEL\\B.CTL 06-03-2024 08:09:10", "C:\\TARVEL\\A.CTLX 04-04-2024 04:04:04"}),
+            tree.Read("state/ANNOUNCE.TVL"));
+
+  // The key is the name as expanded: the same file named another way gets an
+  // entry of its own.
+  ASSERT_EQ(0, tree.Run(PacketTree::BaseConfig(), "2024-03-08 01:00:00", "A.CTL", "A.CTL").Status);
+  std::vector<std::string> lines = SplitLines(tree.Read("state/ANNOUNCE.TVL"));
+  ASSERT_EQ(6u, lines.size());
+  EXPECT_EQ("C:\\TARVEL\\A.CTL 07-03-2024 23:59:58", lines[1]);
+  EXPECT_EQ("A.CTL 08-03-2024 01:00:00", lines[5].substr(lines[5].size() - 25));
+}
+
+// The stored moment starts the next announcement: files dated at or after it
+// are announced, earlier ones are not; a field that is no number reads as 0.
+TEST(AcceptanceAnnounceState, StoredMomentDecidesWhatIsAnnounced) {
+  struct Case {
+    std::string entry;
+    std::vector<int> at_since;  // year, month, day, hour, minute, second of the first announced moment
+  };
+  const Case cases[] = {
+      {"21-12-1995 23:15:08", {1995, 12, 21, 23, 15, 8}},
+      {"xx-12-1995 23:15:08", {1995, 11, 30, 23, 15, 8}},  // day 0 of December
+      {"01-01-1996 00:00:00", {1996, 1, 1, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    PacketTree tree;
+    tree.Write("c/files/games/FILES.BBS", "AT.ZIP       At the moment\r\nBEFORE.ZIP   Two seconds before\r\n");
+    const std::vector<int>& t = c.at_since;
+    tree.AddFile("c/files/games/AT.ZIP", 3, t[0], t[1], t[2], t[3], t[4], t[5]);
+    int64_t before = Stamp(t[0], t[1], t[2], t[3], t[4], t[5]) - 2;
+    int bd = t[2], bh = t[3], bm = t[4], bs = t[5] - 2;
+    int by = t[0], bmo = t[1];
+    if (bs < 0) {  // only the 00:00:00 case crosses into the previous day
+      by = 1995, bmo = 12, bd = 31, bh = 23, bm = 59, bs = 58;
+    }
+    ASSERT_EQ(before, Stamp(by, bmo, bd, bh, bm, bs));
+    tree.AddFile("c/files/games/BEFORE.ZIP", 4, by, bmo, bd, bh, bm, bs);
+    tree.Write("c/files/util/FILES.BBS", "");
+    tree.Write("state/ANNOUNCE.TVL", kStateHeading + CrLf({"C:\\TARVEL\\TARVEL.CTL " + c.entry}));
+    ASSERT_EQ(0, tree.Run(PacketTree::BaseConfig(), "1996-01-10 12:00:00").Status);
+    std::string packet = tree.OnlyPacket();
+    EXPECT_NE(std::string::npos, packet.find("\r AT.ZIP             3 At the moment\r")) << packet;
+    EXPECT_EQ(std::string::npos, packet.find("BEFORE.ZIP"));
+    EXPECT_NE(std::string::npos, packet.find(" Totals of 3 Bytes in 1 File(s)\r"));
+    EXPECT_EQ(kStateHeading + CrLf({"C:\\TARVEL\\TARVEL.CTL 10-01-1996 12:00:00"}), tree.Read("state/ANNOUNCE.TVL"));
+  }
+}
+
+TEST(AcceptanceAnnounceState, OnlyAnnouncingRunsThatEndWellTouchIt) {
+  const std::string old_state = kStateHeading + CrLf({"C:\\TARVEL\\TARVEL.CTL 01-01-2024 00:00:00"});
+  {  // Without PKTPATH the file is neither read nor written.
+    PacketTree tree;
+    tree.Write("state/ANNOUNCE.TVL", "whatever\r\n");
+    ASSERT_EQ(0, tree.Run("BBS FLSEARCH.CTL\r\nBBSPATH C:\\BBS\r\n").Status);
+    EXPECT_EQ("whatever\r\n", tree.Read("state/ANNOUNCE.TVL"));
+    EXPECT_TRUE(tree.Names("c/pkt").empty());
+  }
+  {  // Nothing announced: no packet, yet the moment is recorded.
+    PacketTree tree;
+    tree.Write("state/ANNOUNCE.TVL", kStateHeading + CrLf({"C:\\TARVEL\\TARVEL.CTL 08-03-2024 00:00:00"}));
+    ASSERT_EQ(0, tree.Run(PacketTree::BaseConfig(), "2024-03-09 10:00:00").Status);
+    EXPECT_TRUE(tree.Names("c/pkt").empty());
+    EXPECT_EQ(kStateHeading + CrLf({"C:\\TARVEL\\TARVEL.CTL 09-03-2024 10:00:00"}), tree.Read("state/ANNOUNCE.TVL"));
+  }
+  {  // A run that fails after the packet was begun leaves the working packet
+     // and the old state.
+    PacketTree tree;
+    tree.Write("state/ANNOUNCE.TVL", old_state);
+    RunResult run = tree.Run(PacketTree::BaseConfig() + "ALLFILE C:\\NODIR\\ALL\r\n");
+    EXPECT_EQ(600 % 256, run.Status) << run.Output;
+    EXPECT_EQ((std::vector<std::string>{Hex8(Stamp(2024, 3, 5, 14, 7, 9), true) + ".P$$"}), tree.Names("c/pkt"));
+    EXPECT_EQ(old_state, tree.Read("state/ANNOUNCE.TVL"));
+  }
+}
+
 }  // namespace
 }  // namespace tarvel
