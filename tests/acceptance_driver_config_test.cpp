@@ -401,6 +401,32 @@ TEST(AcceptanceListFiles, FailedCreationEndsTheRunAndLeavesTheTemporaryList) {
 // ---------------------------------------------------------------------------
 // List files
 
+// Area templates that name a directory fail when the first area needs them.
+TEST(AcceptanceListFiles, AreaTemplatesThatCannotBeOpenedEndTheRun) {
+  SmallBbs bbs;
+  bbs.Dir().MakeDir("tpl/TDIR");
+  struct Case {
+    std::string Line;
+    int Code;
+    std::string Message;
+  };
+  const std::vector<Case> cases = {
+      {"ALLAREATAIL C:\\TPL\\TDIR", 549, ""},
+      {"NEWAREATAIL C:\\TPL\\TDIR", 549, ""},
+      {"ALLAREA C:\\TPL\\TDIR", 610, "Can't open AllArea : C:\\TPL\\TDIR (#5)"},
+      {"NEWAREA C:\\TPL\\TDIR", 611, "Can't open NewArea : C:\\TPL\\TDIR (#5)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    testing::RunResult run =
+        bbs.Run(WithBbs({"ALLFILE C:\\OUT\\ALL", "NEWFILE C:\\OUT\\NEW", c.Line}));
+    ExpectEnded(run, c.Code, c.Message);
+    EXPECT_FALSE(bbs.Exists("out/ALL.LST"));
+    EXPECT_FALSE(bbs.Exists("out/NEW.LST"));
+  }
+}
+
+
 // A tail that names a directory passes the setup check but cannot be read
 // at the end: the run ends there, the lists keep their temporary names and
 // the old lists stay in place.
@@ -668,6 +694,9 @@ TEST(AcceptanceSetupValues, LongDescLinesAddUp) {
       {{"LONGDESC +", "LONGDESC |"}, testing::CrLf({entry, indent + "more", indent + "again"})},
       {{"LONGDESC + |"}, testing::CrLf({entry, indent + "more", indent + "again"})},
       {{"LONGDESC |", "LONGDESC"}, testing::CrLf({entry, " +more", indent + "again"})},
+      // FILEDATE 267 keeps 11: a 31-character prefix.
+      {{"LONGDESC +", "FILEDATE 267"},
+       testing::CrLf({"ONE.ZIP         1536 04/20/24  desc", std::string(31, ' ') + "more"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.Lines));
@@ -871,6 +900,50 @@ TEST(AcceptanceSelection, ProBoardOnlyOutputsAndFileBaseMode) {
     EXPECT_EQ(c.Index, bbs.Exists("out/FILES.IDX"));
     EXPECT_THAT(LogLineOf(run.Output, 1), HasSubstr("(100%"));
     EXPECT_THAT(bbs.Read("out/ALL.LST"), HasSubstr("Files of Alpha Uploads"));
+  }
+}
+
+std::string LengthPrefixed(const std::string& text) { return char(text.size()) + text; }
+
+// FILEBASEPATH turns file-database mode on only for RemoteAccess 2.x; for
+// RemoteAccess 1.11 the directory serves as the alternate FILES.BBS place.
+TEST(AcceptanceSelection, FileBasePathOutsideTheFileDatabase) {
+  SmallBbs bbs;
+  std::string ra111(126, '\0'), ra200(168, '\0');
+  ra111.replace(0, 14, LengthPrefixed("Alpha Uploads"));
+  ra111.replace(32, 7, LengthPrefixed("C:\\A1\\"));
+  ra200.replace(4, 14, LengthPrefixed("Alpha Uploads"));
+  ra200.replace(46, 7, LengthPrefixed("C:\\A1\\"));
+  bbs.Dir().Write("ra111/FILES.RA", ra111);
+  bbs.Dir().Write("ra200/FILES.RA", ra200);
+  bbs.Dir().Write("fdb/FILES.1", "ONE.ZIP      From the alternate list\r\n");
+  struct Case {
+    std::vector<std::string> Lines;
+    std::string Status;  // end of the log line of area 1
+    std::string Description;
+  };
+  const std::vector<Case> cases = {
+      {{"BBS REMOTEACCESS111", "BBSPATH C:\\RA111"}, "(100%)", "Files of Alpha Uploads"},
+      {{"BBS REMOTEACCESS111", "BBSPATH C:\\RA111", "FILEBASEPATH C:\\FDB"}, "(100%)",
+       "From the alternate list"},
+      {{"BBS REMOTEACCESS111", "BBSPATH C:\\RA111", "FILESBBSPATH C:\\FDB"}, "(100%)",
+       "From the alternate list"},
+      {{"BBS REMOTEACCESS200", "BBSPATH C:\\RA200", "FILEBASEPATH C:\\FDB"}, "-- No List --", ""},
+      // File-database mode stays on once FILEBASEPATH has been seen.
+      {{"BBS REMOTEACCESS200", "BBSPATH C:\\RA200", "FILEBASEPATH C:\\FDB",
+        "FILESBBSPATH C:\\FDB"},
+       "-- No List --", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Lines));
+    std::vector<std::string> lines = c.Lines;
+    lines.push_back("ALLFILE C:\\OUT\\ALL");
+    testing::RunResult run = bbs.Run(lines);
+    ASSERT_EQ(0, run.Status) << run.Output;
+    EXPECT_THAT(LogLineOf(run.Output, 1), EndsWith(c.Status));
+    if (!c.Description.empty()) {
+      EXPECT_THAT(bbs.Read("out/ALL.LST"), HasSubstr("20-Apr-2024  " + c.Description + "\r\n"));
+    }
   }
 }
 
