@@ -541,6 +541,84 @@ TEST(AcceptanceAreaSource, ListFieldsAndCdRomAreas) {
 }
 
 
+// A FAREA.DAT record whose name lies outside its heap, or whose heap does
+// not fit the work buffer, is passed over; the next record is still found.
+TEST(AcceptanceAreaSource, DamagedMaximusRecordsArePassedOver) {
+  Tree tree;
+  WriteAreaTree(tree);
+  const std::string heap("\0C:\\FILES\\A\0Good\0", 17);
+  auto record = [&](uint16_t heap_len, uint16_t name, const std::string& bytes) {
+    return Record(64).Word(0, 64).Word(4, heap_len).Word(12, 1).Word(18, name).bytes + bytes;
+  };
+  tree.Write("c/bbs/FAREA.IDX", std::string(4 * 24, '\0'));
+  tree.Write("c/bbs/FAREA.DAT", "HDR!" + record(17, 12, heap) + record(17, 500, heap) +
+                                    record(40000, 12, heap + std::string(40000 - 17, 'z')) + record(17, 12, heap));
+  RunResult run = tree.Run(AreasConfig("MAXIMUS300"));
+  ASSERT_EQ(0, run.Status) << run.Output;
+  EXPECT_EQ((std::vector<std::string>{"AREA 1|Good|0|C:\\FILES\\A\\|C:\\FILES\\A\\FILES.BBS",
+                                      "AREA 4|Good|0|C:\\FILES\\A\\|C:\\FILES\\A\\FILES.BBS"}),
+            LinesStartingWith(tree.Read("c/out/ALL.LST"), "AREA "));
+}
+
+// In file-database mode a RemoteAccess 2.x area needs a non-empty FDBn.HDR
+// and FDBn.TXT; RemoteAccess 1.11 has no file database and takes the
+// FILEBASEPATH directory as the alternate list directory instead.
+TEST(AcceptanceAreaSource, FileDatabaseAreasNeedBothFiles) {
+  for (const char* bbs : {"REMOTEACCESS200", "REMOTEACCESS250", "REMOTEACCESS111"}) {
+    SCOPED_TRACE(bbs);
+    Tree tree;
+    WriteAreaTree(tree);
+    tree.Write("c/fdb/hdr/FDB1.HDR", "");
+    tree.Write("c/fdb/txt/FDB1.TXT", "x");
+    tree.Write("c/fdb/hdr/FDB2.HDR", "x");
+    tree.Write("c/fdb/hdr/FDB4.HDR", "x");
+    tree.Write("c/fdb/txt/FDB4.TXT", "");
+    const std::vector<AreaSpec> areas = {{"Empty Hdr", "C:\\FILES\\A", "", 1},
+                                         {"No Txt", "C:\\FILES\\A", "", 2},
+                                         {"No Dir", "C:\\NOPE", "", 3},
+                                         {"Empty Txt", "C:\\FILES\\B", "", 4}};
+    std::string ra;
+    for (const AreaSpec& a : areas) ra += Record(168).Pascal(4, a.name).Pascal(46, a.path).bytes;
+    tree.Write("c/bbs/FILES.RA", ra);
+    tree.Write("c/bbs/FILES.RDX", Words({1, 2, 3, 4}));
+    const bool ra1 = std::string(bbs) == "REMOTEACCESS111";
+    if (ra1) tree.Write("c/bbs/FILES.RA", Record(126).Pascal(0, "Plain").Pascal(32, "C:\\FILES\\A").bytes);
+    tree.Write("c/fdb/FILES.1", "GAME.ZIP     From the base directory\r\n");
+    tree.AddFile("c/files/a/GAME.ZIP", 4, 2024, 3, 1);
+    RunResult run = tree.Run(AreasConfig(bbs) + "FILEBASEPATH C:\\FDB\r\n");
+    ASSERT_EQ(0, run.Status) << run.Output;
+    std::vector<std::string> log = LinesStartingWith(run.Output, "Processing : ");
+    if (ra1) {
+      EXPECT_EQ((std::vector<std::string>{"AREA 1|Plain|0|C:\\FILES\\A\\|C:\\FDB\\FILES.1"}),
+                LinesStartingWith(tree.Read("c/out/ALL.LST"), "AREA "));
+      continue;
+    }
+    EXPECT_EQ((std::vector<std::string>{"Processing :     1 - " + Pad40("Empty Hdr") + "-- No List --",
+                                        "Processing :     2 - " + Pad40("No Txt") + "-- No List --",
+                                        "Processing :     3 - " + Pad40("No Dir") + "-- No Path --",
+                                        "Processing :     4 - " + Pad40("Empty Txt") + "-- No List --"}),
+              log);
+  }
+}
+
+// A text list has room for 2000 areas in the selection sets; an area beyond
+// them is still listed.
+TEST(AcceptanceAreaSource, TextListBeyondTwoThousandAreas) {
+  Tree tree;
+  WriteAreaTree(tree);
+  std::string list;
+  for (int i = 1; i <= 2000; ++i) list += "C:\\NOWHERE 1 Area " + std::to_string(i) + "\r\n";
+  tree.Write("c/bbs/FLSEARCH.CTL", list + "C:\\FILES\\A 1 Beyond\r\n");
+  RunResult run = tree.Run(AreasConfig("FLSEARCH.CTL") + "EXCL 1-1999\r\n");
+  ASSERT_EQ(0, run.Status) << run.Output;
+  std::vector<std::string> log = LinesStartingWith(run.Output, "Processing : ");
+  ASSERT_EQ(2001u, log.size());
+  EXPECT_EQ("Processing :  2000 - " + Pad40("Area 2000") + "-- No Path --", log[1999]);
+  EXPECT_EQ("Processing :  2001 - Beyond", log[2000].substr(0, 27));
+  EXPECT_EQ((std::vector<std::string>{"AREA 2001|Beyond|1|C:\\FILES\\A\\|C:\\FILES\\A\\FILES.BBS"}),
+            LinesStartingWith(tree.Read("c/out/ALL.LST"), "AREA "));
+}
+
 // ---------------------------------------------------------------------------
 // The announcement packet, decoded against the FidoNet type 2+ layout.
 
