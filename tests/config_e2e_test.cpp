@@ -31,6 +31,9 @@ TEST(ConfigurationRun, EndsWithTheCodeTheMessageAndTheLine) {
         "At Line #7 : UNKNOWNWORD 12"}},
       {testing::CrLf({"NEWDAYS 7", "WRAP 19"}), 557,
        {"Error : Error in Wrap Number", "At Line #2 : WRAP 19"}},
+      // A TAB separates like a blank, and the line is shown as it was read.
+      {testing::CrLf({"NEWDAYS\t7 ;days"}), 552,
+       {"Error : Error in NewDays number\nAt Line #1 : NEWDAYS\t7 ;days\n"}},
       // The file still counts as being read: its last line is shown.
       {testing::CrLf({"KILLALL", "NEWDAYS 7", "; the end"}), 500,
        {"Error : No BBS system selected\nAt Line #3 : ; the end\n"}},

@@ -86,11 +86,16 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 }
 
 /// Appends CP437 text as the console shows it. Control characters never
-/// reach the terminal: they are shown as '?'.
+/// reach the terminal: they are shown as '?'. A TAB (as in a configuration
+/// line shown after an error) stays a TAB in plain lines, where it is
+/// harmless and the line reads as it stands in the file; in the window it
+/// is a blank, since it would move the cursor out of the frame.
 void AppendDisplayText(std::string& out, std::string_view text) {
   for (char c : text) {
     auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) {
+    if (b == '\t') {
+      out.push_back(Console.Mode.Framed ? ' ' : '\t');
+    } else if (b < 32 || b == 127) {
       out.push_back('?');
     } else if (b >= 128 && Console.Mode.Utf8) {
       AppendUtf8(out, kCp437High[b - 128]);
@@ -158,7 +163,7 @@ void PutText(int column, int row, uint8_t attr, std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     auto b = static_cast<unsigned char>(c);
-    Console.Screen[row - 1][column - 1 + i] = Cell{(b < 32 || b == 127) ? '?' : c, attr};
+    Console.Screen[row - 1][column - 1 + i] = Cell{b == '\t' ? ' ' : (b < 32 || b == 127) ? '?' : c, attr};
   }
 }
 

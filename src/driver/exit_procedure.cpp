@@ -205,10 +205,8 @@ std::vector<Piece> MessagePieces(int code) {
     AddLine(pieces, "", current);
     AddLine(pieces, "Error : " + ProgramErrorMessage(code), current);
     if (Exit.ReadingConfiguration) {
-      std::string line = Exit.ConfigLine;
-      for (char& ch : line) {
-        if (ch == '\t') ch = ' ';
-      }
+      // The line as it was read, TABs included.
+      const std::string& line = Exit.ConfigLine;
       pieces.push_back({"At Line #", current, false});
       pieces.push_back({IntToText(Exit.ConfigLineNumber), kWhite, false});
       pieces.push_back({" : ", kLightGrey, false});
@@ -237,7 +235,14 @@ int RunExitProcedure(int code) {
   std::vector<Piece> pieces = MessagePieces(code);
   if (!pieces.empty() && !LogAtLineStart()) LogNewLine();
   for (const Piece& piece : pieces) {
-    LogData(piece.Text, piece.Colour);
+    // A TAB of the configuration line stays a TAB (the console shows it as
+    // a blank in its window); other control characters are made harmless.
+    std::string_view rest = piece.Text;
+    for (size_t tab; (tab = rest.find('\t')) != std::string_view::npos; rest.remove_prefix(tab + 1)) {
+      LogData(rest.substr(0, tab), piece.Colour);
+      LogText("\t", piece.Colour);
+    }
+    LogData(rest, piece.Colour);
     if (piece.EndsLine) LogNewLine();
   }
   if (!pieces.empty()) SetLogColour(kLightGrey);

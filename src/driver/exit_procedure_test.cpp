@@ -98,7 +98,8 @@ TEST(ExitMessageText, WhileReadingTheConfigurationNamesTheLine) {
   Exit.ReadingConfiguration = true;
   Exit.ConfigLineNumber = 17;
   Exit.ConfigLine = "FOOBAR\tC:\\X";
-  EXPECT_EQ("\nError : Illegal command in ConfigFile !\nAt Line #17 : FOOBAR C:\\X\n" +
+  // The line is shown as it was read, its TAB included.
+  EXPECT_EQ("\nError : Illegal command in ConfigFile !\nAt Line #17 : FOOBAR\tC:\\X\n" +
                 HintLine() + "Exit code 430\n",
             ExitMessageText(430));
   // A run-time error shows no configuration line.
