@@ -174,6 +174,25 @@ TEST(TarvelRun, OutputSetUpFailuresEndWithTheirMessage) {
   }
 }
 
+/// A run that ends with an error leaves the temporary list it had begun
+/// with what was written so far, and the old list untouched.
+TEST(TarvelRun, ErrorLeavesTheBegunTemporaryListWithItsHeading) {
+  ScratchDir dir;
+  dir.Write("FLSEARCH.CTL", CrLf({"C:\\FILES 10 The Area"}));
+  dir.Write("LISTS/ALLFILES.LST", "the list of the last run\r\n");
+  dir.Write("TARVEL.CTL", CrLf({"BBS FLSEARCH.CTL", "BBSPATH C:\\", "BBSNAME Test",
+                                "ALLFILE C:\\LISTS\\ALLFILES", "NEWFILE C:\\MISSDIR\\NEW"}));
+  std::map<std::string, std::string> env = kPlainEnv;
+  env["TARVEL_DRIVE_C"] = dir.Path().string();
+  env["TARVEL_NOW"] = "2024-03-05 14:07:09";
+  RunResult run = RunTarvelBinary(dir.Path(), {}, env);
+  EXPECT_EQ(601 & 0xFF, run.Status);
+  std::string heading = ReadFileBytes(dir.Path() / "LISTS/ALLFILES.A$$");
+  EXPECT_EQ(5 * 81 - 79, heading.size());
+  EXPECT_TRUE(heading.starts_with("\xD5\xCD")) << heading;
+  EXPECT_EQ("the list of the last run\r\n", ReadFileBytes(dir.Path() / "LISTS/ALLFILES.LST"));
+}
+
 /// A run ended by a signal while it waits to read its configuration (a
 /// FIFO that nobody writes to yet): the log still ends with the message.
 TEST(TarvelRun, FatalSignalLeavesItsMessageInThePlainLog) {

@@ -13,7 +13,12 @@ constexpr size_t kOutputBufferSize = 256 * 1024;
 
 // The destructor only runs unflushed on the abort path, where the partial
 // file is of no use: it is closed without writing the buffer.
-OutputFile::~OutputFile() = default;
+// A run that ends with an error leaves what it wrote so far on the disk
+// (the temporary list, the working packet), as an unbuffered writer would;
+// errors are of no use any more at this point.
+OutputFile::~OutputFile() {
+  if (file_.IsOpen()) Flush();
+}
 
 // An appended file counts its existing bytes too, so Size() tells whether
 // the file on disk holds anything.

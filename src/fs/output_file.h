@@ -16,7 +16,7 @@ class OutputFile {
   OutputFile() = default;
   OutputFile(OutputFile&&) noexcept = default;
   OutputFile& operator=(OutputFile&&) noexcept = default;
-  ~OutputFile();  // closes silently (abort path)
+  ~OutputFile();  // writes what is buffered and closes, silently (abort path)
 
   /// Opens with the mode (Create, CreateNew, Append); 0 or the OS error.
   int Open(std::string_view path, OpenMode mode);
