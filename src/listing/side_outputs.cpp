@@ -108,7 +108,9 @@ void AppendMissingLine(std::string_view path, std::string_view name, uint16_t ar
                        std::string_view area_name) {
   if (!SideOutputs.Missing.IsOpen()) return;
   OutputFile& out = SideOutputs.Missing;
-  out.Write(path);
+  // The download path is shown in upper case, whatever case the BBS's area
+  // file gave it.
+  out.Write(UpperCase(path));
   out.Write(name);
   out.Write(" (Area #");
   out.Write(IntToText(area_number));

@@ -58,7 +58,8 @@ TEST_F(SideOutputsTest, WritesTheThreeLists) {
   OpenSideOutputs();
   WriteFreqLine("C:\\FILES\\UTIL\\");
   WriteFreqLine("C:\\FILES\\GAMES\\");
-  AppendMissingLine("C:\\FILES\\UTIL\\", "GONE.ZIP    ", 3, "Utilities");
+  // The missing-file list shows the download path in upper case.
+  AppendMissingLine("C:\\Files\\util\\", "GONE.ZIP    ", 3, "Utilities");
   AppendFilesIdxRecord("UTILS.ZIP   ", 3);
   AppendFilesIdxRecord("ABCDEFGH.ZIP", 258);
   // Until the lists are closed, the older FREQ list is the one on disk.
