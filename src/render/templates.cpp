@@ -165,16 +165,16 @@ void WriteAreaTotals(ListKind list) {
   WriteAreaLine(list, TotalsLine(AreaFilesFor(list), AreaBytesFor(list)));
 }
 
-// The formatted value of "@(kind width[,fill])": `spec` is the text between
+// The formatted value of "@(kind width[,fill])": `form` is the text between
 // the kind letter and ")" as the upper-case working copy has it.
-std::string FormatMacroValue(char kind, std::string_view spec, std::string_view value) {
-  std::string_view width_text = spec;
+std::string FormatMacroValue(char kind, std::string_view form, std::string_view value) {
+  std::string_view width_text = form;
   // A comma with nothing after it fills with blanks, as no comma does.
   char fill = ' ';
-  size_t comma = spec.find(',');
+  size_t comma = form.find(',');
   if (comma != std::string_view::npos) {
-    width_text = spec.substr(0, comma);
-    if (comma + 1 < spec.size()) fill = spec[comma + 1];
+    width_text = form.substr(0, comma);
+    if (comma + 1 < form.size()) fill = form[comma + 1];
   }
   int32_t width = TextToLong(width_text);
   if (width < 0) width = 0;
