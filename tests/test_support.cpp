@@ -2,6 +2,7 @@
 #include "test_support.h"
 
 #include "console/screen.h"
+#include "driver/exit_procedure.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -132,6 +133,15 @@ RunResult RunTarvelBinary(const fs::path& cwd, const std::vector<std::string>& a
   waitpid(pid, &status, 0);
   result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+EndedWith EndOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const RunEnded& ended) {
+    return EndedWith{ended.Code, ended.OsError};
+  }
+  return {};
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {

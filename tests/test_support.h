@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -43,6 +44,15 @@ struct RunResult {
 /// output is a pipe, so the program writes plain lines.
 RunResult RunTarvelBinary(const std::filesystem::path& cwd, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env = {});
+
+/// How an operation ended the run (Code 0 when it returned normally).
+struct EndedWith {
+  int Code = 0;
+  int OsError = 0;
+};
+EndedWith EndOf(const std::function<void()>& operation);
+/// The exit code an operation ended the run with, 0 when it returned.
+inline int CodeOf(const std::function<void()>& operation) { return EndOf(operation).Code; }
 
 /// Sets an environment variable for the life of the object (a null value
 /// removes it); the earlier value comes back at the end.

@@ -347,14 +347,7 @@ TEST_F(PacketTest, KeepsTheSubjectWithinItsField) {
   EXPECT_EQ(std::string(59, 'S') + " (Part 1000)", packet.Messages[999].Subject);
 }
 
-int CodeOf(void (*operation)()) {
-  try {
-    operation();
-  } catch (const RunEnded& e) {
-    return e.Code;
-  }
-  return 0;
-}
+using testing::CodeOf;
 
 TEST_F(PacketTest, ReportsAPacketThatCannotBeCreated) {
   Config.PKTPATH = dir_ / "no-such-dir" + "/";

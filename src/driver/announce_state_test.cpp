@@ -39,14 +39,7 @@ class AnnounceStateTest : public ::testing::Test {
   ScratchDir dir_;
 };
 
-int CodeOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const RunEnded& e) {
-    return e.Code;
-  }
-  return 0;
-}
+using testing::CodeOf;
 
 TEST_F(AnnounceStateTest, ReadsTheEntryOfThisConfiguration) {
   struct Case {

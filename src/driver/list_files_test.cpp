@@ -23,14 +23,7 @@ using testing::PathExists;
 using testing::ReadFileBytes;
 using testing::ScratchDir;
 
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunEnded& ended) {
-    return ended.Code;
-  }
-  return 0;
-}
+using testing::CodeOf;
 
 // Drive C is a scratch directory holding C:\BBS; the clock is fixed.
 class ListFilesTest : public ::testing::Test {

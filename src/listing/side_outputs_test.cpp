@@ -21,14 +21,7 @@ using testing::PathExists;
 using testing::ReadFileBytes;
 using testing::ScratchDir;
 
-int CodeOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const RunEnded& e) {
-    return e.Code;
-  }
-  return 0;
-}
+using testing::CodeOf;
 
 class SideOutputsTest : public ::testing::Test {
  protected:

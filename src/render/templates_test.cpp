@@ -21,14 +21,7 @@ using testing::ScratchDir;
 
 std::string R(char c, size_t n) { return std::string(n, c); }
 
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunEnded& ended) {
-    return ended.Code;
-  }
-  return 0;
-}
+using testing::CodeOf;
 
 // Both lists and both part files open in a scratch directory, the clock fixed.
 class ListOutputTest : public ::testing::Test {
