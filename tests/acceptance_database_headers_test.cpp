@@ -1,0 +1,468 @@
+// acceptance_database_headers_test.cpp -- The real binary on RemoteAccess file databases and on area header blocks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "util/bytes.h"
+
+namespace tarvel {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+std::string S(size_t n, char c = ' ') { return std::string(n, c); }
+
+Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string PadR(std::string s, size_t n) {
+  if (s.size() < n) s += S(n - s.size());
+  return s;
+}
+std::string PadL(const std::string& s, size_t n) { return s.size() < n ? S(n - s.size()) + s : s; }
+std::string Mid(const std::string& s, size_t n) {
+  if (s.size() > n) return s.substr((s.size() - n) / 2, n);
+  const size_t before = (n - s.size()) / 2;
+  return S(before) + s + S(n - s.size() - before);
+}
+std::string Join(const Lines& lines, const std::string& end) {
+  std::string out;
+  for (const std::string& l : lines) out += l + end;
+  return out;
+}
+
+// Every run happens on Monday, 20 March 1995, at noon.
+constexpr const char* kNow = "1995-03-20 12:00:00";
+constexpr uint32_t kNowStamp = (9209u * 86400u) + 12u * 3600u;  // 9209 days after 1 January 1970
+
+std::string Hex8(uint32_t v) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (int shift = 28; shift >= 0; shift -= 4) out += digits[(v >> shift) & 15];
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Lists as the spectator sees them.
+
+Lines Heading(bool all) {
+  return {"\xD5" + S(77, '\xCD') + "\xB8",
+          "\xB3" + Mid(std::string(all ? "Allfiles" : "Newfiles") + " listing for Quillmark Development!", 77) + "\xB3",
+          "\xB3" + S(11) + "Created by Tarvel/2 2.00b8 on Mon 20 Mar 95 at 12:00:00" + S(11) + "\xB3",
+          "\xD4" + S(77, '\xCD') + "\xBE", ""};
+}
+
+std::string Shade(size_t n, bool up) {
+  return up ? S(n, '\xB0') + S(n, '\xB1') + S(n, '\xB2') + S(n, '\xDB')
+            : S(n, '\xDB') + S(n, '\xB2') + S(n, '\xB1') + S(n, '\xB0');
+}
+
+// The built-in area headers of the lists (TYPEOFAREAHEADER 0/1, 2 and 3).
+Lines LayoutA(const std::string& name) {
+  return {"\xDA" + S(77, '\xC4') + "\xBF",
+          "\xB3 " + Shade(4, true) + "  " + Mid(name.substr(0, 39), 39) + "  " + Shade(4, false) + " \xB3",
+          "\xC0" + S(77, '\xC4') + "\xD9", ""};
+}
+Lines LayoutB(const std::string& name) {
+  return {"\xD5" + S(18, '\xCD') + "\xD1" + S(38, '\xCD') + "\xD1" + S(19, '\xCD') + "\xB8",
+          "\xB3" + S(4) + Shade(3, true) + "  \xB3" + Mid(name.substr(0, 38), 38) + "\xB3  " + Shade(3, false) + S(5) +
+              "\xB3",
+          "\xC6" + S(11, '\xCD') + "\xD1" + S(6, '\xCD') + "\xCF\xD1" + S(10, '\xCD') + "\xD1" + S(26, '\xCD') + "\xCF" +
+              S(19, '\xCD') + "\xB5",
+          "\xB3 File Name \xB3  Size \xB3  Date    \xB3  Description" + S(33) + "\xB3",
+          "\xD4" + S(11, '\xCD') + "\xCF" + S(7, '\xCD') + "\xCF" + S(10, '\xCD') + "\xCF" + S(46, '\xCD') + "\xBE", ""};
+}
+Lines LayoutC(int number, const std::string& name, int level, const std::string& counts) {
+  return {"\xD5" + S(7, '\xCD') + "\xD1" + S(69, '\xCD') + "\xB8",
+          "\xB3 #" + PadR(std::to_string(number), 5) + "\xB3" + Mid(name, 48) + "Access Level : " +
+              PadR(std::to_string(level), 6) + "\xB3",
+          "\xC3" + S(7, '\xC4') + "\xC1" + S(14, '\xC4') + "\xC2" + S(31, '\xC4') + "\xC2" + S(22, '\xC4') + "\xB4",
+          "\xB3 " + Shade(5, true) + " \xB3" + Mid(counts, 31) + "\xB3 " + Shade(5, false) + " \xB3",
+          "\xD4" + S(22, '\xCD') + "\xCF" + S(31, '\xCD') + "\xCF" + S(22, '\xCD') + "\xBE", ""};
+}
+Lines LayoutD(const std::string& text) {
+  return {"", "\xD5" + S(77, '\xCD') + "\xB8", "\xB3" + Mid(text, 77) + "\xB3", "\xD4" + S(77, '\xCD') + "\xBE"};
+}
+Lines Totals(const std::string& line) { return {"", line}; }
+
+std::string Entry(const std::string& name, long size, const std::string& date, bool fresh, const std::string& desc) {
+  return PadR(name, 12) + PadL(std::to_string(size), 8) + " " + date + (fresh ? "* " : "  ") + desc;
+}
+std::string Missing(const std::string& name, const std::string& desc) { return PadR(name, 12) + Mid("<MISSING>", 22) + desc; }
+std::string Cont(const std::string& text) { return S(34) + text; }
+
+/// A whole list: heading, the areas, the end with the built-in totals line.
+std::string List(bool all, const Lines& body, const std::string& totals) {
+  return testing::CrLf(Heading(all) + body + Totals(totals));
+}
+
+// ---------------------------------------------------------------------------
+// The header blocks written into the areas' own file lists.
+
+Lines Block(int type, int number, const std::string& name, int level, long bytes, int files) {
+  if (type == 1)
+    return {" \xDA" + S(76, '\xC4') + "\xBF",
+            " \xB3 " + Shade(4, true) + " " + Mid(name, 40) + " " + Shade(4, false) + " \xB3",
+            " \xC0" + S(76, '\xC4') + "\xD9"};
+  if (type == 2)
+    return {" \xD5" + S(18, '\xCD') + "\xD1" + S(37, '\xCD') + "\xD1" + S(19, '\xCD') + "\xB8",
+            " \xB3" + S(4) + Shade(3, true) + "  \xB3" + Mid(name, 37) + "\xB3  " + Shade(3, false) + S(5) + "\xB3",
+            " \xC6" + S(11, '\xCD') + "\xD1" + S(6, '\xCD') + "\xCF\xD1" + S(10, '\xCD') + "\xD1" + S(25, '\xCD') +
+                "\xCF" + S(19, '\xCD') + "\xB5",
+            " \xB3 File Name \xB3  Size \xB3  Date    \xB3  Description" + S(32) + "\xB3",
+            " \xD4" + S(11, '\xCD') + "\xCF" + S(7, '\xCD') + "\xCF" + S(10, '\xCD') + "\xCF" + S(45, '\xCD') + "\xBE"};
+  const std::string counts = std::to_string(bytes / 1024) + " KBytes in " + std::to_string(files) + " Files";
+  return {" \xD5" + S(7, '\xCD') + "\xD1" + S(68, '\xCD') + "\xB8",
+          " \xB3 #" + PadR(std::to_string(number), 5) + "\xB3" + Mid(name, 47) + "Access Level : " +
+              PadR(std::to_string(level), 6) + "\xB3",
+          " \xC3" + S(7, '\xC4') + "\xC1" + S(14, '\xC4') + "\xC2" + S(30, '\xC4') + "\xC2" + S(22, '\xC4') + "\xB4",
+          " \xB3 " + Shade(5, true) + " \xB3" + Mid(counts, 30) + "\xB3 " + Shade(5, false) + " \xB3",
+          " \xD4" + S(22, '\xCD') + "\xCF" + S(30, '\xCD') + "\xCF" + S(22, '\xCD') + "\xBE"};
+}
+
+// ---------------------------------------------------------------------------
+// The RemoteAccess files, field by field.
+
+uint32_t PackedDate(int y, int mo, int d, int h = 12, int mi = 0, int s = 0) {
+  return (uint32_t((y - 1980) << 9 | mo << 5 | d) << 16) | uint32_t(h << 11 | mi << 5 | s / 2);
+}
+
+void PadTo(std::string& out, size_t at) { out.append(at - out.size(), '\0'); }
+
+/// One 168-byte FILES.RA record of RemoteAccess 2.x.
+std::string RaArea(const std::string& name, const std::string& path, uint16_t level) {
+  std::string r;
+  AppendLong(r, 0);
+  AppendPascal(r, name, 41);  // offset 4
+  AppendPascal(r, path, 64);  // offset 46
+  AppendWord(r, 0);           // offset 111: primary group
+  AppendByte(r, 0);           // offset 113: attributes
+  PadTo(r, 128);
+  AppendWord(r, level);
+  PadTo(r, 168);
+  return r;
+}
+
+struct Rec {
+  std::string name;  // empty: a comment record
+  int32_t size = 0;
+  uint32_t date = 0;
+  uint16_t count = 0;
+  uint8_t attr = 0;
+  std::string text;  // the record's text, a zero byte is added behind it
+  int32_t pos = -1;  // text position; -1: where the text is stored
+};
+
+/// One 194-byte header record.
+std::string HdrRecord(const Rec& r, int32_t pos) {
+  std::string out;
+  AppendPascal(out, r.name, 12);
+  AppendLong(out, uint32_t(r.size));  // offset 13
+  PadTo(out, 61);
+  AppendLong(out, r.date);
+  PadTo(out, 69);
+  AppendWord(out, r.count);
+  AppendByte(out, r.attr);  // offset 71
+  PadTo(out, 170);
+  AppendLong(out, uint32_t(pos));
+  PadTo(out, 194);
+  return out;
+}
+
+struct Database {
+  std::string hdr, txt;
+};
+Database MakeDatabase(const std::vector<Rec>& recs, std::string txt = {}) {
+  Database db{{}, std::move(txt)};
+  for (const Rec& r : recs) {
+    const int32_t at = int32_t(db.txt.size());
+    db.txt += r.text + std::string(1, '\0');
+    db.hdr += HdrRecord(r, r.pos < 0 ? at : r.pos);
+  }
+  return db;
+}
+
+/// A RemoteAccess 2.00 BBS in a scratch directory that is drive C:; the file
+/// database lies in C:\FDB, the lists go to C:\OUT.
+struct Tree {
+  testing::ScratchDir root;
+  std::string ra;
+
+  Tree() {
+    for (const char* d : {"BBS", "OUT", "PKT", "FDB/HDR", "FDB/TXT", "FILES/A", "FILES/B"}) root.MakeDir(d);
+  }
+  void Area(int number, const std::string& name, uint16_t level, const Database& db,
+            const std::string& path = "C:\\FILES\\A") {
+    ra += RaArea(name, path, level);
+    root.Write("FDB/HDR/FDB" + std::to_string(number) + ".HDR", db.hdr);
+    root.Write("FDB/TXT/FDB" + std::to_string(number) + ".TXT", db.txt);
+  }
+  testing::RunResult Run(const Lines& config, bool lists = true) {
+    root.Write("BBS/FILES.RA", ra);
+    Lines ctl = {"BBS REMOTEACCESS200", "BBSPATH C:\\BBS", "FILEBASEPATH C:\\FDB", "NEWDAYS 10"};
+    if (lists) ctl = ctl + Lines{"ALLFILE C:\\OUT\\ALLFILES", "NEWFILE C:\\OUT\\NEWFILES"};
+    root.Write("TARVEL.CTL", testing::CrLf(ctl + config));
+    return testing::RunTarvelBinary(root.Path(), {},
+                                    {{"TARVEL_NOW", kNow},
+                                     {"TARVEL_DRIVE_C", root.Path().string()},
+                                     {"TARVEL_STATE_DIR", root.Path().string()}});
+  }
+  std::string Read(const std::string& rel) const { return testing::ReadFileBytes(root / rel); }
+  std::string All() const { return Read("OUT/ALLFILES.LST"); }
+  std::string New() const { return Read("OUT/NEWFILES.LST"); }
+  std::vector<std::string> Names(const std::string& dir) const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(root / dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+#define EXPECT_RUN_OK(result) ASSERT_EQ((result).Status, 0) << (result).Output
+
+// ---------------------------------------------------------------------------
+
+// The records of a file database: present, new, missing, passed over,
+// comment records, empty texts and texts beyond the text file.
+TEST(AcceptanceFileDatabase, RecordsBecomeListEntries) {
+  const std::vector<Rec> recs = {
+      {"UTILS.ZIP", 123456, PackedDate(1995, 3, 5), 0, 0, "Tools for all\r\nSecond line\r\n"},
+      {"HIDDEN.ZIP", 999, PackedDate(1995, 3, 19), 0, 0x02, "Never shown"},
+      {"DELETED.ZIP", 999, PackedDate(1995, 3, 19), 0, 0x01, "Never shown either"},
+      {"NEW.ZIP", 50, PackedDate(1995, 3, 18), 0, 0, "Fresh\r\n\r\nAfter the gap"},
+      {"GONE.ZIP", 777, PackedDate(1995, 3, 19), 0, 0x20, "Gone away\r\ngone more"},
+      {"", 0, 0, 0, 0, "-- A comment --\r\n  indented comment"},
+      {"EMPTY.ZIP", 7, PackedDate(1995, 1, 2), 0, 0, ""},
+      {"FUTURE.ZIP", 9, PackedDate(1995, 4, 1), 0, 0, "Tomorrow's file", 100000},
+      {"lower.zip", 11, PackedDate(2005, 7, 8, 23, 59, 58), 0, 0, "Lower case name"},
+  };
+  const std::string utils = Entry("UTILS.ZIP", 123456, "05-Mar-1995", false, "Tools for all");
+  const Lines fresh = {Entry("NEW.ZIP", 50, "18-Mar-1995", true, "Fresh"), Cont(""), Cont("After the gap")};
+  const Lines missing = {Missing("GONE.ZIP", "Gone away"), Cont("gone more")};
+  const Lines comment = {"-- A comment --", "  indented comment"};
+  const std::string empty = Entry("EMPTY.ZIP", 7, "02-Jan-1995", false, "");
+  const std::string future = Entry("FUTURE.ZIP", 9, "01-Apr-1995", true, "");
+  const std::string lower = Entry("LOWER.ZIP", 11, "08-Jul-2005", true, "Lower case name");
+  const Lines new_entries = fresh + Lines{future, lower};
+  struct Case {
+    Lines config;
+    Lines all;
+  };
+  const Case cases[] = {
+      {{}, Lines{utils, Cont("Second line")} + fresh + missing + comment + Lines{empty, future, lower}},
+      {{"KILLMISS"}, Lines{utils, Cont("Second line")} + fresh + comment + Lines{empty, future, lower}},
+      {{"KILLTEXT"}, Lines{utils, Cont("Second line")} + fresh + missing + Lines{empty, future, lower}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config.empty() ? "plain" : c.config[0]);
+    Tree t;
+    t.Area(1, "Database Area", 20, MakeDatabase(recs));
+    const auto r = t.Run(c.config);
+    EXPECT_RUN_OK(r);
+    // The present files count: 123456 + 50 + 7 + 9 + 11 bytes in 5 files.
+    EXPECT_EQ(t.All(), List(true, LayoutA("Database Area") + c.all + Totals("5 Files, 0.1 MegaBytes") + Lines{""},
+                            "5 Files, 0.1 MegaBytes"));
+    EXPECT_EQ(t.New(), List(false, LayoutA("Database Area") + new_entries + Totals("3 Files, 0.0 MegaBytes") + Lines{""},
+                            "3 Files, 0.0 MegaBytes"));
+  }
+}
+
+
+// Descriptions are cut at the wrap width (46 with WRAP 79 and FILEDATE 0),
+// at the last blank that fits or, without one, after 46 characters; comment
+// texts are cut at WRAP characters without looking for blanks.
+TEST(AcceptanceFileDatabase, DescriptionsAndCommentsWrap) {
+  std::string word;
+  for (int i = 0; i < 300; ++i) word += char('A' + i % 26);
+  Lines word_lines;
+  for (size_t at = 0; at < word.size(); at += 46) word_lines.push_back(word.substr(at, 46));
+  const std::string comment79 = S(40, 'c') + " " + S(38, 'd');
+  const std::string comment100 = S(100, 'e');
+  struct Case {
+    const char* what;
+    Rec rec;
+    Lines all;
+  };
+  const std::string p = PadR("W.ZIP", 12) + PadL("5", 8) + " 05-Mar-1995  ";
+  const Case cases[] = {
+      {"long word", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, word},
+       Lines{p + word_lines[0]} + Lines{Cont(word_lines[1]), Cont(word_lines[2]), Cont(word_lines[3]),
+                                        Cont(word_lines[4]), Cont(word_lines[5]), Cont(word_lines[6])}},
+      {"cut at the last blank", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, S(40, 'x') + " " + S(10, 'y') + " z"},
+       {p + S(40, 'x') + " ", Cont(S(10, 'y') + " z")}},
+      {"blank at the wrap width", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, S(45, 'x') + " tail"},
+       {p + S(45, 'x') + " ", Cont("tail")}},
+      {"one blank first", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, " " + S(60, 'q')},
+       {p + " ", Cont(S(46, 'q')), Cont(S(14, 'q'))}},
+      {"lines and wraps", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, "short\r\n" + S(50, 'k') + "\r\n\r\nend\r\n"},
+       {p + "short", Cont(S(46, 'k')), Cont("kkkk"), Cont(""), Cont("end")}},
+      {"only blanks after the last line", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, "one\r\n   "},
+       {p + "one"}},
+      {"comment of WRAP characters", {"", 0, 0, 0, 0, comment79}, {comment79}},
+      {"long comment", {"", 0, 0, 0, 0, comment100 + "\r\nnext"}, {S(79, 'e'), S(21, 'e'), "next"}},
+      {"empty comment", {"", 0, 0, 0, 0, ""}, {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree t;
+    t.Area(1, "Wrap", 1, MakeDatabase({c.rec}));
+    const auto r = t.Run({});
+    EXPECT_RUN_OK(r);
+    const std::string totals = c.rec.name.empty() ? "0 Files, 0.0 MegaBytes" : "1 Files, 0.0 MegaBytes";
+    EXPECT_EQ(t.All(), List(true, LayoutA("Wrap") + c.all + Totals(totals) + Lines{""}, totals));
+  }
+}
+
+// With ADDDWNLDCOUNTER and both markers the record's download count opens
+// the first description line; a description that starts with a BOXCHAR
+// character keeps its later lines under the first one. The top-downloads
+// table gets the first line without the counter field.
+TEST(AcceptanceFileDatabase, DownloadCountersBoxesAndTopDownloads) {
+  const std::vector<Rec> recs = {
+      {"SEVEN.ZIP", 10, PackedDate(1995, 3, 1), 7, 0, "Seven downloads\r\nsecond line"},
+      {"BOXED.ZIP", 20, PackedDate(1995, 3, 1), 1234, 0, "#box top\r\n#box bottom " + S(40, 'w') + " x"},
+      {"NONE.ZIP", 30, PackedDate(1995, 3, 1), 0, 0, ""},
+      {"GONE.ZIP", 0, PackedDate(1995, 3, 1), 9, 0x20, "gone but offered"},
+  };
+  struct Case {
+    Lines config;
+    Lines all;
+  };
+  const std::string date = "01-Mar-1995  ";
+  const auto prefix = [&](const char* name, long size) { return PadR(name, 12) + PadL(std::to_string(size), 8) + " " + date; };
+  const Case cases[] = {
+      {{"LENGTHDWNLDCOUNTER 2"},
+       {prefix("SEVEN.ZIP", 10) + "[07] Seven downloads", Cont("second line"), prefix("BOXED.ZIP", 20) + "[1234] #box top",
+        Cont(S(5) + "#box bottom "), Cont(S(5) + S(40, 'w') + " "), Cont(S(5) + "x"), prefix("NONE.ZIP", 30) + "[00] ",
+        Missing("GONE.ZIP", "[09] gone but offered")}},
+      {{"LENGTHDWNLDCOUNTER 3", "FILLSPACEDWNLDCOUNTER"},
+       {prefix("SEVEN.ZIP", 10) + "[  7] Seven downloads", Cont("second line"),
+        // The indent's own blanks are the last blanks that fit once 40 w follow it.
+        prefix("BOXED.ZIP", 20) + "[1234] #box top", Cont(S(6) + "#box bottom "), Cont(S(6)), Cont(S(6)), Cont(S(6)),
+        Cont(S(6) + S(40, 'w') + " x"), prefix("NONE.ZIP", 30) + "[  0] ", Missing("GONE.ZIP", "[  9] gone but offered")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config.back());
+    Tree t;
+    t.Area(1, "Counted", 1, MakeDatabase(recs));
+    const auto r = t.Run(c.config + Lines{"ADDDWNLDCOUNTER", "BEGDWNLDCOUNTER [", "ENDDWNLDCOUNTER ]", "BOXCHAR #",
+                                          "TOPFILES 3", "TOPDOWNLOAD C:\\OUT\\TOP"});
+    EXPECT_RUN_OK(r);
+    EXPECT_EQ(t.All(), List(true, LayoutA("Counted") + c.all + Totals("3 Files, 0.0 MegaBytes") + Lines{""},
+                            "3 Files, 0.0 MegaBytes"));
+    const std::string top = t.Read("OUT/TOP.ASC");
+    const auto row = [](int rank, const char* name, int count, const std::string& desc) {
+      return PadL(std::to_string(rank), 4) + " \xB3 " + PadR(name, 13) + "\xB3" + PadL(std::to_string(count), 5) +
+             " \xB3 " + desc + "\r\n";
+    };
+    const std::string rows = row(1, "BOXED.ZIP", 1234, "#box top") + row(2, "GONE.ZIP", 9, "gone but offered") +
+                             row(3, "SEVEN.ZIP", 7, "Seven downloads");
+    EXPECT_NE(top.find(rows), std::string::npos) << top;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The announcement packet of a file-database area.
+
+struct Address {
+  uint16_t zone, net, node, point;
+};
+constexpr Address kFrom{2, 280, 100, 0};
+constexpr Address kTo{2, 280, 1, 0};
+
+std::string PacketHeader() {
+  std::string h;
+  for (uint16_t w : {kFrom.node, kTo.node, uint16_t(1995), uint16_t(2), uint16_t(20), uint16_t(12), uint16_t(0),
+                     uint16_t(0), uint16_t(0), uint16_t(2), kFrom.net, kTo.net})
+    AppendWord(h, w);
+  AppendByte(h, 0);
+  AppendByte(h, 1);
+  h += S(8, '\0');
+  for (uint16_t w : {kFrom.zone, kTo.zone, uint16_t(0)}) AppendWord(h, w);
+  h += std::string("\x00\x01", 2);
+  AppendByte(h, 0);
+  AppendByte(h, 0);
+  AppendWord(h, 1);
+  for (uint16_t w : {kFrom.zone, kTo.zone, kFrom.point, kTo.point}) AppendWord(h, w);
+  AppendLong(h, 1);
+  return h;
+}
+
+std::string MessageHeader(int part) {
+  std::string m;
+  for (uint16_t w : {uint16_t(2), kFrom.node, kTo.node, kFrom.net, kTo.net, uint16_t(0), uint16_t(0)}) AppendWord(m, w);
+  m += std::string("20 Mar 95  12:00:00") + '\0' + "All" + '\0' + "Tarvel" + '\0' + "New files (Part " +
+       std::to_string(part) + ")" + '\0';
+  // Each message gets its own serial, counting on from the run's timestamp.
+  std::string serial = Hex8(kNowStamp + uint32_t(part - 1));
+  for (char& ch : serial) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  m += "AREA:FILES\r\x01MSGID: 2:280/100.0 " + serial + "\r\x01PID: Tarvel 2.00b8\r";
+  return m;
+}
+
+const std::string kOrigin = " * Origin: Tarvel, the BEST Allfile/Newfile generator! (2:280/100)\r";
+const std::string kDashes = S(66, '-') + "\r";
+
+std::string SplitText(int next_part) {
+  return "[Continued in next message]\r--- Tarvel/2 2.00b8\r" + kOrigin + std::string(1, '\0') +
+         MessageHeader(next_part) + "\r[Continued from previous message]\r";
+}
+
+std::string PacketOf(const Tree& t) {
+  std::string found;
+  for (const std::string& name : t.Names("PKT"))
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".PKT") found = t.Read("PKT/" + name);
+  return found;
+}
+
+// Files dated at or after the announce-since moment (now - 14 days) are
+// announced with every description line, empty ones included; missing and
+// older files are not. A split in a file-database area uses the tear line
+// "--- Tarvel/2 2.00b8".
+TEST(AcceptanceFileDatabase, NewFilesAreAnnouncedInThePacket) {
+  const std::vector<Rec> recs = {
+      {"EDGE.ZIP", 1000, PackedDate(1995, 3, 6, 12, 0, 0), 0, 0, "Exactly at the edge"},
+      {"EARLY.ZIP", 2000, PackedDate(1995, 3, 6, 11, 59, 58), 0, 0, "Two seconds too early"},
+      {"GONE.ZIP", 3000, PackedDate(1995, 3, 19), 0, 0x20, "Missing, never announced"},
+      {"", 0, 0, 0, 0, "A comment is not announced"},
+      {"HIDDEN.ZIP", 4000, PackedDate(1995, 3, 19), 0, 0x02, "Passed over"},
+      {"MANY.ZIP", 50, PackedDate(1995, 3, 19), 0, 0, "First line\r\n\r\nthird " + S(50, 'm')},
+  };
+  const std::string edge = " " + PadR("EDGE.ZIP", 12) + PadL("1000", 8) + " Exactly at the edge\r";
+  const std::string many = " " + PadR("MANY.ZIP", 12) + PadL("50", 8) + " First line\r" + S(22) + "\r" + S(22) +
+                           "third \r" + S(22) + S(46, 'm') + "\r" + S(22) + "mmmm\r";
+  const std::string opening =
+      "\rToday, Monday    20-03-1995, Quillmark Development! received the following files :\r\r";
+  const std::string heading = "Database Area\r" + kDashes;
+  const std::string footer = kDashes + PadL("1050", 21) + " Bytes in 2 File(s)\r\r";
+  const std::string end = " Totals of 1050 Bytes in 2 File(s)\r--- Tarvel/2 2.00b8\r" + kOrigin + std::string(3, '\0');
+  struct Case {
+    const char* size;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"16", MessageHeader(1) + opening + heading + edge + many + footer + end},
+      {"0", MessageHeader(1) + opening + SplitText(2) + heading + edge + SplitText(3) + many + footer + end},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("MAXMESSAGESIZE ") + c.size);
+    Tree t;
+    t.Area(1, "Database Area", 1, MakeDatabase(recs));
+    const auto r = t.Run({"PKTPATH C:\\PKT", "AREATAG FILES", "FROMADDR 2:280/100", "TOADDR 2:280/1",
+                          "FROMNAME Tarvel", "TONAME All", "SUBJECT New files", std::string("MAXMESSAGESIZE ") + c.size});
+    EXPECT_RUN_OK(r);
+    EXPECT_EQ(t.Names("PKT"), Lines{Hex8(kNowStamp) + ".PKT"});
+    EXPECT_EQ(PacketOf(t), PacketHeader() + c.text);
+  }
+}
+
+}  // namespace
+}  // namespace tarvel
