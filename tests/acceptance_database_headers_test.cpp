@@ -185,7 +185,7 @@ Database MakeDatabase(const std::vector<Rec>& recs, std::string txt = {}) {
   for (const Rec& r : recs) {
     const int32_t at = int32_t(db.txt.size());
     db.txt += r.text + std::string(1, '\0');
-    db.hdr += HdrRecord(r, r.pos < 0 ? at : r.pos);
+    db.hdr += HdrRecord(r, r.pos == -1 ? at : r.pos);
   }
   return db;
 }
@@ -705,6 +705,83 @@ TEST(AcceptanceHeaderBlock, NoBlockWithoutAddHeaderOrType) {
     EXPECT_EQ(d.Read("FDB/HDR/FDB1.HDR"), db.hdr);
     EXPECT_EQ(d.Read("FDB/TXT/FDB1.TXT"), db.txt);
   }
+}
+
+// A description longer than one 32000-byte block goes on with the next
+// block (here a CR LF pair straddles the boundary); a comment text is read
+// up to 31999 bytes. Damaged records (a text position before the file, a
+// name length above 12, a stray tail shorter than a record) are listed
+// without harm.
+TEST(AcceptanceFileDatabase, LongTextsAndDamagedRecords) {
+  std::string big = "X";
+  Lines big_lines;
+  for (int i = 0; i < 1000; ++i) {
+    big += S(38, char('a' + i % 26)) + "\r\n";  // the CR of line 800 is byte 31999
+    big_lines.push_back(i == 0 ? "X" + S(38, 'a') : Cont(S(38, char('a' + i % 26))));
+  }
+  std::string comment;
+  Lines comment_lines;
+  for (int i = 0; i < 460; ++i) {
+    comment += S(70, char('a' + i % 26)) + "\r\n";
+    if (i < 444) comment_lines.push_back(S(70, char('a' + i % 26)));
+  }
+  comment_lines.push_back(S(31, 'c'));  // 444 lines of 72 bytes, then 31 of the 31999 bytes
+  Database db = MakeDatabase({{"BIG.ZIP", 5, PackedDate(1995, 3, 1), 0, 0, big},
+                              {"NEG.ZIP", 6, PackedDate(1995, 3, 1), 0, 0, "before the file", -5},
+                              {"", 0, 0, 0, 0, comment},
+                              {"ABCDEFGHIJKLMNOP", 7, PackedDate(1995, 3, 1), 0, 0, "long name"}});
+  db.hdr[3 * 194] = char(200);  // the name's length byte
+  db.hdr += S(100, 'Z');
+  Tree t;
+  t.Area(1, "Long", 12, db);
+  EXPECT_RUN_OK(t.Run({}));
+  const std::string prefix = " 01-Mar-1995  ";
+  big_lines[0] = PadR("BIG.ZIP", 12) + PadL("5", 8) + prefix + big_lines[0];
+  EXPECT_EQ(t.All(), List(true,
+                          LayoutA("Long") + big_lines + Lines{PadR("NEG.ZIP", 12) + PadL("6", 8) + prefix} +
+                              comment_lines + Lines{"ABCDEFGHIJKL" + PadL("7", 8) + prefix + "long name"} +
+                              Totals("3 Files, 0.0 MegaBytes") + Lines{""},
+                          "3 Files, 0.0 MegaBytes"));
+}
+
+// Area totals start afresh in every area: an area whose records are all
+// passed over still gets its area header and a tail of 0 files; areas
+// without both database files or without a directory stay out of the lists.
+TEST(AcceptanceFileDatabase, AreasOfTheDatabase) {
+  Tree t;
+  t.Area(1, "First", 1, MakeDatabase({{"ONE.ZIP", 4096, PackedDate(1995, 3, 19), 0, 0, "One"}}));
+  t.Area(2, "Passed Over", 2, MakeDatabase({{"DEL.ZIP", 10, PackedDate(1995, 3, 19), 0, 0x01, "Deleted"}}));
+  t.Area(3, "Empty Header", 3, Database{"", "text"});
+  t.Area(4, "No Text", 4, MakeDatabase({{"X.ZIP", 1, PackedDate(1995, 3, 19), 0, 0, "x"}}));
+  fs::remove(t.root / "FDB/TXT/FDB4.TXT");
+  t.Area(5, "No Dir", 5, MakeDatabase({{"Y.ZIP", 1, PackedDate(1995, 3, 19), 0, 0, "y"}}), "C:\\FILES\\NONE");
+  t.Area(6, "Last", 6, MakeDatabase({{"SIX.ZIP", 2048, PackedDate(1995, 1, 1), 0, 0, "Six"}}), "C:\\FILES\\B");
+  const auto r = t.Run({"TYPEOFAREAHEADER 3"});
+  EXPECT_RUN_OK(r);
+  EXPECT_NE(r.Output.find("    3 - " + PadR("Empty Header", 40) + "-- No List --"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("    4 - " + PadR("No Text", 40) + "-- No List --"), std::string::npos);
+  EXPECT_NE(r.Output.find("    5 - " + PadR("No Dir", 40) + "-- No Path --"), std::string::npos);
+  EXPECT_EQ(t.All(), List(true,
+                          LayoutC(1, "First", 1, "4 KBytes in 1 Files") +
+                              Lines{Entry("ONE.ZIP", 4096, "19-Mar-1995", true, "One"), ""} +
+                              LayoutC(2, "Passed Over", 2, "0 KBytes in 0 Files") + Lines{""} +
+                              LayoutC(6, "Last", 6, "2 KBytes in 1 Files") +
+                              Lines{Entry("SIX.ZIP", 2048, "01-Jan-1995", false, "Six"), ""},
+                          "2 Files, 0.0 MegaBytes"));
+  EXPECT_EQ(t.New(), List(false,
+                          LayoutC(1, "First", 1, "4 KBytes in 1 Files") +
+                              Lines{Entry("ONE.ZIP", 4096, "19-Mar-1995", true, "One"), ""},
+                          "1 Files, 0.0 MegaBytes"));
+}
+
+// A block whose first line is right but whose other lines are not is not
+// overwritten by the refresh: the area's list keeps every byte.
+TEST(AcceptanceHeaderBlock, DamagedBlockThreeIsLeftAlone) {
+  Tree t;
+  const Lines files_bbs = Lines{Block(3, 1, "Damaged", 12, 3548, 2)[0]} + kFilesBbs + Lines{"A", "B", "C"};
+  FilesBbsArea(t, "Damaged", 12, files_bbs);
+  EXPECT_RUN_OK(t.Run({"ADDHEADER", "TYPEOFAREAHEADER 3"}));
+  EXPECT_EQ(t.Read("FILES/A/FILES.BBS"), testing::CrLf(files_bbs));
 }
 
 }  // namespace
