@@ -340,12 +340,14 @@ TEST(AcceptanceOverviewReport, AreaOutOfTheListsStillGetsItsRow) {
   b.File("A2/TWO.ZIP", 2048);
   b.Area("A3", "Skipped", {"SKIP.ZIP     three"});
   b.File("A3/SKIP.ZIP", 2048);
+  b.Area("A4", "Empty list", {});
   const auto r = b.Run({"AREAOVERVIEW C:\\OUT\\OV", "ALLFILE C:\\OUT\\ALLFILES", "EXCLAREA 2", "EXCL 3"});
   ASSERT_EQ(r.Status, 0) << r.Output;
   const std::string all = testing::ReadFileBytes(b.Out("ALLFILES.LST"));
   EXPECT_NE(all.find("ONE.ZIP"), std::string::npos);
   EXPECT_EQ(all.find("TWO.ZIP"), std::string::npos);
-  ExpectReport(b.Out("OV"), OverviewHead() + Lines{OverviewRow("Listed", "4", "1"), OverviewRow("Only announced", "2", "1")} +
+  ExpectReport(b.Out("OV"), OverviewHead() + Lines{OverviewRow("Listed", "4", "1"), OverviewRow("Only announced", "2", "1"),
+                                      OverviewRow("Empty list", "0", "0")} +
                                 OverviewEnd("0", "2", b.Copyright("OV")));
 }
 
@@ -362,10 +364,15 @@ TEST(AcceptanceOverviewReport, FilesThatCannotBeCreatedEndTheRun) {
     Bbs b;
     b.Area("A1", "Area", {"ONE.ZIP      one"});
     b.File("A1/ONE.ZIP", 10);
+    b.root.Write("OUT/ALLFILES.LST", "old list");
     const auto r = b.Run({"ALLFILE C:\\OUT\\ALLFILES", k.Line});
     EXPECT_EQ(r.Status, k.Status) << r.Output;
     EXPECT_NE(r.Output.find(k.Message), std::string::npos) << r.Output;
     EXPECT_NE(r.Output.find("Exit code " + std::to_string(k.Status + 512)), std::string::npos) << r.Output;
+    // The old list stays; the top-downloads failure comes after the areas,
+    // when the new list is still under its temporary name.
+    EXPECT_EQ(testing::ReadFileBytes(b.Out("ALLFILES.LST")), "old list");
+    EXPECT_EQ(testing::PathExists(b.Out("ALLFILES.A$$")), k.Status == (621 & 255));
   }
 }
 
@@ -640,6 +647,20 @@ TEST(AcceptanceListPacking, ListIsKeptWhenThePackFails) {
     ASSERT_EQ(r.Status, 0) << r.Output;
     EXPECT_TRUE(testing::PathExists(t.Out("ALLFILES.LST"))) << t.Files();
     EXPECT_FALSE(testing::PathExists(t.Out(kResponse)));
+  }
+}
+
+TEST(AcceptanceListPacking, FailedSelfExtractingStepKeepsTheArchive) {
+  for (const std::string pack : {"ZIP", "ARC"}) {
+    PackBbs t;
+    const std::string sfx = pack == "ZIP" ? "ZIP2EXE.EXE" : "MKSARC.EXE";
+    t.root.Write("OUT/" + sfx, "#!/bin/sh\nexit 2\n");
+    fs::permissions(t.root / ("OUT/" + sfx), fs::perms::owner_all, fs::perm_options::add);
+    const auto r = t.Pack({"ALLFILE C:\\OUT\\ALLFILES", "ALLPACK " + pack, "ALLSFX", "KILLALL"});
+    ASSERT_EQ(r.Status, 0) << r.Output;
+    EXPECT_TRUE(testing::PathExists(t.Out("ALLFILES." + pack))) << t.Files();
+    EXPECT_TRUE(testing::PathExists(t.Out("ALLFILES.LST"))) << t.Files();
+    EXPECT_FALSE(testing::PathExists(t.Out("ALLFILES.EXE"))) << t.Files();
   }
 }
 
