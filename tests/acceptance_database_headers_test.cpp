@@ -443,31 +443,67 @@ TEST(AcceptanceFileDatabase, NewFilesAreAnnouncedInThePacket) {
       {"HIDDEN.ZIP", 4000, PackedDate(1995, 3, 19), 0, 0x02, "Passed over"},
       {"MANY.ZIP", 50, PackedDate(1995, 3, 19), 0, 0, "First line\r\n\r\nthird " + S(50, 'm')},
   };
-  const std::string edge = " " + PadR("EDGE.ZIP", 12) + PadL("1000", 8) + " Exactly at the edge\r";
-  const std::string many = " " + PadR("MANY.ZIP", 12) + PadL("50", 8) + " First line\r" + S(22) + "\r" + S(22) +
-                           "third \r" + S(22) + S(46, 'm') + "\r" + S(22) + "mmmm\r";
+  const auto edge = [](const std::string& field) {
+    return " " + PadR("EDGE.ZIP", 12) + PadL("1000", 8) + " " + field + "Exactly at the edge\r";
+  };
+  const auto many = [](const std::string& field) {
+    return " " + PadR("MANY.ZIP", 12) + PadL("50", 8) + " " + field + "First line\r" + S(22) + "\r" + S(22) +
+           "third \r" + S(22) + S(46, 'm') + "\r" + S(22) + "mmmm\r";
+  };
   const std::string opening =
       "\rToday, Monday    20-03-1995, Quillmark Development! received the following files :\r\r";
   const std::string heading = "Database Area\r" + kDashes;
   const std::string footer = kDashes + PadL("1050", 21) + " Bytes in 2 File(s)\r\r";
   const std::string end = " Totals of 1050 Bytes in 2 File(s)\r--- Tarvel/2 2.00b8\r" + kOrigin + std::string(3, '\0');
   struct Case {
-    const char* size;
-    std::string text;
+    Lines config;
+    std::string text;  // empty: no packet is left
   };
+  const Lines counters = {"ADDDWNLDCOUNTER", "BEGDWNLDCOUNTER [", "ENDDWNLDCOUNTER ]"};
   const Case cases[] = {
-      {"16", MessageHeader(1) + opening + heading + edge + many + footer + end},
-      {"0", MessageHeader(1) + opening + SplitText(2) + heading + edge + SplitText(3) + many + footer + end},
+      {{"MAXMESSAGESIZE 16"}, MessageHeader(1) + opening + heading + edge("") + many("") + footer + end},
+      {{"MAXMESSAGESIZE 0"},
+       MessageHeader(1) + opening + SplitText(2) + heading + edge("") + SplitText(3) + many("") + footer + end},
+      {counters, MessageHeader(1) + opening + heading + edge("[00] ") + many("[00] ") + footer + end},
+      {{"EXCLPKT 1"}, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("MAXMESSAGESIZE ") + c.size);
+    SCOPED_TRACE(c.config[0]);
     Tree t;
     t.Area(1, "Database Area", 1, MakeDatabase(recs));
-    const auto r = t.Run({"PKTPATH C:\\PKT", "AREATAG FILES", "FROMADDR 2:280/100", "TOADDR 2:280/1",
-                          "FROMNAME Tarvel", "TONAME All", "SUBJECT New files", std::string("MAXMESSAGESIZE ") + c.size});
+    const auto r = t.Run(Lines{"PKTPATH C:\\PKT", "AREATAG FILES", "FROMADDR 2:280/100", "TOADDR 2:280/1",
+                               "FROMNAME Tarvel", "TONAME All", "SUBJECT New files"} +
+                         c.config);
     EXPECT_RUN_OK(r);
-    EXPECT_EQ(t.Names("PKT"), Lines{Hex8(kNowStamp) + ".PKT"});
-    EXPECT_EQ(PacketOf(t), PacketHeader() + c.text);
+    EXPECT_EQ(t.Names("PKT"), c.text.empty() ? Lines{} : Lines{Hex8(kNowStamp) + ".PKT"});
+    if (!c.text.empty()) EXPECT_EQ(PacketOf(t), PacketHeader() + c.text);
+  }
+}
+
+// Missing records go to the missing-file list with the download path and
+// the 12-column name, also when KILLMISS keeps them out of the lists;
+// FILENAMECASE applies to every name.
+TEST(AcceptanceFileDatabase, MissingFileListAndNameCase) {
+  const std::vector<Rec> recs = {
+      {"UTILS.ZIP", 10, PackedDate(1995, 3, 1), 0, 0, "Tools"},
+      {"GONE.ZIP", 10, PackedDate(1995, 3, 1), 0, 0x20, "Gone"},
+  };
+  struct Case {
+    Lines config;
+    std::string utils, gone;
+    bool listed;
+  };
+  for (const Case& c : {Case{{"FILENAMECASE 2"}, "Utils.Zip", "Gone.Zip", true},
+                        Case{{"FILENAMECASE 1", "KILLMISS"}, "utils.zip", "gone.zip", false}}) {
+    SCOPED_TRACE(c.config[0]);
+    Tree t;
+    t.Area(1, "Database Area", 1, MakeDatabase(recs), "C:\\files\\a");
+    EXPECT_RUN_OK(t.Run(c.config + Lines{"MISSINGFILE C:\\OUT\\MISSING.TXT"}));
+    EXPECT_EQ(t.Read("OUT/MISSING.TXT"), "C:\\FILES\\A\\" + PadR(c.gone, 12) + " (Area #1 : Database Area)\r\n");
+    const Lines entries = c.listed ? Lines{Entry(c.utils, 10, "01-Mar-1995", false, "Tools"), Missing(c.gone, "Gone")}
+                                   : Lines{Entry(c.utils, 10, "01-Mar-1995", false, "Tools")};
+    EXPECT_EQ(t.All(), List(true, LayoutA("Database Area") + entries + Totals("1 Files, 0.0 MegaBytes") + Lines{""},
+                            "1 Files, 0.0 MegaBytes"));
   }
 }
 
@@ -782,6 +818,38 @@ TEST(AcceptanceHeaderBlock, DamagedBlockThreeIsLeftAlone) {
   FilesBbsArea(t, "Damaged", 12, files_bbs);
   EXPECT_RUN_OK(t.Run({"ADDHEADER", "TYPEOFAREAHEADER 3"}));
   EXPECT_EQ(t.Read("FILES/A/FILES.BBS"), testing::CrLf(files_bbs));
+
+  // In a file database only comment records are skipped: the file records
+  // behind the lone first line are listed, and their texts are kept.
+  Tree d;
+  const Database db = MakeDatabase({Rec{"", 0, 0, 0, 0, Block(3, 1, "Damaged", 12, 3548, 2)[0]}, kBlockRecs[1],
+                                    kBlockRecs[2]});
+  d.Area(1, "Damaged", 12, db);
+  EXPECT_RUN_OK(d.Run({"ADDHEADER", "TYPEOFAREAHEADER 3"}));
+  EXPECT_EQ(d.Read("FDB/HDR/FDB1.HDR"), db.hdr);
+  EXPECT_EQ(d.Read("FDB/TXT/FDB1.TXT"), db.txt);
+  EXPECT_EQ(d.All(), List(true,
+                          AreaFrame(3, 1, "Damaged", 12,
+                                    {Entry("UTILS.ZIP", 2048, "01-Mar-1995", false, "Tools"),
+                                     Entry("NEW.ZIP", 1500, "18-Mar-1995", true, "Fresh")},
+                                    3548, 2),
+                          "2 Files, 0.0 MegaBytes"));
+}
+
+// The block in a file database is recognised whether or not its comment
+// lines are listed: a run with the newfiles list only adds no second block.
+TEST(AcceptanceHeaderBlock, NewfilesOnlyRunKnowsTheBlock) {
+  Tree t;
+  const Database db = MakeDatabase(kBlockRecs);
+  t.Area(1, "Only New", 12, db);
+  const Lines config = {"ADDHEADER", "TYPEOFAREAHEADER 1", "NEWFILE C:\\OUT\\NEWFILES"};
+  EXPECT_RUN_OK(t.Run(config, false));
+  const Database with_block = WithBlock(db, Block(1, 1, "Only New", 12, 3548, 2));
+  EXPECT_EQ(t.Read("FDB/HDR/FDB1.HDR"), with_block.hdr);
+  EXPECT_RUN_OK(t.Run(config, false));
+  EXPECT_EQ(t.Read("FDB/HDR/FDB1.HDR"), with_block.hdr);
+  EXPECT_EQ(t.Read("FDB/TXT/FDB1.TXT"), with_block.txt);
+  EXPECT_FALSE(testing::PathExists(t.root / "OUT/ALLFILES.LST"));
 }
 
 }  // namespace
