@@ -567,6 +567,21 @@ TEST(AcceptanceListPacking, CommandProcessorGetsSlashCAndTheCommandText) {
   EXPECT_EQ(t.Files(), "ALLFILES.LST NEWFILES.LST ");
 }
 
+TEST(AcceptanceListPacking, CommandProcessorGetsTheNameFoundInTheListDirectory) {
+  PackBbs t;
+  t.Program("OUT/ARJ.EXE");
+  t.Program("OUT/LHARC.EXE");
+  // COMPALLFILE takes no environment references.
+  const auto r = t.Pack({"ALLFILE C:\\OUT\\ALLFILES", "ALLPACK ARJ", "COMPALLFILE C:\\OUT\\$[HOME]X",
+                         "NEWFILE C:\\OUT\\NEW", "NEWPACK LHA", "NEWSFX"},
+                        {{"COMSPEC", t.bin + "/comspec"}});
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  const std::string cs = "COMSPEC|ROOT/OUT|/C|";
+  EXPECT_EQ(t.Calls(), cs + "ARJ.EXE A -Y C:\\OUT\\$[HOME]X !" + kResponse + "\n" +  //
+                           cs + "ROOT/BIN/lha A C:\\OUT\\NEW @" + kResponse + "\n" +    //
+                           cs + "LHARC.EXE S C:\\OUT\\NEW.LZH @" + kResponse + "\n");
+}
+
 TEST(AcceptanceListPacking, ResponseFileHoldsTheListThenTheAddedFiles) {
   PackBbs t;
   t.root.Write("A.TXT", "a");
