@@ -784,30 +784,30 @@ TEST(AcceptanceFileDatabase, LongTextsAndDamagedRecords) {
 // passed over still gets its area header and a tail of 0 files; areas
 // without both database files or without a directory stay out of the lists.
 TEST(AcceptanceFileDatabase, AreasOfTheDatabase) {
-  Tree t;
-  t.Area(1, "First", 1, MakeDatabase({{"ONE.ZIP", 4096, PackedDate(1995, 3, 19), 0, 0, "One"}}));
-  t.Area(2, "Passed Over", 2, MakeDatabase({{"DEL.ZIP", 10, PackedDate(1995, 3, 19), 0, 0x01, "Deleted"}}));
-  t.Area(3, "Empty Header", 3, Database{"", "text"});
-  t.Area(4, "No Text", 4, MakeDatabase({{"X.ZIP", 1, PackedDate(1995, 3, 19), 0, 0, "x"}}));
-  fs::remove(t.root / "FDB/TXT/FDB4.TXT");
-  t.Area(5, "No Dir", 5, MakeDatabase({{"Y.ZIP", 1, PackedDate(1995, 3, 19), 0, 0, "y"}}), "C:\\FILES\\NONE");
-  t.Area(6, "Last", 6, MakeDatabase({{"SIX.ZIP", 2048, PackedDate(1995, 1, 1), 0, 0, "Six"}}), "C:\\FILES\\B");
-  const auto r = t.Run({"TYPEOFAREAHEADER 3"});
-  EXPECT_RUN_OK(r);
-  EXPECT_NE(r.Output.find("    3 - " + PadR("Empty Header", 40) + "-- No List --"), std::string::npos) << r.Output;
-  EXPECT_NE(r.Output.find("    4 - " + PadR("No Text", 40) + "-- No List --"), std::string::npos);
-  EXPECT_NE(r.Output.find("    5 - " + PadR("No Dir", 40) + "-- No Path --"), std::string::npos);
-  EXPECT_EQ(t.All(), List(true,
-                          LayoutC(1, "First", 1, "4 KBytes in 1 Files") +
-                              Lines{Entry("ONE.ZIP", 4096, "19-Mar-1995", true, "One"), ""} +
-                              LayoutC(2, "Passed Over", 2, "0 KBytes in 0 Files") + Lines{""} +
-                              LayoutC(6, "Last", 6, "2 KBytes in 1 Files") +
-                              Lines{Entry("SIX.ZIP", 2048, "01-Jan-1995", false, "Six"), ""},
-                          "2 Files, 0.0 MegaBytes"));
-  EXPECT_EQ(t.New(), List(false,
-                          LayoutC(1, "First", 1, "4 KBytes in 1 Files") +
-                              Lines{Entry("ONE.ZIP", 4096, "19-Mar-1995", true, "One"), ""},
-                          "1 Files, 0.0 MegaBytes"));
+  for (int type : {0, 3}) {
+    SCOPED_TRACE("TYPEOFAREAHEADER " + std::to_string(type));
+    Tree t;
+    t.Area(1, "First", 1, MakeDatabase({{"ONE.ZIP", 4096, PackedDate(1995, 3, 19), 0, 0, "One"}}));
+    t.Area(2, "Passed Over", 2, MakeDatabase({{"DEL.ZIP", 10, PackedDate(1995, 3, 19), 0, 0x01, "Deleted"}}));
+    t.Area(3, "Empty Header", 3, Database{"", "text"});
+    t.Area(4, "No Text", 4, MakeDatabase({{"X.ZIP", 1, PackedDate(1995, 3, 19), 0, 0, "x"}}));
+    fs::remove(t.root / "FDB/TXT/FDB4.TXT");
+    t.Area(5, "No Dir", 5, MakeDatabase({{"Y.ZIP", 1, PackedDate(1995, 3, 19), 0, 0, "y"}}), "C:\\FILES\\NONE");
+    t.Area(6, "Last", 6, MakeDatabase({{"SIX.ZIP", 2048, PackedDate(1995, 1, 1), 0, 0, "Six"}}), "C:\\FILES\\B");
+    const auto r = t.Run({"TYPEOFAREAHEADER " + std::to_string(type)});
+    EXPECT_RUN_OK(r);
+    EXPECT_NE(r.Output.find("    3 - " + PadR("Empty Header", 40) + "-- No List --"), std::string::npos) << r.Output;
+    EXPECT_NE(r.Output.find("    4 - " + PadR("No Text", 40) + "-- No List --"), std::string::npos);
+    EXPECT_NE(r.Output.find("    5 - " + PadR("No Dir", 40) + "-- No Path --"), std::string::npos);
+    const Lines one = {Entry("ONE.ZIP", 4096, "19-Mar-1995", true, "One")};
+    const Lines six = {Entry("SIX.ZIP", 2048, "01-Jan-1995", false, "Six")};
+    EXPECT_EQ(t.All(), List(true,
+                            AreaFrame(type, 1, "First", 1, one, 4096, 1) +
+                                AreaFrame(type, 2, "Passed Over", 2, {}, 0, 0) +
+                                AreaFrame(type, 6, "Last", 6, six, 2048, 1),
+                            "2 Files, 0.0 MegaBytes"));
+    EXPECT_EQ(t.New(), List(false, AreaFrame(type, 1, "First", 1, one, 4096, 1), "1 Files, 0.0 MegaBytes"));
+  }
 }
 
 // A block whose first line is right but whose other lines are not is not
