@@ -381,19 +381,22 @@ TEST(AcceptanceOverviewReport, FilesThatCannotBeCreatedEndTheRun) {
 
 TEST(AcceptanceTopDownloads, RankedTableInAllFourForms) {
   Bbs b;
-  // Counts 5, 9, 5, 7 into a table of 3: 9, 7 and the first 5. A missing
-  // file is offered too; a file without a counter field never enters.
+  // Counts 5, 9, 5, 7, 6 into a table of 4: 9, 7, 6 and the first 5. A
+  // missing file is offered too, also when missing files are left out of
+  // the lists.
   b.Area("A1", "Area one",
          {"FIRST5.ZIP   [5] first five", "NINE.ZIP     [9] nine | pipes", "SECOND5.ZIP  [5] second five",
           "SEVEN.ZIP    [  7]   seven"});
   for (const char* f : {"FIRST5.ZIP", "NINE.ZIP", "SECOND5.ZIP"}) b.File(std::string("A1/") + f, 10);
-  const auto r = b.Run({"TOPDOWNLOAD C:\\OUT\\TOP.LST", "TOPFILES 3", "BEGDWNLDCOUNTER [", "ENDDWNLDCOUNTER ]",
-                        "STRIPDWNLDCOUNTER"});
+  // An area left out of the lists still offers its files.
+  b.Area("A2", "Area two", {"SIX.ZIP      [6] six"});
+  const auto r = b.Run({"TOPDOWNLOAD C:\\OUT\\TOP.LST", "TOPFILES 4", "BEGDWNLDCOUNTER [", "ENDDWNLDCOUNTER ]",
+                        "STRIPDWNLDCOUNTER", "ALLFILE C:\\OUT\\ALLFILES", "KILLMISS", "EXCLAREA 2"});
   ASSERT_EQ(r.Status, 0) << r.Output;
   EXPECT_FALSE(testing::PathExists(b.Out("TOP.LST")));
   ExpectReport(b.Out("TOP"), TopHead() +
                                  Lines{TopRow(1, "NINE.ZIP    ", 9, "nine | pipes"), TopRow(2, "SEVEN.ZIP   ", 7, "seven"),
-                                       TopRow(3, "FIRST5.ZIP  ", 5, "first five")} +
+                                       TopRow(3, "SIX.ZIP     ", 6, "six"), TopRow(4, "FIRST5.ZIP  ", 5, "first five")} +
                                  TopEnd(b.Copyright("TOP")));
 }
 
@@ -421,14 +424,18 @@ TEST(AcceptanceTopDownloads, CountsDescriptionsAndEmptyPositions) {
                                  TopEnd(b.Copyright("TOP")));
 }
 
-TEST(AcceptanceTopDownloads, WithoutTableOnlyHeadRuleAndFooter) {
-  for (const char* top_files : {"", "TOPFILES 0"}) {
+TEST(AcceptanceTopDownloads, WithoutOffersOnlyHeadRuleAndFooter) {
+  const Lines cases[] = {
+      {"BEGDWNLDCOUNTER [", "ENDDWNLDCOUNTER ]", "STRIPDWNLDCOUNTER"},                // no TOPFILES: no table
+      {"TOPFILES 0", "BEGDWNLDCOUNTER [", "ENDDWNLDCOUNTER ]", "STRIPDWNLDCOUNTER"},  // likewise
+      {"TOPFILES 5", "BEGDWNLDCOUNTER [", "STRIPDWNLDCOUNTER"},                      // one marker only
+      {"TOPFILES 5", "BEGDWNLDCOUNTER [", "ENDDWNLDCOUNTER ]"},                      // neither ADD nor STRIP
+  };
+  for (const auto& config : cases) {
     Bbs b;
     b.Area("A1", "Area one", {"NINE.ZIP     [9] nine"});
     b.File("A1/NINE.ZIP", 10);
-    Lines ctl = {"TOPDOWNLOAD C:\\OUT\\TOP", "BEGDWNLDCOUNTER [", "ENDDWNLDCOUNTER ]", "STRIPDWNLDCOUNTER"};
-    if (*top_files) ctl.push_back(top_files);
-    const auto r = b.Run(ctl);
+    const auto r = b.Run(Lines{"TOPDOWNLOAD C:\\OUT\\TOP"} + config);
     ASSERT_EQ(r.Status, 0) << r.Output;
     ExpectReport(b.Out("TOP"), TopHead() + TopEnd(b.Copyright("TOP")));
   }
