@@ -33,11 +33,6 @@ std::string Mid(const std::string& s, size_t n) {
   const size_t before = (n - s.size()) / 2;
   return S(before) + s + S(n - s.size() - before);
 }
-std::string Join(const Lines& lines, const std::string& end) {
-  std::string out;
-  for (const std::string& l : lines) out += l + end;
-  return out;
-}
 
 // Every run happens on Monday, 20 March 1995, at noon.
 constexpr const char* kNow = "1995-03-20 12:00:00";
@@ -476,7 +471,9 @@ TEST(AcceptanceFileDatabase, NewFilesAreAnnouncedInThePacket) {
                          c.config);
     EXPECT_RUN_OK(r);
     EXPECT_EQ(t.Names("PKT"), c.text.empty() ? Lines{} : Lines{Hex8(kNowStamp) + ".PKT"});
-    if (!c.text.empty()) EXPECT_EQ(PacketOf(t), PacketHeader() + c.text);
+    if (!c.text.empty()) {
+      EXPECT_EQ(PacketOf(t), PacketHeader() + c.text);
+    }
   }
 }
 
@@ -730,9 +727,10 @@ TEST(AcceptanceHeaderBlock, NoBlockWithoutAddHeaderOrType) {
     FilesBbsArea(t, "Plain", 12, files_bbs);
     EXPECT_RUN_OK(t.Run(c.config));
     EXPECT_EQ(t.Read("FILES/A/FILES.BBS"), testing::CrLf(files_bbs));
-    if (c.type != 4)
+    if (c.type != 4) {
       EXPECT_EQ(t.All(), List(true, AreaFrame(c.type, 1, "Plain", 12, block3 + Lines{""} + kFilesBbsEntries, 3548, 2),
                               "2 Files, 0.0 MegaBytes"));
+    }
 
     Tree d;
     const Database db = MakeDatabase(kBlockRecs);
