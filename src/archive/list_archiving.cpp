@@ -88,8 +88,20 @@ void PackList(const ListPacking& list) {
   // A relative archive name is seen from the list's directory, as the
   // archiver sees it.
   const std::string base_path = IsRelativePath(base) ? JoinDirectory(list_dir, base) : base;
-  // An archiver adds to an archive that exists; the old one goes first.
-  DeleteHostFile(base_path + extension);
+  // An archiver adds to an archive that exists, so the old one must not be
+  // there; it is moved aside rather than deleted, and comes back when no new
+  // archive could be made, so a missing or failing archiver never costs the
+  // sysop last night's archive either.
+  const std::string archive_path = base_path + extension;
+  const std::string kept_path = base_path + ".OL$";
+  FoundEntry old_archive;
+  const bool kept_old = FindFirstEntry(archive_path, kAttrAnyFile & ~kAttrDirectory, old_archive) == 0 &&
+                        RenameHostFile(archive_path, kept_path) == 0;
+  auto restore_old = [&]() {
+    if (!kept_old) return;
+    DeleteHostFile(archive_path);
+    RenameHostFile(kept_path, PathPart(archive_path, 1) + old_archive.Name);  // under the name it had
+  };
 
   FillRect(1, 5, 80, ScreenRows() - 5, MakeAttribute(kLightGrey, kBlack), ' ');
   HomeLogCursor();
@@ -114,7 +126,10 @@ void PackList(const ListPacking& list) {
   const std::string response_path = JoinDirectory(list_dir, job.ResponseName);
   // Without its response file the archiver would pack nothing; the list
   // stays as it is.
-  if (!WriteResponseFile(response_path, lines)) return;
+  if (!WriteResponseFile(response_path, lines)) {
+    restore_old();
+    return;
+  }
 
   // Every step runs, as the archiver would be run by hand, but the packing
   // only counts as done when each of them ended with exit code 0: only then
@@ -122,6 +137,7 @@ void PackList(const ListPacking& list) {
   // then is the list deleted for the archive, so a missing or failing
   // archiver never costs the list.
   bool packed = true;
+  bool archive_failed = false;  // the archiver itself failed: its archive is not to be trusted
   std::vector<PackStep> steps = PlanPackSteps(job);
   for (size_t i = 0; i < steps.size(); ++i) {
     if (shell && i > 0) {
@@ -134,10 +150,17 @@ void PackList(const ListPacking& list) {
       if (packed) DeleteHostFile(base_path + extension);
     } else if (RunCommand(steps[i].Command, list_dir) != 0) {
       packed = false;
+      if (i == 0) archive_failed = true;
     }
   }
   DeleteHostFile(response_path);
-  if (packed && list.DeleteAfterPacking) DeleteHostFile(list.FinalName);
+  if (archive_failed) {
+    restore_old();
+    return;
+  }
+  if (kept_old) DeleteHostFile(kept_path);
+  if (!packed) return;
+  if (list.DeleteAfterPacking) DeleteHostFile(list.FinalName);
 }
 
 }  // namespace

@@ -149,8 +149,25 @@ TEST_F(PackListsTest, PacksTheListWithTheAddedFilesAndReplacesTheOldArchive) {
             "{ALLFILES.LST~|ReadMe.txt~|Docs/Info.txt~|%/OUT/Docs/Info.txt~|%/Top.txt~|}\n",
             Calls());
   EXPECT_EQ("new", ReadFileBytes(dir_ / "OUT/ALLFILES.zip"));
+  EXPECT_FALSE(Exists("OUT/ALLFILES.OL$"));
   EXPECT_FALSE(Exists("OUT/ALLFILES.LST"));  // KILLALL after a good pack
   EXPECT_FALSE(Exists("OUT/" + response_));
+}
+
+TEST_F(PackListsTest, ArchiverThatFailsOrIsMissingKeepsLastNightsArchive) {
+  Config.ALLPACK = 2;
+  Config.KILLALL = true;
+  for (bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "missing" : "failing");
+    std::filesystem::remove_all(dir_.Path() / "bin");
+    dir_.Write("OUT/ALLFILES.LST", "all list\r\n");
+    dir_.Write("OUT/ALLFILES.zip", "old");
+    if (!missing) FakeArchiver("pkzip", 1, "ALLFILES.zip");
+    PackLists();
+    EXPECT_EQ("old", ReadFileBytes(dir_ / "OUT/ALLFILES.zip"));
+    EXPECT_FALSE(Exists("OUT/ALLFILES.OL$"));
+    EXPECT_TRUE(Exists("OUT/ALLFILES.LST"));
+  }
 }
 
 TEST_F(PackListsTest, NamesCannotAddShellCommands) {
