@@ -30,8 +30,8 @@ make_file "$u/LIST95.ZIP" 81233 "2 days ago"
 make_file "$u/4DOS602.ZIP" 694211 "5 days ago"
 make_file "$u/ARJ241A.EXE" 250112 "2018-11-02 08:30"
 dos_lines \
-  "PKZ204G.EXE  PKZIP 2.04g, the archiver every BBS uses" \
-  "LIST95.ZIP   LIST 9.5, Vernon Buerg's file viewer" \
+  "PKZ204G.EXE  [42] PKZIP 2.04g, the archiver every BBS uses" \
+  "LIST95.ZIP   [07] LIST 9.5, Vernon Buerg's file viewer" \
   "4DOS602.ZIP  4DOS 6.02, the replacement command processor" \
   "             | with aliases, history and a better batch language" \
   "ARJ241A.EXE  ARJ 2.41a archiver by Robert Jung" \
@@ -43,8 +43,8 @@ g="$out/c/BBS/FILES/GAMES"
 make_file "$g/DOOM19S.ZIP" 2394516 "2017-12-10 22:00"
 make_file "$g/TETRIS.ZIP" 40960 "2016-06-01 12:00"
 dos_lines \
-  "DOOM19S.ZIP  DOOM 1.9 shareware episode" \
-  "TETRIS.ZIP   Tetris clone for CGA, EGA and VGA" \
+  "DOOM19S.ZIP  [99] DOOM 1.9 shareware episode" \
+  "TETRIS.ZIP   [13] Tetris clone for CGA, EGA and VGA" \
   >"$g/FILES.BBS"
 
 # ---- area 3: new uploads ----------------------------------------------------
@@ -84,6 +84,11 @@ dos_lines \
   "TONAME All" \
   "SUBJECT New files this week" \
   "AREATAG TARVEL.EXAMPLE" \
+  "BEGDWNLDCOUNTER [" \
+  "ENDDWNLDCOUNTER ]" \
+  "AREAOVERVIEW C:\\BBS\\LISTS\\OVERVIEW" \
+  "TOPDOWNLOAD C:\\BBS\\LISTS\\TOPDL" \
+  "TOPFILES 5" \
   >"$out/TARVEL.CTL"
 
 echo "Example BBS written to $out"
@@ -101,7 +106,7 @@ echo "Tarvel ended with exit code $status. Files it produced:"
 (cd "$out" && find c/BBS/LISTS c/BBS/OUTBOUND -type f | sort | while read -r f; do
   printf '  %-40s %8d bytes\n' "$f" "$(stat -c %s "$f")"
 done)
-for list in ALLFILES.LST NEWFILES.LST; do
+for list in ALLFILES.LST NEWFILES.LST OVERVIEW.ASC TOPDL.ASC; do
   if [ -f "$out/c/BBS/LISTS/$list" ]; then
     echo
     echo "---- $list (code page 437 shown as UTF-8) ----"
