@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "areas/area_test_writers.h"
+#include "bbs_tree.h"
 #include "test_support.h"
 
 namespace tarvel {
@@ -22,8 +23,6 @@ Lines operator+(Lines a, const Lines& b) {
   return a;
 }
 
-// The clock of every run: Monday, 20 March 1995, noon.
-const std::map<std::string, std::string> kNow = {{"TARVEL_NOW", "1995-03-20 12:00:00"}};
 
 Lines Heading(bool all) {
   const std::string title =
@@ -52,17 +51,12 @@ Lines AreaAndEnd(const Lines& header, const Lines& entries, const Lines& tail, c
 }
 
 /// A BBS tree: drive C: is the scratch directory, the areas come from a
-/// FLSEARCH.CTL (or another area file), the lists go to C:\OUT.
-struct BbsTree {
-  BbsTree() {
+/// FLSEARCH.CTL (or another area file), the lists go to C:\OUT; every run
+/// happens at the tree's clock, Monday, 20 March 1995, noon.
+struct ListsTree {
+  ListsTree() {
     root.MakeDir("BBS");
     root.MakeDir("OUT");
-  }
-
-  void AddFile(const std::string& path, size_t size, int year, int month, int day, int hour = 12,
-               int minute = 0, int second = 0) {
-    root.Write(path, std::string(size, 'x'));
-    testing::SetFileTime(root / path, year, month, day, hour, minute, second);
   }
 
   /// Writes TARVEL.CTL and runs; the configuration names the BBS and the
@@ -71,28 +65,25 @@ struct BbsTree {
     Lines ctl = {"BBS " + bbs, "BBSPATH C:\\BBS\\", "ALLFILE C:\\OUT\\ALLFILES"};
     if (with_new_list) ctl.push_back("NEWFILE C:\\OUT\\NEWFILES");
     ctl.push_back("NEWDAYS 10");
-    root.Write("TARVEL.CTL", testing::CrLf(ctl + config));
-    std::map<std::string, std::string> env = kNow;
-    env["TARVEL_DRIVE_C"] = root.Path().string();
-    env["TARVEL_STATE_DIR"] = root.Path().string();  // the announcement state stays in the tree
-    return testing::RunTarvelBinary(root.Path(), {}, env);
+    root.Config(ctl + config);
+    return root.Run();
   }
 
-  std::string Read(const std::string& path) { return testing::ReadFileBytes(root / path); }
+  std::string Read(const std::string& path) { return root.Read(path); }
   std::string AllList() { return Read("OUT/ALLFILES.LST"); }
   std::string NewList() { return Read("OUT/NEWFILES.LST"); }
 
-  testing::ScratchDir root;
+  testing::BbsTree root;  // the announcement state stays in the tree
   std::string bbs = "FLSEARCH.CTL";
 };
 
-class ListsRun : public ::testing::Test, public BbsTree {};
+class ListsRun : public ::testing::Test, public ListsTree {};
 
 TEST_F(ListsRun, FixedColumnAreaWithNewOldMissingAndLongEntries) {
   root.Write("BBS/FLSEARCH.CTL", testing::CrLf({"C:\\FILES\\UTILS 10 Utilities"}));
-  AddFile("FILES/UTILS/UTILS.ZIP", 123456, 1995, 3, 15);
-  AddFile("FILES/UTILS/OLD.ZIP", 2000, 1994, 1, 1);
-  AddFile("FILES/UTILS/LONG.ZIP", 5000, 1995, 3, 19, 8, 30);
+  root.File("FILES/UTILS/UTILS.ZIP", 123456, 1995, 3, 15);
+  root.File("FILES/UTILS/OLD.ZIP", 2000, 1994, 1, 1);
+  root.File("FILES/UTILS/LONG.ZIP", 5000, 1995, 3, 19, 8, 30);
   root.Write("FILES/UTILS/FILES.BBS",
               testing::CrLf({" --- Utilities of the month ---",
                              "UTILS.ZIP    Great tools for everyone",
@@ -143,9 +134,9 @@ TEST_F(ListsRun, MaximusListTakesNamesAsStoredAndDropsFlags) {
   area.Name = "Maximus files";
   area.Level = 20;
   root.Write("BBS/AREA.DAT", testing::AreaDatRecord(area, 828));
-  AddFile("FILES/MAX/Utils.Zip", 10, 1995, 1, 1);
-  AddFile("FILES/MAX/README.TXT", 20, 1995, 1, 1);
-  AddFile("FILES/MAX/ZIPPED.ZIP", 30, 1995, 1, 1);
+  root.File("FILES/MAX/Utils.Zip", 10, 1995, 1, 1);
+  root.File("FILES/MAX/README.TXT", 20, 1995, 1, 1);
+  root.File("FILES/MAX/ZIPPED.ZIP", 30, 1995, 1, 1);
   root.Write("FILES/MAX/FILES.BBS", testing::CrLf({"-This is a Maximus comment",
                                                     "utils.zip /b Great tools",
                                                     "readme.txt   Read me first",
@@ -217,7 +208,7 @@ class OneFileArea : public ListsRun {
   void SetUp() override {
     ListsRun::SetUp();
     root.Write("BBS/FLSEARCH.CTL", testing::CrLf({"C:\\FILES\\UTILS 10 Utilities"}));
-    AddFile("FILES/UTILS/ONE.ZIP", 1536, 1995, 1, 1);
+    root.File("FILES/UTILS/ONE.ZIP", 1536, 1995, 1, 1);
     root.Write("FILES/UTILS/FILES.BBS", testing::CrLf({"ONE.ZIP      The only file"}));
   }
   const std::string entry_ = "ONE.ZIP         1536 01-Jan-1995  The only file";
@@ -307,7 +298,7 @@ TEST_F(OneFileArea, NotationOfTheTotals) {
 
 TEST_F(ListsRun, KillMissAndKillText) {
   root.Write("BBS/FLSEARCH.CTL", testing::CrLf({"C:\\FILES\\UTILS 10 Utilities"}));
-  AddFile("FILES/UTILS/ONE.ZIP", 100, 1995, 1, 1);
+  root.File("FILES/UTILS/ONE.ZIP", 100, 1995, 1, 1);
   root.Write("FILES/UTILS/FILES.BBS", testing::CrLf({" A text line", "ONE.ZIP      Found one",
                                                       "GONE.ZIP     Missing one", " +more about gone",
                                                       "", "ONE.ZIP      Listed twice"}));
@@ -337,9 +328,9 @@ TEST_F(ListsRun, KillMissAndKillText) {
 
 TEST_F(ListsRun, DownloadCounterAddedStrippedAndBoxed) {
   root.Write("BBS/FLSEARCH.CTL", testing::CrLf({"C:\\FILES\\UTILS 10 Utilities"}));
-  AddFile("FILES/UTILS/ONE.ZIP", 100, 1995, 1, 1);
-  AddFile("FILES/UTILS/TWO.ZIP", 100, 1995, 1, 1);
-  AddFile("FILES/UTILS/BOX.ZIP", 100, 1995, 1, 1);
+  root.File("FILES/UTILS/ONE.ZIP", 100, 1995, 1, 1);
+  root.File("FILES/UTILS/TWO.ZIP", 100, 1995, 1, 1);
+  root.File("FILES/UTILS/BOX.ZIP", 100, 1995, 1, 1);
   root.Write("FILES/UTILS/FILES.BBS",
               testing::CrLf({"ONE.ZIP      [ 12] Great tools", "TWO.ZIP      No counter here",
                              "BOX.ZIP      [7] \xDA\xC4\xC4 boxed top", " +\xB3 boxed side",
@@ -377,9 +368,9 @@ TEST_F(ListsRun, DownloadCounterAddedStrippedAndBoxed) {
 TEST_F(ListsRun, UnreadableListGivesAnAreaOfItsOwnZeroTotals) {
   root.Write("BBS/FLSEARCH.CTL",
              testing::CrLf({"C:\\FILES\\FULL 10 Full area", "C:\\FILES\\LOCKED 10 Locked area"}));
-  AddFile("FILES/FULL/ONE.ZIP", 2048, 1995, 1, 1);
+  root.File("FILES/FULL/ONE.ZIP", 2048, 1995, 1, 1);
   root.Write("FILES/FULL/FILES.BBS", testing::CrLf({"ONE.ZIP      The file"}));
-  AddFile("FILES/LOCKED/TWO.ZIP", 4096, 1995, 1, 1);
+  root.File("FILES/LOCKED/TWO.ZIP", 4096, 1995, 1, 1);
   // It exists, so the area is listed, but it cannot be opened as a file.
   root.MakeDir("FILES/LOCKED/FILES.BBS");
   testing::RunResult run = RunWith({"TYPEOFAREAHEADER 3"}, false);
@@ -396,8 +387,8 @@ TEST_F(ListsRun, UnreadableListGivesAnAreaOfItsOwnZeroTotals) {
 
 TEST_F(ListsRun, NameCaseLeadingBlanksAndFixedColumns) {
   root.Write("BBS/FLSEARCH.CTL", testing::CrLf({"C:\\FILES\\UTILS 10 Utilities"}));
-  AddFile("FILES/UTILS/UTILS.ZIP", 100, 1995, 1, 1);
-  AddFile("FILES/UTILS/README.TXT", 200, 1995, 1, 1);
+  root.File("FILES/UTILS/UTILS.ZIP", 100, 1995, 1, 1);
+  root.File("FILES/UTILS/README.TXT", 200, 1995, 1, 1);
   root.Write("FILES/UTILS/FILES.BBS",
              testing::CrLf({"utils.zip       three blanks", "UTILS.ZIP", "UTILS.ZIP   Xcolumn 13 is skipped",
                             "read*.txt    Wildcard", "-utils.zip   A dash starts an entry here"}));
@@ -427,9 +418,9 @@ TEST_F(ListsRun, AreaLeftOutOfTheListsIsStillAnnouncedAndCounted) {
   root.Write("BBS/FLSEARCH.CTL",
              testing::CrLf({"C:\\FILES\\LISTED 10 Listed area", "C:\\FILES\\HIDDEN 10 Hidden area"}));
   root.MakeDir("PKT");
-  AddFile("FILES/LISTED/ONE.ZIP", 100, 1995, 3, 19);
+  root.File("FILES/LISTED/ONE.ZIP", 100, 1995, 3, 19);
   root.Write("FILES/LISTED/FILES.BBS", testing::CrLf({"ONE.ZIP      Listed file"}));
-  AddFile("FILES/HIDDEN/TWO.ZIP", 200, 1995, 3, 19);
+  root.File("FILES/HIDDEN/TWO.ZIP", 200, 1995, 3, 19);
   root.Write("FILES/HIDDEN/FILES.BBS", testing::CrLf({"TWO.ZIP      Hidden file", " +more", " A text line"}));
   testing::RunResult run = RunWith({"EXCLAREA 2", "LONGDESC +", "NOTATION B", "PKTPATH C:\\PKT\\",
                                     "FROMADDR 2:280/1", "TOADDR 2:280/2", "AREATAG FILES"});
@@ -456,9 +447,9 @@ TEST_F(ListsRun, NewDaysZeroAndAnEmptyList) {
   root.Write("BBS/FLSEARCH.CTL",
              testing::CrLf({"C:\\FILES\\DAYS 10 Day old", "C:\\FILES\\EMPTY 10 Empty area"}));
   // The clock says 20 March 1995, 12:00:00; dates on disk have 2-second steps.
-  AddFile("FILES/DAYS/INSIDE.ZIP", 10, 1995, 3, 19, 12, 0, 2);
-  AddFile("FILES/DAYS/OUTSIDE.ZIP", 20, 1995, 3, 19, 12, 0, 0);
-  AddFile("FILES/DAYS/FUTURE.ZIP", 30, 1995, 3, 22);
+  root.File("FILES/DAYS/INSIDE.ZIP", 10, 1995, 3, 19, 12, 0, 2);
+  root.File("FILES/DAYS/OUTSIDE.ZIP", 20, 1995, 3, 19, 12, 0, 0);
+  root.File("FILES/DAYS/FUTURE.ZIP", 30, 1995, 3, 22);
   root.Write("FILES/DAYS/FILES.BBS",
              testing::CrLf({"INSIDE.ZIP   86398 s old", "OUTSIDE.ZIP  86400 s old", "FUTURE.ZIP   Dated ahead"}));
   root.Write("FILES/EMPTY/FILES.BBS", "");
@@ -480,13 +471,13 @@ TEST_F(ListsRun, NewDaysZeroAndAnEmptyList) {
 /// moment; each run gets its own tree, since the announcement state of a
 /// configuration moves that moment on.
 std::string AnnouncementPacket(const std::string& message_size) {
-  BbsTree tree;
+  ListsTree tree;
   tree.root.Write("BBS/FLSEARCH.CTL", testing::CrLf({"C:\\FILES\\UTILS 10 Utilities"}));
   tree.root.MakeDir("PKT");
   // DEFAULTNEWDAYS 14: files dated from 6 March 1995, 12:00:00 on are announced.
-  tree.AddFile("FILES/UTILS/EXACT.ZIP", 100, 1995, 3, 6, 12, 0, 0);
-  tree.AddFile("FILES/UTILS/EARLY.ZIP", 200, 1995, 3, 6, 11, 59, 58);
-  tree.AddFile("FILES/UTILS/LATER.ZIP", 300, 1995, 3, 19);
+  tree.root.File("FILES/UTILS/EXACT.ZIP", 100, 1995, 3, 6, 12, 0, 0);
+  tree.root.File("FILES/UTILS/EARLY.ZIP", 200, 1995, 3, 6, 11, 59, 58);
+  tree.root.File("FILES/UTILS/LATER.ZIP", 300, 1995, 3, 19);
   tree.root.Write("FILES/UTILS/FILES.BBS",
                   testing::CrLf({"EXACT.ZIP    Exactly on time", " +continued", "EARLY.ZIP    Two seconds early",
                                  " +not announced", "LATER.ZIP    Later on"}));
