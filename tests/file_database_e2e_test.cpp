@@ -9,6 +9,7 @@
 #include "announce/packet_test_reader.h"
 #include "areas/area_test_writers.h"
 #include "listing/file_database_test_writers.h"
+#include "bbs_tree.h"
 #include "test_support.h"
 #include "util/bytes.h"
 #include "util/datetime.h"
@@ -24,9 +25,6 @@ Lines operator+(Lines a, const Lines& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
-
-// The clock of every run: Monday, 20 March 1995, noon.
-const std::map<std::string, std::string> kNow = {{"TARVEL_NOW", "1995-03-20 12:00:00"}};
 
 uint32_t Packed(uint16_t year, uint16_t month, uint16_t day, uint16_t hour = 12) {
   return PackFileDate(DateTime{year, month, day, hour, 0, 0});
@@ -56,7 +54,8 @@ Lines AreaAndEnd(const Lines& header, const Lines& entries, const std::string& t
 }
 
 /// A RemoteAccess BBS on drive C: FILES.RA in C:\BBS, the file database
-/// in C:\FDB, the area directories under C:\FILES, the lists in C:\OUT.
+/// in C:\FDB, the area directories under C:\FILES, the lists in C:\OUT;
+/// every run happens at the tree's clock, Monday, 20 March 1995, noon.
 struct DatabaseTree {
   DatabaseTree() {
     for (const char* dir : {"BBS", "OUT", "PKT", "FDB/HDR", "FDB/TXT"}) root.MakeDir(dir);
@@ -81,16 +80,13 @@ struct DatabaseTree {
     root.Write("BBS/FILES.RA", files_ra);
     Lines ctl = {"BBS " + bbs, "BBSPATH C:\\BBS\\", "FILEBASEPATH C:\\FDB\\", "ALLFILE C:\\OUT\\ALLFILES",
                  "NEWFILE C:\\OUT\\NEWFILES", "NEWDAYS 10"};
-    root.Write("TARVEL.CTL", testing::CrLf(ctl + config));
-    std::map<std::string, std::string> env = kNow;
-    env["TARVEL_DRIVE_C"] = root.Path().string();
-    env["TARVEL_STATE_DIR"] = root.Path().string();
-    return testing::RunTarvelBinary(root.Path(), {}, env);
+    root.Config(ctl + config);
+    return root.Run();
   }
 
-  std::string Read(const std::string& path) { return testing::ReadFileBytes(root / path); }
+  std::string Read(const std::string& path) { return root.Read(path); }
 
-  testing::ScratchDir root;
+  testing::BbsTree root;
   std::string files_ra;
   std::string bbs = "REMOTEACCESS200";
 };
