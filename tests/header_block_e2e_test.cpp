@@ -8,6 +8,7 @@
 #include "areas/area_test_writers.h"
 #include "listing/file_database_test_writers.h"
 #include "listing/header_block.h"
+#include "bbs_tree.h"
 #include "test_support.h"
 
 namespace tarvel {
@@ -35,24 +36,18 @@ struct Tree {
     AddFile("UTILS.ZIP", 3000);
     AddFile("OLD.ZIP", 2000);
   }
-  void AddFile(const std::string& name, size_t size) {
-    root.Write("FILES/UTILS/" + name, std::string(size, 'z'));
-    testing::SetFileTime(root / ("FILES/UTILS/" + name), 1995, 3, 15);
-  }
+  void AddFile(const std::string& name, size_t size) { root.File("FILES/UTILS/" + name, size, 1995, 3, 15, 12, 0, 0, 'z'); }
   testing::RunResult RunWith(const Lines& config) {
     Lines ctl = {"BBS " + bbs, "BBSPATH C:\\BBS\\", "ALLFILE C:\\OUT\\ALLFILES", "NEWFILE C:\\OUT\\NEWFILES"};
     ctl.insert(ctl.end(), config.begin(), config.end());
-    root.Write("TARVEL.CTL", testing::CrLf(ctl));
-    return testing::RunTarvelBinary(root.Path(), {},
-                                    {{"TARVEL_NOW", "1995-03-20 12:00:00"},
-                                     {"TARVEL_DRIVE_C", root.Path().string()},
-                                     {"TARVEL_STATE_DIR", root.Path().string()}});
+    root.Config(ctl);
+    return root.Run();
   }
-  std::string Read(const std::string& path) { return testing::ReadFileBytes(root / path); }
+  std::string Read(const std::string& path) { return root.Read(path); }
   std::string Lists() { return Read("OUT/ALLFILES.LST") + Read("OUT/NEWFILES.LST"); }
   std::string FilesBbs() { return Read("FILES/UTILS/FILES.BBS"); }
 
-  testing::ScratchDir root;
+  testing::BbsTree root;  // runs at its clock, 20 March 1995, noon
   std::string bbs = "FLSEARCH.CTL";
 };
 
