@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bbs_tree.h"
 #include "test_support.h"
 
 namespace tarvel {
@@ -153,22 +154,16 @@ class ReportsRun : public ::testing::Test {
     root.Write("FILES/GAMES/FILES.BBS", testing::CrLf({"G.ZIP        [300] Game"}));
   }
 
-  void AddFile(const std::string& path, size_t size) {
-    root.Write(path, std::string(size, 'x'));
-    testing::SetFileTime(root / path, 1995, 3, 1);
-  }
+  void AddFile(const std::string& path, size_t size) { root.File(path, size, 1995, 3, 1); }
 
   testing::RunResult RunWith(const Lines& config) {
-    root.Write("TARVEL.CTL", testing::CrLf(Lines{"BBS FLSEARCH.CTL", "BBSPATH C:\\BBS\\"} + config));
-    return testing::RunTarvelBinary(root.Path(), {},
-                                    {{"TARVEL_NOW", "1995-03-20 12:00:00"},
-                                     {"TARVEL_DRIVE_C", root.Path().string()},
-                                     {"TARVEL_STATE_DIR", root.Path().string()}});
+    root.Config(Lines{"BBS FLSEARCH.CTL", "BBSPATH C:\\BBS\\"} + config);
+    return root.Run();
   }
 
-  std::string Read(const std::string& path) { return testing::ReadFileBytes(root / path); }
+  std::string Read(const std::string& path) { return root.Read(path); }
 
-  testing::ScratchDir root;
+  testing::BbsTree root;  // runs at its clock, 20 March 1995, noon
 };
 
 TEST_F(ReportsRun, BothReportsInAllFourForms) {
