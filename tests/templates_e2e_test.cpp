@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bbs_tree.h"
 #include "test_support.h"
 
 namespace tarvel {
@@ -54,24 +55,18 @@ class FramedLists : public ::testing::Test {
     root.Write("FILES/GAMES/FILES.BBS", testing::CrLf({"OLD.ZIP      Old game"}));
   }
 
-  void AddFile(const std::string& path, size_t size, int month, int day = 1) {
-    root.Write(path, std::string(size, 'x'));
-    testing::SetFileTime(root / path, 1995, month, day);
-  }
+  void AddFile(const std::string& path, size_t size, int month, int day = 1) { root.File(path, size, 1995, month, day); }
 
   testing::RunResult RunWith(const Lines& config,
                              const Lines& lists = {"ALLFILE C:\\OUT\\ALLFILES", "NEWFILE C:\\OUT\\NEWFILES"}) {
     Lines ctl = {"BBS FLSEARCH.CTL", "BBSPATH C:\\BBS\\", "BBSNAME Frame Test BBS", "NEWDAYS 10"};
-    root.Write("TARVEL.CTL", testing::CrLf(ctl + lists + config));
-    std::map<std::string, std::string> env = {{"TARVEL_NOW", "1995-03-20 12:00:00"},
-                                              {"TARVEL_DRIVE_C", root.Path().string()},
-                                              {"TARVEL_STATE_DIR", root.Path().string()}};
-    return testing::RunTarvelBinary(root.Path(), {}, env);
+    root.Config(ctl + lists + config);
+    return root.Run();
   }
 
-  std::string Read(const std::string& path) { return testing::ReadFileBytes(root / path); }
+  std::string Read(const std::string& path) { return root.Read(path); }
 
-  testing::ScratchDir root;
+  testing::BbsTree root;
 };
 
 TEST_F(FramedLists, EachListTakesItsOwnHeadersTailsAndTotals) {
