@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bbs_tree.h"
 #include "test_support.h"
 
 namespace tarvel {
@@ -95,11 +96,12 @@ std::string Cont(const std::string& text, size_t column = 34) { return S(column)
 /// A BBS tree in a scratch directory that is drive C:; the areas come from
 /// an FLSEARCH.CTL, the lists go to C:\OUT.
 struct Tree {
-  testing::ScratchDir root;
+  testing::BbsTree root;
   Lines area_lines;
   std::string bbs = "FLSEARCH.CTL";
 
   Tree() {
+    root.Now = kNow;
     root.MakeDir("BBS");
     root.MakeDir("OUT");
   }
@@ -111,8 +113,7 @@ struct Tree {
   }
 
   void File(const std::string& path, size_t size, int y, int mo, int d, int h = 12, int mi = 0, int s = 0) {
-    root.Write(path, S(size, 'x'));
-    testing::SetFileTime(root / path, y, mo, d, h, mi, s);
+    root.File(path, size, y, mo, d, h, mi, s);
   }
 
   testing::RunResult Run(const Lines& config, bool new_list = true) {
@@ -120,15 +121,12 @@ struct Tree {
     Lines ctl = {"BBS " + bbs, "BBSPATH C:\\BBS\\", "ALLFILE C:\\OUT\\ALLFILES"};
     if (new_list) ctl.push_back("NEWFILE C:\\OUT\\NEWFILES");
     ctl.push_back("NEWDAYS 10");
-    root.Write("TARVEL.CTL", testing::CrLf(ctl + config));
-    return testing::RunTarvelBinary(root.Path(), {},
-                                    {{"TARVEL_NOW", kNow},
-                                     {"TARVEL_DRIVE_C", root.Path().string()},
-                                     {"TARVEL_STATE_DIR", root.Path().string()}});
+    root.Config(ctl + config);
+    return root.Run();
   }
 
-  std::string All() const { return testing::ReadFileBytes(root / "OUT/ALLFILES.LST"); }
-  std::string New() const { return testing::ReadFileBytes(root / "OUT/NEWFILES.LST"); }
+  std::string All() const { return root.Read("OUT/ALLFILES.LST"); }
+  std::string New() const { return root.Read("OUT/NEWFILES.LST"); }
 };
 
 /// A whole list: heading, the areas, the end with the built-in totals line.
@@ -670,15 +668,10 @@ TEST(AcceptanceLists, ListNamesAndRunsWithoutAreas) {
     t.Area("Y", 1, "Named", {"A.ZIP        x"});
     t.File("Y/A.ZIP", 1, 1995, 3, 18);
     t.root.Write("BBS/FLSEARCH.CTL", testing::CrLf(t.area_lines));
-    t.root.Write("TARVEL.CTL", testing::CrLf({"BBS FLSEARCH.CTL", "BBSPATH C:\\BBS\\", "NEWFILE c:\\out\\newfiles.txt"}));
-    const auto r = testing::RunTarvelBinary(t.root.Path(), {},
-                                            {{"TARVEL_NOW", kNow},
-                                             {"TARVEL_DRIVE_C", t.root.Path().string()},
-                                             {"TARVEL_STATE_DIR", t.root.Path().string()}});
+    t.root.Config({"BBS FLSEARCH.CTL", "BBSPATH C:\\BBS\\", "NEWFILE c:\\out\\newfiles.txt"});
+    const auto r = t.root.Run();
     EXPECT_RUN_OK(r);
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(t.root / "OUT")) names.push_back(e.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"NEWFILES.LST"});
+    EXPECT_EQ(t.root.Names("OUT"), std::vector<std::string>{"NEWFILES.LST"});
     EXPECT_EQ(t.New(), List(false,
                             LayoutA("Named") + Lines{Entry("A.ZIP", 1, "18-Mar-1995", true, "x")} +
                                 Totals("1 Files, 0.0 MegaBytes") + Lines{""},
