@@ -1,12 +1,12 @@
 // announce_e2e_test.cpp -- End-to-end runs of the binary that announce new files in a packet.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bbs_tree.h"
 #include "test_support.h"
 #include "util/bytes.h"
 #include "util/datetime.h"
@@ -17,7 +17,6 @@ namespace {
 
 using testing::ReadFileBytes;
 using testing::RunResult;
-using testing::ScratchDir;
 
 const std::string kDashes(66, '-');
 
@@ -27,7 +26,6 @@ class AnnounceRun : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_.MakeDir("c/pkt");
-    dir_.MakeDir("state");
     dir_.Write("c/bbs/FLSEARCH.CTL", "C:\\FILES\\UTIL 10 Utilities\r\nC:\\FILES\\GAMES 10 Games\r\n");
     dir_.Write("c/files/util/FILES.BBS",
                "UTILS.ZIP    Great tools for\r\n"
@@ -47,25 +45,16 @@ class AnnounceRun : public ::testing::Test {
         "ORIGIN Test origin\r\nAREATAG NEWFILES\r\nFROMADDR 2:280/100.5\r\nTOADDR 2:280/1\r\n";
   }
   void AddFile(const std::string& path, size_t size, int year, int month, int day) {
-    dir_.Write(path, std::string(size, 'x'));
-    testing::SetFileTime(dir_.Path() / path, year, month, day, 10, 0, 0);
+    dir_.File(path, size, year, month, day, 10, 0, 0);
   }
   RunResult RunAt(const std::string& now, const std::string& config_name = "TARVEL.CTL") {
     dir_.Write("c/tarvel/" + config_name, config_);
-    return testing::RunTarvelBinary(dir_.Path(), {"C:\\TARVEL\\" + config_name},
-                                    {{"TARVEL_DRIVE_C", dir_ / "c"}, {"TARVEL_NOW", now},
-                                     {"TARVEL_STATE_DIR", dir_ / "state"}});
+    return dir_.Run({"C:\\TARVEL\\" + config_name}, {{"TARVEL_NOW", now}});
   }
-  std::vector<std::string> Packets() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_.Path() / "c/pkt"))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  std::string State() const { return ReadFileBytes(dir_.Path() / "state/ANNOUNCE.TVL"); }
+  std::vector<std::string> Packets() const { return dir_.Names("c/pkt"); }
+  std::string State() const { return dir_.Read("state/ANNOUNCE.TVL"); }
 
-  ScratchDir dir_;
+  testing::BbsTree dir_{"c", "state"};
   std::string config_;
 };
 
@@ -124,7 +113,6 @@ TEST_F(AnnounceRun, SplitsWhenTheCountedTextReachesTheLimit) {
     std::filesystem::remove_all(dir_.Path() / "c/pkt");
     std::filesystem::remove_all(dir_.Path() / "state");
     dir_.MakeDir("c/pkt");
-    dir_.MakeDir("state");
     std::string list;
     for (int i = 1; i <= 8; ++i) {
       std::string name = "F" + std::to_string(i) + ".ZIP";
