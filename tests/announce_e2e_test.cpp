@@ -113,6 +113,7 @@ TEST_F(AnnounceRun, SplitsWhenTheCountedTextReachesTheLimit) {
     std::filesystem::remove_all(dir_.Path() / "c/pkt");
     std::filesystem::remove_all(dir_.Path() / "state");
     dir_.MakeDir("c/pkt");
+    dir_.MakeDir("state");
     std::string list;
     for (int i = 1; i <= 8; ++i) {
       std::string name = "F" + std::to_string(i) + ".ZIP";
