@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bbs_tree.h"
 #include "test_support.h"
 
 namespace tarvel {
@@ -18,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadFileBytes;
 using testing::RunResult;
-using testing::ScratchDir;
 
 std::string CrashmailBinary() {
   for (const char* path : {"/usr/bin/crashmail", "/usr/local/bin/crashmail"})
@@ -65,7 +65,7 @@ class CrashmailToss : public ::testing::Test {
   void SetUp() override {
     crashmail_ = CrashmailBinary();
     if (crashmail_.empty()) GTEST_SKIP() << "crashmail is not installed (apt-get install crashmail)";
-    for (const char* d : {"c/pkt", "state", "cm/in", "cm/out", "cm/tmp", "cm/net", "cm/bad", "cm/newfiles"})
+    for (const char* d : {"c/pkt", "cm/in", "cm/out", "cm/tmp", "cm/net", "cm/bad", "cm/newfiles"})
       dir_.MakeDir(d);
     dir_.Write("c/bbs/FLSEARCH.CTL", "C:\\FILES\\UTIL 10 Utilities\r\n");
     dir_.Write("c/files/util/FILES.BBS",
@@ -91,16 +91,11 @@ class CrashmailToss : public ::testing::Test {
                "AREA \"NEWFILES\" 2:280/1.0 MSG \"" + d + "/newfiles\"\n"
                "EXPORT 2:280/100.5\n");
   }
-  void AddFile(const std::string& path, size_t size, int day) {
-    dir_.Write(path, std::string(size, 'x'));
-    testing::SetFileTime(dir_.Path() / path, 2024, 3, day, 10, 0, 0);
-  }
+  void AddFile(const std::string& path, size_t size, int day) { dir_.File(path, size, 2024, 3, day, 10, 0, 0); }
   /// Runs the program, which leaves its packet in C:\PKT.
   void RunTarvel(const std::string& extra_config) {
     dir_.Write("c/tarvel/TARVEL.CTL", config_ + extra_config);
-    RunResult run = testing::RunTarvelBinary(
-        dir_.Path(), {"C:\\TARVEL\\TARVEL.CTL"},
-        {{"TARVEL_DRIVE_C", dir_ / "c"}, {"TARVEL_NOW", "2024-03-05 14:07:09"}, {"TARVEL_STATE_DIR", dir_ / "state"}});
+    RunResult run = dir_.Run({"C:\\TARVEL\\TARVEL.CTL"}, {{"TARVEL_NOW", "2024-03-05 14:07:09"}});
     ASSERT_EQ(0, run.Status) << run.Output;
   }
   /// The finished packets move to crashmail's inbound.
@@ -122,7 +117,7 @@ class CrashmailToss : public ::testing::Test {
   }
   std::vector<StoredMessage> Area(const char* name) { return AreaMessages(dir_.Path() / "cm" / name); }
 
-  ScratchDir dir_;
+  testing::BbsTree dir_{"c", "state"};
   std::string crashmail_;
   std::string config_;
   std::string output_;
