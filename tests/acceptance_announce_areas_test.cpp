@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bbs_tree.h"
 #include "test_support.h"
 #include "util/bytes.h"
 
@@ -16,9 +17,7 @@ namespace tarvel {
 namespace {
 
 using testing::CrLf;
-using testing::ReadFileBytes;
 using testing::RunResult;
-using testing::ScratchDir;
 
 // ---------------------------------------------------------------------------
 // Small independent helpers: dates, hexadecimal and record building.
@@ -102,44 +101,26 @@ std::vector<std::string> LinesStartingWith(const std::string& text, std::string_
 
 /// A BBS on drive C inside a scratch directory; the program's state files
 /// live in their own scratch folder.
-class Tree {
+class Tree : public testing::BbsTree {
  public:
-  Tree() {
-    dir_.MakeDir("c/bbs");
-    dir_.MakeDir("c/tarvel");
-    dir_.MakeDir("c/out");
-    dir_.MakeDir("state");
+  Tree() : BbsTree("c", "state") {
+    MakeDir("c/bbs");
+    MakeDir("c/tarvel");
+    MakeDir("c/out");
+    Cwd = "c/tarvel";
   }
-  void Write(const std::string& relative, std::string_view bytes) const { dir_.Write(relative, bytes); }
-  void MakeDir(const std::string& relative) const { dir_.MakeDir(relative); }
   /// A file of `size` bytes with the given local modification time.
   void AddFile(const std::string& relative, size_t size, int y, int mo, int d, int h = 10, int mi = 0,
                int s = 0) const {
-    dir_.Write(relative, std::string(size, 'x'));
-    testing::SetFileTime(dir_.Path() / relative, y, mo, d, h, mi, s);
+    File(relative, size, y, mo, d, h, mi, s);
   }
-  std::string Read(const std::string& relative) const { return ReadFileBytes(dir_.Path() / relative); }
-  bool Exists(const std::string& relative) const { return testing::PathExists(dir_.Path() / relative); }
-  std::vector<std::string> Names(const std::string& relative) const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_.Path() / relative))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  std::string Host(const std::string& relative) const { return dir_ / relative; }
+  std::string Host(const std::string& relative) const { return *this / relative; }
   /// Writes C:\TARVEL\<name> and runs the binary on it from C:\TARVEL.
   RunResult Run(const std::string& config, const std::string& now = "2024-03-05 14:07:09",
                 const std::string& name = "TARVEL.CTL", const std::string& arg = "") const {
-    dir_.Write("c/tarvel/" + name, config);
-    return testing::RunTarvelBinary(dir_.Path() / "c/tarvel", {arg.empty() ? "C:\\TARVEL\\" + name : arg},
-                                    {{"TARVEL_DRIVE_C", dir_ / "c"},
-                                     {"TARVEL_NOW", now},
-                                     {"TARVEL_STATE_DIR", dir_ / "state"}});
+    Write("c/tarvel/" + name, config);
+    return BbsTree::Run({arg.empty() ? "C:\\TARVEL\\" + name : arg}, {{"TARVEL_NOW", now}});
   }
-
- private:
-  ScratchDir dir_;
 };
 
 
