@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bbs_tree.h"
 #include "test_support.h"
 
 namespace tarvel {
@@ -52,6 +53,7 @@ const std::vector<AreaDef> kAreas = {
 class SmallBbs {
  public:
   SmallBbs() {
+    dir_.Now = kNow;
     std::string ctl;
     for (const AreaDef& a : kAreas) {
       ctl += "C:\\" + a.Dir + " 10 " + a.Name + "\r\n";
@@ -65,7 +67,6 @@ class SmallBbs {
   void MakeArea(const AreaDef& a) const {
     dir_.Write(a.Dir + "/FILES.BBS", a.File + std::string(13 - a.File.size(), ' ') + "Files of " +
                                          a.Name + "\r\n");
-    dir_.Write(a.Dir + "/" + a.File, std::string(size_t(a.Size), 'x'));
     // 2024-05-10 12:00 minus the age, as a calendar date.
     std::tm tm{};
     tm.tm_year = 2024 - 1900;
@@ -74,35 +75,28 @@ class SmallBbs {
     tm.tm_hour = 12;
     tm.tm_isdst = -1;
     std::mktime(&tm);
-    testing::SetFileTime(dir_ / (a.Dir + "/" + a.File), tm.tm_year + 1900, tm.tm_mon + 1,
-                         tm.tm_mday, 12, 0, 0);
+    dir_.File(a.Dir + "/" + a.File, size_t(a.Size), tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
   }
 
-  const testing::ScratchDir& Dir() const { return dir_; }
+  const testing::BbsTree& Dir() const { return dir_; }
   std::string Path(std::string_view relative) const { return dir_ / relative; }
-  std::string Read(std::string_view relative) const { return testing::ReadFileBytes(Path(relative)); }
-  bool Exists(std::string_view relative) const { return testing::PathExists(Path(relative)); }
+  std::string Read(std::string_view relative) const { return dir_.Read(relative); }
+  bool Exists(std::string_view relative) const { return dir_.Exists(relative); }
 
   // Writes the setup file (CR LF lines) and runs the binary with it.
   testing::RunResult Run(const std::vector<std::string>& lines, std::vector<std::string> args = {},
                          std::map<std::string, std::string> env = {}) const {
-    dir_.Write("TARVEL.CTL", testing::CrLf(lines));
+    dir_.Config(lines);
     return RunWith(std::move(args), std::move(env));
   }
 
   testing::RunResult RunWith(std::vector<std::string> args,
                              std::map<std::string, std::string> env = {}) const {
-    env["TARVEL_DRIVE_C"] = dir_.Path().string();
-    env["TARVEL_NOW"] = kNow;
-    env["TARVEL_STATE_DIR"] = dir_.Path().string();
-    env["LC_ALL"] = "";
-    env["LC_CTYPE"] = "";
-    env["LANG"] = "";
-    return testing::RunTarvelBinary(dir_.Path(), args, env);
+    return dir_.Run(args, env);
   }
 
  private:
-  testing::ScratchDir dir_;
+  testing::BbsTree dir_;
 };
 
 // The usual first lines: the text area list and its directory.
