@@ -252,6 +252,10 @@ TEST(AcceptanceSetupErrors, EveryFamilyShowsItsMessageLineAndStatus) {
     lines.push_back("KILLALL");
     return ErrorCase{lines, code, message, "5 : " + line};
   };
+  // A template file that is not there: "<KEYWORD> C:\TPL\NONE.ASC" on line 5.
+  auto no_file = [&](const std::string& keyword, int code, const std::string& name) {
+    return at5(keyword + " C:\\TPL\\NONE.ASC", code, name + " doesn't exists! : C:\\TPL\\NONE.ASC");
+  };
   bbs.Dir().Write("ra1/FILES.RA", std::string(169, '\0'));
   bbs.Dir().Write("ra2/FILES.RA", std::string(168, '\0'));
   const std::vector<ErrorCase> cases = {
@@ -279,19 +283,17 @@ TEST(AcceptanceSetupErrors, EveryFamilyShowsItsMessageLineAndStatus) {
       at5("TEMPPATH C:\\BBS\\FLSEARCH.CTL", 464,
           "Temp Path doesn't exists! : C:\\BBS\\FLSEARCH.CTL\\"),
       at5("ALLHEAD c:\\tpl\\none.asc", 530, "AllHead doesn't exists! : C:\\TPL\\NONE.ASC"),
-      at5("NEWHEAD C:\\TPL\\NONE.ASC", 531, "NewHead doesn't exists! : C:\\TPL\\NONE.ASC"),
-      at5("ALLTAIL C:\\TPL\\NONE.ASC", 532, "AllTail doesn't exists! : C:\\TPL\\NONE.ASC"),
-      at5("NEWTAIL C:\\TPL\\NONE.ASC", 533, "NewTail doesn't exists! : C:\\TPL\\NONE.ASC"),
-      at5("ALLAREA C:\\TPL\\NONE.ASC", 534, "AllArea doesn't exists! : C:\\TPL\\NONE.ASC"),
-      at5("NEWAREA C:\\TPL\\NONE.ASC", 535, "NewArea doesn't exists! : C:\\TPL\\NONE.ASC"),
-      at5("ALLTOTALTAIL C:\\TPL\\NONE.ASC", 536,
-          "All Total Tail doesn't exists! : C:\\TPL\\NONE.ASC"),
-      at5("NEWTOTALTAIL C:\\TPL\\NONE.ASC", 537,
-          "New Total Tail doesn't exists! : C:\\TPL\\NONE.ASC"),
-      at5("ALLAREATAIL C:\\TPL\\NONE.ASC", 538, "AllAreaTail doesn't exists! : C:\\TPL\\NONE.ASC"),
-      at5("NEWAREATAIL C:\\TPL\\NONE.ASC", 539, "NewAreaTail doesn't exists! : C:\\TPL\\NONE.ASC"),
-      at5("PKTHDR C:\\TPL\\NONE.ASC", 540, "Pkt Header doesn't exists! : C:\\TPL\\NONE.ASC"),
-      at5("PKTTAIL C:\\TPL\\NONE.ASC", 541, "Pkt Tail doesn't exists! : C:\\TPL\\NONE.ASC"),
+      no_file("NEWHEAD", 531, "NewHead"),
+      no_file("ALLTAIL", 532, "AllTail"),
+      no_file("NEWTAIL", 533, "NewTail"),
+      no_file("ALLAREA", 534, "AllArea"),
+      no_file("NEWAREA", 535, "NewArea"),
+      no_file("ALLTOTALTAIL", 536, "All Total Tail"),
+      no_file("NEWTOTALTAIL", 537, "New Total Tail"),
+      no_file("ALLAREATAIL", 538, "AllAreaTail"),
+      no_file("NEWAREATAIL", 539, "NewAreaTail"),
+      no_file("PKTHDR", 540, "Pkt Header"),
+      no_file("PKTTAIL", 541, "Pkt Tail"),
       at5("PKTTAIL", 541, "Pkt Tail doesn't exists! : "),
       at5("TOADDR 2/280:100", 550, "Error in ToAddr nodenumber!"),
       at5("TOADDR 2:280", 550, "Error in ToAddr nodenumber!"),
