@@ -9,6 +9,7 @@
 #include "areas/area_test_writers.h"
 #include "config/selection.h"
 #include "driver/exit_procedure.h"
+#include "bbs_tree.h"
 #include "test_support.h"
 #include "util/bytes.h"
 
@@ -43,8 +44,7 @@ class AreasRun : public ::testing::Test {
     std::string config = "BBS " + std::string(bbs) + "\r\nBBSPATH " + std::string(bbs_path) +
                          "\r\nALLFILE C:\\OUT\\ALLFILES\r\n" + std::string(extra);
     Write("TARVEL.CTL", config);
-    return RunTarvelBinary(dir_.Path(), {"C:\\TARVEL.CTL"},
-                           {{"TARVEL_DRIVE_C", dir_ / "c"}, {"TARVEL_NOW", "2024-05-06 07:08:09"}});
+    return dir_.Run({"C:\\TARVEL.CTL"}, {{"TARVEL_NOW", "2024-05-06 07:08:09"}});
   }
   std::string AllList() const {
     for (const auto& entry : std::filesystem::directory_iterator(dir_.Path() / "c" / "Out"))
@@ -77,7 +77,7 @@ class AreasRun : public ::testing::Test {
     for (const std::string& d : listed) EXPECT_NE(std::string::npos, list.find(d)) << d;
     for (const std::string& d : not_listed) EXPECT_EQ(std::string::npos, list.find(d)) << d;
   }
-  ScratchDir dir_;
+  BbsTree dir_{"c", "state"};
 };
 
 TEST_F(AreasRun, ProBoardGroupsAndStatuses) {
