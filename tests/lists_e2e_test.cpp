@@ -8,42 +8,26 @@
 
 #include "areas/area_test_writers.h"
 #include "bbs_tree.h"
+#include "list_layouts.h"
 #include "test_support.h"
 
 namespace tarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
-
-std::string S(size_t n, char c = ' ') { return std::string(n, c); }
-
-Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-
-Lines Heading(bool all) {
-  const std::string title =
-      std::string(all ? "Allfiles" : "Newfiles") + " listing for Quillmark Development!";
-  return {"\xD5" + S(77, '\xCD') + "\xB8", "\xB3" + S(17) + title + S(17) + "\xB3",
-          "\xB3" + S(11) + "Created by Tarvel/2 2.00b8 on Mon 20 Mar 95 at 12:00:00" + S(11) + "\xB3",
-          "\xD4" + S(77, '\xCD') + "\xBE", ""};
-}
-
-const std::string kShadeUp = S(4, '\xB0') + S(4, '\xB1') + S(4, '\xB2') + S(4, '\xDB');
-const std::string kShadeDown = S(4, '\xDB') + S(4, '\xB2') + S(4, '\xB1') + S(4, '\xB0');
-
-/// The built-in area header box; `before` and `after` centre the name in 39.
-Lines LayoutA(const std::string& name, size_t before, size_t after) {
-  return {"\xDA" + S(77, '\xC4') + "\xBF",
-          "\xB3 " + kShadeUp + "  " + S(before) + name + S(after) + "  " + kShadeDown + " \xB3",
-          "\xC0" + S(77, '\xC4') + "\xD9", ""};
-}
-
-/// The two totals lines of an area tail or a list end.
-Lines Totals(const std::string& line) { return {"", line}; }
+using testing::Heading;
+using testing::LayoutA;
+using testing::LayoutB;
+using testing::LayoutC;
+using testing::LayoutD;
+using testing::Lines;
+using testing::Mid;
+using testing::PadL;
+using testing::PadR;
+using testing::S;
+using testing::Shade;
+using testing::Totals;
+using testing::operator+;
 
 /// An area part followed by the list end, for a list with one area.
 Lines AreaAndEnd(const Lines& header, const Lines& entries, const Lines& tail, const std::string& end) {
