@@ -2,7 +2,12 @@
 #include "test_support.h"
 
 #include "console/screen.h"
+#include "areas/area_record.h"
+#include "config/config_record.h"
 #include "driver/exit_procedure.h"
+#include "driver/run_state.h"
+#include "render/line_writers.h"
+#include "render/templates.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -133,6 +138,17 @@ RunResult RunTarvelBinary(const fs::path& cwd, const std::vector<std::string>& a
   waitpid(pid, &status, 0);
   result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+void ResetRunGlobals() {
+  Config = ConfigRecord{};
+  Derived = ConfigCompanions{};
+  Area = AreaRecord{};
+  Flags = AreaFlags{};
+  AreaSums = AreaTotals{};
+  tarvel::Run = RunState{};
+  Exit = ExitState{};
+  Lists = ListOutputs{};
 }
 
 EndedWith EndOf(const std::function<void()>& operation) {

@@ -45,6 +45,11 @@ struct RunResult {
 RunResult RunTarvelBinary(const std::filesystem::path& cwd, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env = {});
 
+/// Puts every run-wide record back to its start: the configuration and
+/// its companions, the area and its flags, the area and run totals, the exit
+/// state and the list files.
+void ResetRunGlobals();
+
 /// How an operation ended the run (Code 0 when it returned normally).
 struct EndedWith {
   int Code = 0;

@@ -29,14 +29,7 @@ using testing::CodeOf;
 class ListFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Config = ConfigRecord{};
-    Derived = ConfigCompanions{};
-    Area = AreaRecord{};
-    Flags = AreaFlags{};
-    AreaSums = AreaTotals{};
-    tarvel::Run = RunState{};
-    Exit = ExitState{};
-    Lists = ListOutputs{};
+    testing::ResetRunGlobals();
     setenv("TARVEL_NOW", "1995-01-09 14:05:09", 1);
     setenv("TARVEL_DRIVE_C", dir.Path().c_str(), 1);
     dir.MakeDir("BBS");

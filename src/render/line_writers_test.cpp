@@ -25,13 +25,7 @@ using testing::ScratchDir;
 class LineWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Config = ConfigRecord{};
-    Derived = ConfigCompanions{};
-    Area = AreaRecord{};
-    Flags = AreaFlags{};
-    AreaSums = AreaTotals{};
-    Exit = ExitState{};
-    Lists = ListOutputs{};
+    testing::ResetRunGlobals();
     setenv("TARVEL_NOW", "1995-01-09 14:05:09", 1);
     Derived.AllListWanted = Derived.NewListWanted = true;
     dir.MakeDir("tmp");

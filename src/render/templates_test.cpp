@@ -27,13 +27,7 @@ using testing::CodeOf;
 class ListOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Config = ConfigRecord{};
-    Derived = ConfigCompanions{};
-    Area = AreaRecord{};
-    Flags = AreaFlags{};
-    AreaSums = AreaTotals{};
-    tarvel::Run = RunState{};
-    Exit = ExitState{};
+    testing::ResetRunGlobals();
     setenv("TARVEL_NOW", "1995-01-09 14:05:09", 1);
     Derived.AllListWanted = Derived.NewListWanted = true;
     ASSERT_EQ(0, Lists.AllList.Open(dir / "all.lst", OpenMode::Create));
