@@ -44,6 +44,10 @@ struct Cell {
 struct ConsoleState {
   ConsoleMode Mode;
   std::string* Capture = nullptr;
+  std::string* ErrorCapture = nullptr;
+  bool CopyErrors = false;  // error and warning lines also go to standard error
+  bool ErrorUtf8 = false;   // how standard error shows CP437 bytes 128-255
+  int Warnings = 0;
   std::string Out;  // bytes not yet written
   uint8_t Colour = kLightGrey;
   int ProgressStep = 0;
@@ -90,14 +94,14 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 /// line shown after an error) stays a TAB in plain lines, where it is
 /// harmless and the line reads as it stands in the file; in the window it
 /// is a blank, since it would move the cursor out of the frame.
-void AppendDisplayText(std::string& out, std::string_view text) {
+void AppendLineText(std::string& out, std::string_view text, bool keep_tabs, bool utf8) {
   for (char c : text) {
     auto b = static_cast<unsigned char>(c);
     if (b == '\t') {
-      out.push_back(Console.Mode.Framed ? ' ' : '\t');
+      out.push_back(keep_tabs ? '\t' : ' ');
     } else if (b < 32 || b == 127) {
       out.push_back('?');
-    } else if (b >= 128 && Console.Mode.Utf8) {
+    } else if (b >= 128 && utf8) {
       AppendUtf8(out, kCp437High[b - 128]);
     } else {
       out.push_back(c);
@@ -105,11 +109,17 @@ void AppendDisplayText(std::string& out, std::string_view text) {
   }
 }
 
+void AppendDisplayText(std::string& out, std::string_view text) {
+  AppendLineText(out, text, !Console.Mode.Framed, Console.Mode.Utf8);
+}
+
 void EmitText(std::string_view text) { AppendDisplayText(Console.Out, text); }
 
 void Flush() {
   if (Console.Out.empty()) return;
-  if (Console.Capture) {
+  if (Console.Mode.Quiet) {
+    Console.Out.clear();
+  } else if (Console.Capture) {
     Console.Capture->append(Console.Out);
   } else {
     WriteConsoleBytes(Console.Out);
@@ -273,11 +283,24 @@ char TrackChar(int cell) { return cell % 5 == 0 ? char(254) : char(196); }
 
 // ---- set-up --------------------------------------------------------------
 
-void SetupConsoleMode(const ConsoleMode& mode, std::string* capture) {
+void SetupConsoleMode(const ConsoleMode& mode, std::string* capture, std::string* error_capture) {
   Console = ConsoleState{};
   Console.Mode = mode;
   if (Console.Mode.Rows != 50) Console.Mode.Rows = 25;
+  if (Console.Mode.Quiet) Console.Mode.Framed = false;
   Console.Capture = capture;
+  Console.ErrorCapture = error_capture;
+  if (capture) {
+    Console.CopyErrors = error_capture != nullptr;
+    Console.ErrorUtf8 = Console.Mode.Utf8;
+  } else {
+    // Standard error gets its own copy unless it already shows the log: a
+    // "2>&1" log file or cron mail would hold every line twice, and on the
+    // terminal of the framed screen the copy would garble the frame.
+    Console.CopyErrors = Console.Mode.Quiet ||
+                         (Console.Mode.Framed ? !ErrorIsTerminal() : !ErrorGoesWithOutput());
+    Console.ErrorUtf8 = LocaleIsUtf8();
+  }
   Console.LogRow = LogTop();
   if (!capture) InstallSignalHandlers(mode.Framed ? RestoreBytes(Console.Mode.Rows) + "\r\n" : "");
 }
@@ -307,9 +330,10 @@ void SetupConsole(std::span<const std::string> args) {
     // -MONO and -COLOR are accepted; colour is governed by NO_COLOR alone.
     if (upper.starts_with("-25LINES")) mode.Rows = 25;
     if (upper.starts_with("-50LINES")) mode.Rows = 50;
+    if (upper == "-Q" || upper == "--QUIET") mode.Quiet = true;
   }
   mode.Colour = !ColourDisabled();
-  mode.Framed = OutputIsTerminal();
+  mode.Framed = !mode.Quiet && OutputIsTerminal();
   if (mode.Framed) {
     // The layout never resizes the terminal. A terminal too small for 50
     // rows gets the 25-row layout; one smaller than 80 x 25 gets plain
@@ -552,6 +576,38 @@ void RestoreConsole() {
   }
   Flush();
 }
+
+// ---- warnings and the error stream -------------------------------------------
+
+void CopyToErrorStream(std::string_view line) {
+  if (!Console.CopyErrors) return;
+  std::string bytes;
+  AppendLineText(bytes, line, true, Console.ErrorUtf8);
+  bytes.push_back('\n');
+  if (Console.Capture) {
+    if (Console.ErrorCapture) Console.ErrorCapture->append(bytes);
+    return;
+  }
+  // What the log holds so far goes out first, so a terminal or a shared
+  // file shows the lines in the order they happened.
+  Flush();
+  WriteErrorBytes(bytes);
+}
+
+void LogWarning(std::string_view text) {
+  ++Console.Warnings;
+  std::string line = "Warning : " + SafeForDisplay(text);
+  uint8_t colour = Console.Colour;
+  if (!LogAtLineStart()) LogNewLine();
+  LogText(line, kLightRed);
+  LogNewLine();
+  Console.Colour = colour;
+  CopyToErrorStream(line);
+}
+
+int WarningCount() { return Console.Warnings; }
+
+bool QuietConsole() { return Console.Mode.Quiet; }
 
 // ---- test views -------------------------------------------------------------
 

@@ -21,8 +21,8 @@ constexpr uint8_t MakeAttribute(uint8_t foreground, uint8_t background) {
   return uint8_t(background * 16 + foreground);
 }
 
-/// Console set-up from the command line (-25LINES, -50LINES, -MONO, -COLOR)
-/// and the terminal; decides between the framed screen and plain lines.
+/// Console set-up from the command line (-25LINES, -50LINES, -MONO, -COLOR,
+/// -q) and the terminal; decides between the framed screen and plain lines.
 void SetupConsole(std::span<const std::string> args);
 /// The message a fatal signal shows after the terminal is restored (the
 /// process then ends at once, without the exit procedure).
@@ -73,6 +73,24 @@ bool LogAtLineStart();
 /// it ends the line being written.
 void HomeLogCursor();
 
+// ---- warnings and the error stream -------------------------------------------
+
+/// One "Warning : " line for something the sysop should mend although the
+/// run goes on: written to the log on a line of its own and to standard
+/// error, and counted for the run's summary. `text` is what follows
+/// "Warning : "; bytes from BBS data in it are made harmless.
+void LogWarning(std::string_view text);
+/// Number of warnings given so far in this run.
+int WarningCount();
+/// Copies one line (without its line break) to standard error, so that a
+/// cron job's error stream holds every "Error : " and "Warning : " line. It
+/// is left out where standard error already shows the log: the very file
+/// or pipe standard output goes to, or the terminal the framed screen is on.
+void CopyToErrorStream(std::string_view line);
+/// True with -q: nothing reaches standard output; warnings and errors still
+/// go to standard error.
+bool QuietConsole();
+
 // ---- settings and state, for tests ------------------------------------------
 
 /// How the console shows its output, decided once at start.
@@ -81,10 +99,13 @@ struct ConsoleMode {
   int Rows = 25;        // layout height R
   bool Colour = true;   // colour sequences (off with NO_COLOR)
   bool Utf8 = true;     // CP437 bytes 128-255 shown as UTF-8
+  bool Quiet = false;   // nothing on standard output (-q)
 };
 /// Starts the console in a given mode; with `capture` every byte goes there
-/// instead of to standard output.
-void SetupConsoleMode(const ConsoleMode& mode, std::string* capture = nullptr);
+/// instead of to standard output, and with `error_capture` the lines for
+/// standard error go there (without it they are dropped while capturing).
+void SetupConsoleMode(const ConsoleMode& mode, std::string* capture = nullptr,
+                      std::string* error_capture = nullptr);
 /// The last indicator step drawn (0-50) and the 51 cells: '#' drawn, '.' not.
 int ProgressLastStep();
 std::string ProgressCells();

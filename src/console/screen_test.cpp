@@ -170,6 +170,52 @@ TEST(LogWindow, PlainLinesCarryTheirStatusOnce) {
             out);
 }
 
+TEST(LogWarning, OneLineInTheLogAndOnTheErrorStreamEachCounted) {
+  struct Case {
+    const char* Name;
+    ConsoleMode Mode;
+    bool Quiet;
+    std::string ExpectedLog;
+  };
+  const std::string area = "Processing :     1 - Utilities" + std::string(31, ' ') + "-- Unreadable #5 --\n";
+  const std::string warning = "Warning : /bbs/FILES.BBS ?[2J cannot be read (#5)";
+  const Case cases[] = {
+      {"plain", Plain(), false, area + warning + "\nnext\n"},
+      {"quiet", Plain(), true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string out, err;
+    ConsoleMode mode = c.Mode;
+    mode.Quiet = c.Quiet;
+    SetupConsoleMode(mode, &out, &err);
+    tarvel::testing::ConsoleCaptureReset capture_reset;
+    EXPECT_EQ(0, WarningCount());
+    AreaLine(1, "Utilities", {"-- Unreadable #5 --"});
+    LogWarning("/bbs/FILES.BBS \x1b[2J cannot be read (#5)");
+    LogText("next", kWhite);
+    LogNewLine();
+    RestoreConsole();
+    EXPECT_EQ(c.ExpectedLog, out);
+    EXPECT_EQ(warning + "\n", err);
+    EXPECT_EQ(1, WarningCount());
+    EXPECT_EQ(c.Quiet, QuietConsole());
+  }
+}
+
+TEST(LogWarning, OnTheFramedScreenStandsOnALineOfItsOwn) {
+  std::string out, err;
+  SetupConsoleMode(Framed(), &out, &err);
+  tarvel::testing::ConsoleCaptureReset capture_reset;
+  SetupScreen();
+  LogText("Processing : half a line", kGreen);
+  LogWarning("Drive D: is not mapped: set TARVEL_DRIVE_D to its directory");
+  EXPECT_EQ("Processing : half a line", ScreenRowText(6).substr(0, 24));
+  EXPECT_EQ("Warning : Drive D: is not mapped", ScreenRowText(7).substr(0, 32));
+  EXPECT_EQ(MakeAttribute(kLightRed, kBlack), ScreenAttributeAt(1, 7));
+  EXPECT_EQ("Warning : Drive D: is not mapped: set TARVEL_DRIVE_D to its directory\n", err);
+}
+
 TEST(LogWindow, PlainStatusAfterLineBreaksJoinsItsLine) {
   struct Case {
     const char* Name;

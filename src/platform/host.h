@@ -208,6 +208,13 @@ bool OutputIsTerminal();
 bool ColourDisabled();
 /// Writes raw bytes to standard output (unbuffered by the layer above).
 void WriteConsoleBytes(std::string_view bytes);
+/// Writes raw bytes to standard error.
+void WriteErrorBytes(std::string_view bytes);
+/// True when standard error is a terminal.
+bool ErrorIsTerminal();
+/// True when standard error is the very file, pipe or terminal standard
+/// output writes to (as with "2>&1").
+bool ErrorGoesWithOutput();
 /// Rows and columns of the terminal, 0 when unknown.
 void TerminalSize(int& rows, int& columns);
 

@@ -1,5 +1,6 @@
 // host_terminal.cpp -- Standard output as a terminal: detection, raw writes, size.
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,11 +17,13 @@ bool OutputIsTerminal() {
 
 bool ColourDisabled() { return !EnvironmentValue("NO_COLOR").empty(); }
 
+namespace {
+
 // Output to a closed pipe or full disk is dropped: the screen is a courtesy,
 // the outputs that matter are checked where they are written.
-void WriteConsoleBytes(std::string_view bytes) {
+void WriteAllBytes(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = write(1, bytes.data(), bytes.size());
+    ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return;
@@ -28,6 +31,20 @@ void WriteConsoleBytes(std::string_view bytes) {
     if (n == 0) return;
     bytes.remove_prefix(size_t(n));
   }
+}
+
+}  // namespace
+
+void WriteConsoleBytes(std::string_view bytes) { WriteAllBytes(1, bytes); }
+
+void WriteErrorBytes(std::string_view bytes) { WriteAllBytes(2, bytes); }
+
+bool ErrorIsTerminal() { return isatty(2) != 0; }
+
+bool ErrorGoesWithOutput() {
+  struct stat out {}, err {};
+  if (fstat(1, &out) != 0 || fstat(2, &err) != 0) return false;
+  return out.st_dev == err.st_dev && out.st_ino == err.st_ino && out.st_rdev == err.st_rdev;
 }
 
 void TerminalSize(int& rows, int& columns) {
