@@ -638,7 +638,15 @@ std::string PacketHeader(const Announcement& a, int y, int mo, int d, int h, int
 std::string MessageHeader(const Announcement& a, int part, int64_t serial) {
   std::string out = Words({2, a.from.node, a.to.node, a.from.net, a.to.net, 0, 0});
   out += a.fido_date + '\0' + a.to_name + '\0' + a.from_name + '\0' + a.subject + " (Part " + std::to_string(part) + ")" + '\0';
-  if (!a.area_tag.empty()) out += "AREA:" + a.area_tag + "\r";
+  if (!a.area_tag.empty()) {
+    out += "AREA:" + a.area_tag + "\r";
+  } else {
+    // INTL names nodes only; the points follow in FMPT and TOPT.
+    const Address to_node{a.to.zone, a.to.net, a.to.node, 0}, from_node{a.from.zone, a.from.net, a.from.node, 0};
+    out += "\x01INTL " + AddressText(to_node, false) + " " + AddressText(from_node, false) + "\r";
+    if (a.from.point) out += "\x01FMPT " + std::to_string(a.from.point) + "\r";
+    if (a.to.point) out += "\x01TOPT " + std::to_string(a.to.point) + "\r";
+  }
   out += "\x01MSGID: " + AddressText(a.from, true) + " " + Hex8(serial, false) + "\r";
   out += "\x01PID: Tarvel 2.00b8\r";
   return out;

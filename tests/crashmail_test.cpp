@@ -76,6 +76,11 @@ class CrashmailToss : public ::testing::Test {
         "BBS FLSEARCH.CTL\r\nBBSPATH C:\\BBS\\\r\nPKTPATH C:\\PKT\\\r\nLONGDESC |\r\n"
         "BBSNAME Test BBS\r\nFROMNAME Tarvel Announcer\r\nTONAME All\r\nSUBJECT New files\r\n"
         "ORIGIN Test origin\r\nFROMADDR 2:280/100.5\r\nTOADDR 2:280/1\r\n";
+    WritePrefs("2:280/1.0", "");
+  }
+  /// crashmail's settings: the tossing system's address and the packet
+  /// password it expects from the announcing point.
+  void WritePrefs(const std::string& aka, const std::string& password) {
     std::string d = dir_ / "cm";
     dir_.Write("cm/prefs",
                "SYSOP \"Test Sysop\"\n"
@@ -84,11 +89,11 @@ class CrashmailToss : public ::testing::Test {
                "INBOUND \"" + d + "/in\"\nOUTBOUND \"" + d + "/out\"\nTEMPDIR \"" + d + "/tmp\"\n"
                "CREATEPKTDIR \"" + d + "/tmp\"\nPACKETDIR \"" + d + "/out\"\n"
                "STATSFILE \"" + d + "/stats\"\n"
-               "AKA 2:280/1.0\n"
-               "NODE 2:280/100.5 \"\" \"\"\n"
-               "NETMAIL \"NETMAIL\" 2:280/1.0 MSG \"" + d + "/net\"\n"
-               "AREA \"BAD\" 2:280/1.0 MSG \"" + d + "/bad\"\n"
-               "AREA \"NEWFILES\" 2:280/1.0 MSG \"" + d + "/newfiles\"\n"
+               "AKA " + aka + "\n"
+               "NODE 2:280/100.5 \"\" \"" + password + "\"\n"
+               "NETMAIL \"NETMAIL\" " + aka + " MSG \"" + d + "/net\"\n"
+               "AREA \"BAD\" " + aka + " MSG \"" + d + "/bad\"\n"
+               "AREA \"NEWFILES\" " + aka + " MSG \"" + d + "/newfiles\"\n"
                "EXPORT 2:280/100.5\n");
   }
   void AddFile(const std::string& path, size_t size, int day) { dir_.File(path, size, 2024, 3, day, 10, 0, 0); }
@@ -105,15 +110,18 @@ class CrashmailToss : public ::testing::Test {
       fs::rename(e.path(), dir_.Path() / "cm/in" / e.path().filename());
     }
   }
-  /// Tosses the packets; every one must be taken (none left or renamed).
-  void Toss() {
+  /// Tosses the packets; every one must be taken (none left or renamed)
+  /// unless `rejected` says the tosser is to refuse them.
+  void Toss(bool rejected = false) {
     MovePackets();
     std::string command = "cd '" + (dir_ / "cm") + "' && " + crashmail_ + " SETTINGS prefs TOSS >toss.out 2>&1";
     int status = std::system(command.c_str());
     std::string output = ReadFileBytes(dir_.Path() / "cm/toss.out");
-    ASSERT_EQ(0, status) << output;
-    EXPECT_TRUE(fs::is_empty(dir_.Path() / "cm/in")) << "a packet was rejected:\n" << output;
     output_ = output;
+    ASSERT_EQ(0, status) << output;
+    if (!rejected) {
+      EXPECT_TRUE(fs::is_empty(dir_.Path() / "cm/in")) << "a packet was rejected:\n" << output;
+    }
   }
   std::vector<StoredMessage> Area(const char* name) { return AreaMessages(dir_.Path() / "cm" / name); }
 
@@ -178,6 +186,48 @@ TEST_F(CrashmailToss, DeliversNetmailToTheNode) {
   EXPECT_TRUE(Contains(messages[0].Text, "\x01MSGID: 2:280/100.5 "));
   EXPECT_TRUE(Contains(messages[0].Text, " BETA.ZIP        5000 Second tool\r"));
   EXPECT_TRUE(Area("newfiles").empty());
+}
+
+// A netmail to a point: the routing lines name the point, so the tosser
+// running at 2:280/1.1 takes the message as its own instead of passing it on
+// to its boss node 2:280/1.
+TEST_F(CrashmailToss, DeliversNetmailToAPoint) {
+  WritePrefs("2:280/1.1", "");
+  RunTarvel("TOADDR 2:280/1.1\r\n");
+  Toss();
+  std::vector<StoredMessage> messages = Area("net");
+  ASSERT_EQ(1u, messages.size()) << output_;
+  EXPECT_TRUE(Contains(messages[0].Text, "\x01INTL 2:280/1 2:280/100\r")) << messages[0].Text;
+  EXPECT_TRUE(Contains(messages[0].Text, "\x01FMPT 5\r"));
+  EXPECT_TRUE(Contains(messages[0].Text, "\x01TOPT 1\r"));
+  EXPECT_TRUE(Contains(messages[0].Text, " BETA.ZIP        5000 Second tool\r"));
+  EXPECT_TRUE(fs::is_empty(dir_.Path() / "cm/out")) << "the netmail was routed on:\n" << output_;
+  EXPECT_TRUE(Area("bad").empty()) << output_;
+}
+
+// A link with a packet password takes only packets that carry it.
+TEST_F(CrashmailToss, ChecksThePacketPassword) {
+  struct Case {
+    const char* ours;
+    const char* links;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"Secret", "Secret", true}, Case{"Secret", "Other", false}, Case{"", "Secret", false}}) {
+    SCOPED_TRACE(std::string(c.ours) + " / " + c.links);
+    // A fresh tosser, and a fresh announcement state, so that every run
+    // announces the files again.
+    fs::remove_all(dir_.Path() / "cm");
+    fs::remove_all(dir_.Path() / "state");
+    dir_.MakeDir("state");
+    for (const char* d : {"cm/in", "cm/out", "cm/tmp", "cm/net", "cm/bad", "cm/newfiles"}) dir_.MakeDir(d);
+    WritePrefs("2:280/1.0", c.links);
+    RunTarvel(std::string("AREATAG NEWFILES\r\n") + (*c.ours ? "PKTPASSWORD " + std::string(c.ours) + "\r\n" : ""));
+    Toss(!c.accepted);
+    EXPECT_EQ(c.accepted ? 1u : 0u, Area("newfiles").size()) << output_;
+    if (!c.accepted) {
+      EXPECT_TRUE(Contains(output_, "password")) << output_;
+    }
+  }
 }
 
 // Two runs within the same second: two packets, and the second run's

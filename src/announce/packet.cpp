@@ -126,7 +126,17 @@ void WriteMessageHeader() {
   Announce.Packet.Write(header);
 
   std::string control;
-  if (!Config.AREATAG.empty()) control += "AREA:" + Config.AREATAG + "\r";
+  if (!Config.AREATAG.empty()) {
+    control += "AREA:" + Config.AREATAG + "\r";
+  } else {
+    // Netmail is routed by these lines, not by the packed header, which has
+    // no room for zones and points: without them a tosser delivers a message
+    // for 2:280/1.1 to the boss node 2:280/1 and sends one for another zone
+    // the wrong way.
+    control += "\x01INTL " + AddressText(to) + " " + AddressText(from) + "\r";
+    if (from.Point != 0) control += "\x01FMPT " + IntToText(from.Point) + "\r";
+    if (to.Point != 0) control += "\x01TOPT " + IntToText(to.Point) + "\r";
+  }
   // Every message gets a serial of its own (see NextMessageSerial): parts of
   // one announcement written within the same second must not look like
   // duplicates to the mail processor, which would drop all but the first.
@@ -169,7 +179,7 @@ void CreatePacket() {
   AppendWord(header, to.Net);
   AppendByte(header, 0);  // product code, low byte
   AppendByte(header, 1);  // revision, major
-  AppendFixed(header, "", 8);  // password
+  AppendFixed(header, Config.PKTPASSWORD, 8);  // password, zero-padded
   AppendWord(header, from.Zone);
   AppendWord(header, to.Zone);
   AppendWord(header, 0);     // auxiliary net

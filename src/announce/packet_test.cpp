@@ -210,22 +210,30 @@ TEST_F(PacketTest, FileDatabaseSplitUsesItsOwnTearLine) {
   EXPECT_NE(std::string::npos, packet.Messages[0].Text.find("[Continued in next message]\r--- Tarvel/2 2.00b8\r"));
 }
 
+// Echomail starts with its AREA line; netmail carries the routing lines
+// (INTL always, FMPT and TOPT for points) in every part, before the MSGID.
 TEST_F(PacketTest, WritesAddressesAndNetmail) {
   struct Case {
     FidoAddress from;
+    FidoAddress to;
     std::string areatag;
     std::string text_start;
     std::string origin;
   };
+  const FidoAddress boss{2, 280, 1, 0};
   const Case cases[] = {
-      {{2, 280, 100, 0}, "NEWFILES", "AREA:NEWFILES\r\x01MSGID: 2:280/100.0 ", "(2:280/100)\r"},
-      {{2, 280, 100, 5}, "NEWFILES", "AREA:NEWFILES\r\x01MSGID: 2:280/100.5 ", "(2:280/100.5)\r"},
-      {{21, 3, 7, 0}, "", "\x01MSGID: 21:3/7.0 ", "(21:3/7)\r"},
+      {{2, 280, 100, 0}, boss, "NEWFILES", "AREA:NEWFILES\r\x01MSGID: 2:280/100.0 ", "(2:280/100)\r"},
+      {{2, 280, 100, 5}, {2, 280, 1, 1}, "NEWFILES", "AREA:NEWFILES\r\x01MSGID: 2:280/100.5 ", "(2:280/100.5)\r"},
+      {{21, 3, 7, 0}, boss, "", "\x01INTL 2:280/1 21:3/7\r\x01MSGID: 21:3/7.0 ", "(21:3/7)\r"},
+      {{2, 280, 100, 5}, boss, "", "\x01INTL 2:280/1 2:280/100\r\x01FMPT 5\r\x01MSGID: 2:280/100.5 ", "(2:280/100.5)\r"},
+      {{2, 280, 100, 0}, {2, 280, 1, 1}, "", "\x01INTL 2:280/1 2:280/100\r\x01TOPT 1\r\x01MSGID: 2:280/100.0 ", "(2:280/100)\r"},
+      {{1, 2, 3, 4}, {3, 4, 5, 6}, "", "\x01INTL 3:4/5 1:2/3\r\x01FMPT 4\r\x01TOPT 6\r\x01MSGID: 1:2/3.4 ", "(1:2/3.4)\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text_start);
     SetUp();
     Config.FROMADDR = c.from;
+    Config.TOADDR = c.to;
     Config.AREATAG = c.areatag;
     CreatePacket();
     AnnounceEntry("Area", " A\r", 1);
@@ -238,6 +246,29 @@ TEST_F(PacketTest, WritesAddressesAndNetmail) {
     EXPECT_EQ(c.origin, text.substr(text.size() - c.origin.size()));
     EXPECT_EQ(c.from.Node, packet.Messages[0].OrigNode);
     EXPECT_EQ(c.from.Point, ReadLittleWord(packet.Header, 50));
+    EXPECT_EQ(c.to.Point, ReadLittleWord(packet.Header, 52));
+    TearDown();
+  }
+}
+
+// The password field holds up to eight characters, as given, zero-padded.
+TEST_F(PacketTest, WritesThePacketPassword) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", std::string(8, '\0')},
+      {"Secret", std::string("Secret\0\0", 8)},
+      {"EIGHTCHR", "EIGHTCHR"},
+  };
+  for (const auto& [password, field] : cases) {
+    SCOPED_TRACE(password);
+    SetUp();
+    Config.PKTPASSWORD = password;
+    CreatePacket();
+    AnnounceEntry("Area", " A\r", 1);
+    FinishPacket();
+    ReadPacket packet = ReadOnlyPacket();
+    ASSERT_EQ("", packet.Error);
+    EXPECT_EQ(field, packet.Header.substr(26, 8));
+    EXPECT_EQ(2u, ReadLittleWord(packet.Header, 18));
     TearDown();
   }
 }

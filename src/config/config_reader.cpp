@@ -132,6 +132,7 @@ constexpr KeywordEntry kKeywords[] = {
     {"MISSINGFILE", ValueForm::Out, kPathCapacity, kNoCode, &C::MISSINGFILE},
     {"AREAOVERVIEW", ValueForm::Out, kPathCapacity, kNoCode, &C::AREAOVERVIEW},
     {"TOPDOWNLOAD", ValueForm::Out, kPathCapacity, kNoCode, &C::TOPDOWNLOAD},
+    {"JSONFILE", ValueForm::Out, kPathCapacity, kNoCode, &C::JSONFILE},
     {"ADDALLFILE", ValueForm::AddFile, kPathCapacity, 560, &C::ADDALLFILE},
     {"ADDNEWFILE", ValueForm::AddFile, kPathCapacity, 561, &C::ADDNEWFILE},
     // numbers
@@ -169,6 +170,7 @@ constexpr KeywordEntry kKeywords[] = {
     {"NEWSFX", ValueForm::Switch, 0, kNoCode, &C::NEWSFX},
     {"STRIPLEADING", ValueForm::Switch, 0, kNoCode, &C::STRIPLEADING},
     {"ADDHEADER", ValueForm::Switch, 0, kNoCode, &C::ADDHEADER},
+    {"HOSTPATHS", ValueForm::Switch, 0, kNoCode, &C::HOSTPATHS},
     {"USEGROUPS", ValueForm::UseGroups, 0, kNoCode, {}},
     // names and addresses of the announcement
     {"BBSNAME", ValueForm::Text, kNameCapacity, kNoCode, &C::BBSNAME},
@@ -177,6 +179,10 @@ constexpr KeywordEntry kKeywords[] = {
     {"SUBJECT", ValueForm::Text, kLineTextCapacity, kNoCode, &C::SUBJECT},
     {"ORIGIN", ValueForm::Text, kLineTextCapacity, kNoCode, &C::ORIGIN},
     {"AREATAG", ValueForm::Plain, kAreaTagCapacity, kNoCode, &C::AREATAG},
+    // The packet password keeps its letter case: a tosser that compares it
+    // exactly must get it as the sysop typed it. The header has room for
+    // eight characters, and a tosser reads no more than those.
+    {"PKTPASSWORD", ValueForm::Text, kPacketPasswordCapacity, kNoCode, &C::PKTPASSWORD},
     {"MISSING", ValueForm::Plain, kMissingCapacity, kNoCode, &C::MISSING},
     {"FROMADDR", ValueForm::Address, 0, 551, &C::FROMADDR},
     {"TOADDR", ValueForm::Address, 0, 550, &C::TOADDR},
@@ -209,7 +215,7 @@ constexpr KeywordEntry kKeywords[] = {
     {"INCLGROUPMAXFILES", ValueForm::NoEffect, 0, kNoCode, {}},
     {"EXCLGROUPMAXFILES", ValueForm::NoEffect, 0, kNoCode, {}},
 };
-static_assert(std::size(kKeywords) == 98);
+static_assert(std::size(kKeywords) == 101);
 
 struct NamedCode {
   std::string_view Name;

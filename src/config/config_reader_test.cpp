@@ -189,6 +189,19 @@ TEST_F(ConfigFileTest, ReadsEveryKeywordFamilyIntoTheRecord) {
          }
          EXPECT_FALSE(Config.GroupsOff);
        }},
+      {"packet password keeps its case and eight characters; host paths; JSON list",
+       "PKTPASSWORD  Se cret99xyz\nHOSTPATHS\nJSONFILE $[tvfreq].jsonl\n",
+       [] {
+         EXPECT_EQ("Se cret9", Config.PKTPASSWORD);
+         EXPECT_TRUE(Config.HOSTPATHS);
+         EXPECT_EQ("Lists/Freq.JSONL", Config.JSONFILE);
+       }},
+      {"the new keywords are off by default", "",
+       [] {
+         EXPECT_EQ("", Config.PKTPASSWORD);
+         EXPECT_FALSE(Config.HOSTPATHS);
+         EXPECT_EQ("", Config.JSONFILE);
+       }},
       {"ADDDWNLDCOUNTER needs both marker characters", "ADDDWNLDCOUNTER\nBEGDWNLDCOUNTER [\n",
        [] { EXPECT_FALSE(Config.ADDDWNLDCOUNTER); }},
       {"ADDDWNLDCOUNTER with both markers", "ADDDWNLDCOUNTER\nBEGDWNLDCOUNTER [\nENDDWNLDCOUNTER ]\n",

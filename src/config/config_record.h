@@ -15,6 +15,7 @@ constexpr size_t kLineTextCapacity = 60;  // ORIGIN, SUBJECT
 constexpr size_t kPathCapacity = 60;      // directories and file names
 constexpr size_t kAreaTagCapacity = 30;
 constexpr size_t kMissingCapacity = 20;
+constexpr size_t kPacketPasswordCapacity = 8;
 constexpr size_t kDirValueCapacity = 40;  // a directory value after expansion
 constexpr size_t kListNameCapacity = 255; // ALLFILE, NEWFILE once expanded to full ".LST" names
 constexpr size_t kAddFileCount = 5;
@@ -74,6 +75,7 @@ struct ConfigRecord {
   std::string SUBJECT;
   std::string PKTPATH;
   std::string AREATAG;
+  std::string PKTPASSWORD;  // packet header password, at most 8 characters
   FidoAddress TOADDR;
   FidoAddress FROMADDR;
   uint8_t MAXMESSAGESIZE = 16;
@@ -95,6 +97,8 @@ struct ConfigRecord {
   std::string FILESIDX;
   std::string FREQFILE;
   std::string MISSINGFILE;
+  bool HOSTPATHS = false;  // FREQ and missing-file lists show host paths
+  std::string JSONFILE;    // JSON Lines list of every allfiles entry
   bool KILLALL = false, KILLNEW = false;
   uint8_t ALLPACK = 0, NEWPACK = 0;  // 0 none, 1 ARJ, 2 ZIP, 3 LHA, 4 ARC, 5 ZOO, 6 UC2, 7 RAR
   bool ALLSFX = false, NEWSFX = false;
