@@ -144,6 +144,7 @@ uint32_t OpenFixedRecordFile(uint8_t type) {
 
 uint32_t OpenFlSearchCtl() {
   if (int e = Source.Lines.Open(BbsFileName("FLSEARCH.CTL"))) EndRun(503, e);
+  Source.Lines.SkipByteOrderMark();
   Source.TotalSize = Source.Lines.Size();
   // The list has no count of its own: it is taken as 2,000 areas. Lines
   // beyond that are still read; the selection treats areas outside the sets

@@ -545,6 +545,7 @@ void ReadConfiguration(std::string& config_file_name) {
   Derived = ConfigCompanions{};
   TextReader reader;
   if (int error = reader.Open(config_file_name)) EndRun(kCodeCannotOpen, error);
+  reader.SkipByteOrderMark();
 
   Exit.ConfigLineNumber = 0;
   Exit.ConfigLine.clear();

@@ -18,6 +18,16 @@ int TextReader::Open(std::string_view path) {
   return 0;
 }
 
+void TextReader::SkipByteOrderMark() {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (file_offset_ != 0 || pos_ != end_) return;  // only before the first read
+  // A file read in small pieces still shows the whole mark in its first
+  // buffer: the buffer is far larger than three bytes.
+  if (!Fill()) return;
+  if (end_ - pos_ >= kMark.size() && std::string_view(buffer_.data() + pos_, kMark.size()) == kMark)
+    pos_ += kMark.size();
+}
+
 void TextReader::Close() {
   file_.Close();
   pos_ = end_ = 0;

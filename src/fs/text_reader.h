@@ -18,6 +18,9 @@ class TextReader {
   /// 0 or the OS error number.
   int Open(std::string_view path);
   bool IsOpen() const { return file_.IsOpen(); }
+  /// Passes over a UTF-8 byte-order mark at the very start of the file, as
+  /// some editors write one before the first line. Call right after Open.
+  void SkipByteOrderMark();
   /// False at the end of the file (or after a read error, see ReadError).
   bool ReadLine(std::string& line, size_t max_line = 255);
   bool AtEnd();

@@ -113,3 +113,37 @@ TEST(TextReader, SeekToAPositionGivenEarlier) {
 
 }  // namespace
 }  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+// Only the three bytes of a UTF-8 mark at the very start are passed over.
+TEST(TextReader, SkipsAByteOrderMarkAtTheStartOnly) {
+  testing::ScratchDir dir;
+  struct Case {
+    std::string content;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"\xEF\xBB\xBF" "first\r\nsecond\r\n", {"first", "second"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "x\r\n", {"\xEF\xBB\xBF" "x"}},
+      {"\xEF\xBB" "x\r\n", {"\xEF\xBB" "x"}},
+      {"plain\r\n\xEF\xBB\xBF" "kept\r\n", {"plain", "\xEF\xBB\xBF" "kept"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    dir.Write("t.txt", c.content);
+    TextReader reader;
+    ASSERT_EQ(0, reader.Open(dir / "t.txt"));
+    reader.SkipByteOrderMark();
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.ReadLine(line)) lines.push_back(line);
+    EXPECT_EQ(c.lines, lines);
+    EXPECT_EQ(int64_t(c.content.size()), reader.Position());
+  }
+}
+
+}  // namespace
+}  // namespace tarvel

@@ -271,11 +271,15 @@ void ListEntryLine(std::string_view line) {
   }
 }
 
+/// Where a line's kind is decided, a TAB counts as a blank: editors and
+/// file-echo processors indent continuation lines with either.
+constexpr std::string_view kIndent = " \t";
+
 void ListContinuationLine(std::string_view line) {
   const CurrentEntry& entry = State.Entry;
   // Past the leading blanks stands the marker character; the rest, blanks
   // included, is the text.
-  std::string_view text = StripLeadingBlanks(line);
+  std::string_view text = line.substr(std::min(line.find_first_not_of(kIndent), line.size()));
   if (!text.empty()) text.remove_prefix(1);
   State.Description.clear();
   if (entry.Boxed) State.Description.assign(BoxedIndent(), kBlank);
@@ -299,14 +303,14 @@ void ListContinuationLine(std::string_view line) {
 
 void ListLine(std::string_view line) {
   // An empty line counts as one that starts with a blank.
-  const char first = line.empty() ? kBlank : line[0];
+  const char first = line.empty() || line[0] == '\t' ? kBlank : line[0];
   const auto in_longdesc = [](char c) { return Config.LONGDESC.test(static_cast<unsigned char>(c)); };
   if (first != kBlank && !in_longdesc(first)) {
     if (first == '-' && IsMaximusList()) ListTextLine(line);  // a Maximus comment
     else ListEntryLine(line);
     return;
   }
-  const size_t at = line.find_first_not_of(kBlank);
+  const size_t at = line.find_first_not_of(kIndent);
   if (at != std::string_view::npos && in_longdesc(line[at])) ListContinuationLine(line);
   else ListTextLine(line);
 }
@@ -353,6 +357,7 @@ void ListFilesBbsArea() {
   // area header shows this area's zero totals, and no line is read.
   State.Reader.Close();
   const bool opened = State.Reader.Open(list_path) == 0;
+  if (opened) State.Reader.SkipByteOrderMark();
   if (int error = CreateAreaPartFiles()) EndRun(error < 255 ? error : 101, error);
   if (!Flags.IsCdRom) State.Directory.Read(Area.Path);
 

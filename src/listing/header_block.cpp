@@ -132,12 +132,14 @@ std::string ReplaceWithHeadAdded(std::string_view target_path, HostFile& origina
     return reason;
   };
   int64_t copied = 0;
+  int64_t start = 0;  // where the copy of the original begins (past a mark put into the head)
+  if (int error = TellHostFile(original, start)) return give_up("#" + IntToText(error));
   if (int error = WriteHostFile(fresh, head)) return give_up("#" + IntToText(error));
   if (int error = CopyRest(original, fresh, copied)) return give_up("#" + IntToText(error));
   // A list that grew or shrank while it was copied (a BBS adding an upload
   // at this moment) would lose that change by the rename.
   int64_t size_now = 0;
-  if (SizeOfHostFile(original, size_now) != 0 || size_now != original_size || copied != original_size) {
+  if (SizeOfHostFile(original, size_now) != 0 || size_now != original_size || start + copied != original_size) {
     return give_up("it changed while being copied");
   }
   // The new list replaces the BBS's own: it keeps the old one's access, so
@@ -155,10 +157,22 @@ std::string ReplaceWithHeadAdded(std::string_view target_path, HostFile& origina
 
 // ---- FILES.BBS --------------------------------------------------------------
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+/// The length of a UTF-8 byte-order mark at the start of the open list (0
+/// when there is none); the file is left positioned just after it. The
+/// block goes behind the mark, which must stay the file's first bytes.
+int64_t SkipListMark(HostFile& list) {
+  char first[3] = {};
+  if (ReadExactly(list, first) && std::string_view(first, 3) == kByteOrderMark) return 3;
+  SeekHostFile(list, 0);
+  return 0;
+}
+
 void InsertFilesBbsBlock(const std::string& list_path, const std::vector<std::string>& lines) {
   HostFile original;
   if (int error = OpenHostFile(list_path, OpenMode::Read, original)) return LogLeftOut(list_path, error);
-  std::string head;
+  std::string head(SkipListMark(original) != 0 ? kByteOrderMark : std::string_view());
   for (const std::string& line : lines) head.append(line).append(kCrLf);
   head.append(kCrLf);  // the empty line that parts the block from the list
   const std::string failure = ReplaceWithHeadAdded(list_path, original, head);
@@ -186,6 +200,7 @@ void RefreshFilesBbsBlock(const std::string& list_path, const std::vector<std::s
   constexpr size_t kRewritten = 4;
   HostFile list;
   if (int error = OpenHostFile(list_path, OpenMode::ReadWrite, list)) return LogLeftOut(list_path, error);
+  const int64_t start = SkipListMark(list);
   std::string on_disk(kLineBytes * kRewritten, '\0');
   bool in_form = ReadExactly(list, on_disk);
   for (size_t k = 0; in_form && k < kRewritten; ++k) {
@@ -197,7 +212,7 @@ void RefreshFilesBbsBlock(const std::string& list_path, const std::vector<std::s
   std::string fresh;
   for (size_t k = 0; k < kRewritten; ++k) fresh.append(lines[k]).append(kCrLf);
   if (fresh == on_disk) return;
-  int error = SeekHostFile(list, 0);
+  int error = SeekHostFile(list, start);
   if (!error) error = WriteHostFile(list, fresh);
   if (!error) error = SyncHostFile(list);
   if (int close_error = list.Close(); !error) error = close_error;
