@@ -141,10 +141,16 @@ class HostFile {
 
  private:
   friend int OpenHostFile(std::string_view, OpenMode, HostFile&);
+  friend int OpenUnnamedTempFile(std::string_view, HostFile&);
   int fd_ = -1;
 };
 
 int OpenHostFile(std::string_view path, OpenMode mode, HostFile& file);
+/// Opens a new temporary file in a directory (empty = the working directory)
+/// for reading and writing that has no name, so nobody else can see or open
+/// it and it disappears when closed. Where the file system cannot make
+/// unnamed files, a fresh file is created exclusively and unlinked at once.
+int OpenUnnamedTempFile(std::string_view directory, HostFile& file);
 /// Reads up to buffer.size() bytes; `got` is 0 at the end of the file.
 int ReadHostFile(HostFile& file, std::span<char> buffer, size_t& got);
 /// Writes every byte or fails (kErrDiskFull for a full disk).

@@ -2,7 +2,7 @@
 #include "render/line_writers.h"
 
 #include <algorithm>
-#include <vector>
+#include <span>
 
 #include "areas/area_record.h"
 #include "config/config_record.h"
@@ -16,70 +16,80 @@ namespace tarvel {
 
 namespace {
 
-// Names of the current area's part files, kept so the area end can copy
-// and delete them.
-std::string part_names[2];
-
-// A name already taken in the temporary directory (a stale part file, or
-// anything another user left in a shared directory) is skipped, never
-// reused; this many numbers are tried before giving up.
-constexpr int kPartNameTries = 1000;
-
-int ListIndex(ListKind list) { return list == ListKind::All ? 0 : 1; }
+constexpr int kCodeReadError = 100;
+constexpr int kCodeWriteError = 101;
+constexpr size_t kCopyBlock = 256 * 1024;
 
 OutputFile& ListFileOf(ListKind list) { return list == ListKind::All ? Lists.AllList : Lists.NewList; }
-OutputFile& PartFileOf(ListKind list) { return list == ListKind::All ? Lists.AllPart : Lists.NewPart; }
-
-std::string TempDirectoryPrefix() {
-  const std::string& dir = Config.TEMPPATH;
-  if (dir.empty() || dir.back() == '\\' || dir.back() == '/') return dir;
-  return dir + "\\";
-}
-
-int CreatePartFile(ListKind list) {
-  OutputFile& part = PartFileOf(list);
-  part = OutputFile{};
-  std::string& name = part_names[ListIndex(list)];
-  name.clear();
-  const std::string prefix = TempDirectoryPrefix();
-  const char* extension = list == ListKind::All ? ".ALL" : ".NEW";
-  uint32_t number = uint32_t(NowTimestamp());
-  int error = 0;
-  for (int attempt = 0; attempt < kPartNameTries; ++attempt, ++number) {
-    std::string candidate = prefix + HexLong(number) + extension;
-    error = part.Open(candidate, OpenMode::CreateNew);
-    if (error == 0) {
-      name = std::move(candidate);
-      return 0;
-    }
-    if (error != kErrFileExists) return error;
-  }
-  return error;
-}
-
-// Streams a closed part file behind what the list holds so far. A part
-// that cannot be read back would leave a hole in the list, so that ends
-// the run as a read error rather than passing unnoticed.
-void CopyPartInto(OutputFile& list_file, const std::string& name) {
-  HostFile source;
-  if (int error = OpenHostFile(name, OpenMode::Read, source)) EndRun(100, error);
-  std::vector<char> local;
-  std::span<char> block;
-  if (Derived.WorkBuffer.size() >= kWorkBufferSize) {
-    block = std::span<char>(Derived.WorkBuffer.data(), kWorkBufferSize);
-  } else {
-    local.resize(kWorkBufferSize);
-    block = std::span<char>(local);
-  }
-  for (;;) {
-    size_t got = 0;
-    if (int error = ReadHostFile(source, block, got)) EndRun(100, error);
-    if (got == 0) break;
-    list_file.Write(std::string_view(block.data(), got));
-  }
-}
+AreaPart& PartOf(ListKind list) { return list == ListKind::All ? Lists.AllPart : Lists.NewPart; }
 
 }  // namespace
+
+void AreaPart::Start(std::string_view spill_directory) {
+  Discard();
+  directory_.assign(spill_directory);
+  open_ = true;
+}
+
+void AreaPart::Write(std::string_view bytes) {
+  size_ += int64_t(bytes.size());
+  if (error_ != 0) return;
+  buffer_.append(bytes);
+  if (buffer_.size() >= bound_) Spill();
+}
+
+// The bytes gathered so far go to the temporary file (made on the first
+// spill) and the buffer starts over, so memory stays at one bound per part.
+void AreaPart::Spill() {
+  if (!spill_.IsOpen()) {
+    if (int error = OpenUnnamedTempFile(directory_, spill_)) {
+      error_ = error;
+      buffer_.clear();
+      return;
+    }
+  }
+  error_ = WriteHostFile(spill_, buffer_);
+  buffer_.clear();
+}
+
+int AreaPart::CopyInto(OutputFile& list_file) {
+  if (spill_.IsOpen()) {
+    if (int error = SeekHostFile(spill_, 0)) return error;
+    std::string block(kCopyBlock, '\0');
+    for (;;) {
+      size_t got = 0;
+      if (int error = ReadHostFile(spill_, std::span<char>(block), got)) return error;
+      if (got == 0) break;
+      list_file.Write(std::string_view(block.data(), got));
+    }
+  }
+  list_file.Write(buffer_);
+  return 0;
+}
+
+std::string AreaPart::Contents() {
+  std::string bytes;
+  if (spill_.IsOpen()) {
+    SeekHostFile(spill_, 0);
+    char block[4096];
+    for (;;) {
+      size_t got = 0;
+      if (ReadHostFile(spill_, block, got) != 0 || got == 0) break;
+      bytes.append(block, got);
+    }
+  }
+  return bytes + buffer_;
+}
+
+void AreaPart::Discard() {
+  // The memory of a large area is given back rather than kept for the next.
+  if (buffer_.capacity() > bound_) std::string().swap(buffer_);
+  buffer_.clear();
+  spill_.Close();
+  size_ = 0;
+  error_ = 0;
+  open_ = false;
+}
 
 bool ListEnabled(ListKind list) {
   return list == ListKind::All ? Derived.AllListWanted : Derived.NewListWanted;
@@ -94,7 +104,7 @@ void WriteListLine(ListKind list, std::string_view text) {
 
 void WriteAreaLine(ListKind list, std::string_view text) {
   if (!ListEnabled(list) || Flags.ExcludedFromLists) return;
-  OutputFile& part = PartFileOf(list);
+  AreaPart& part = PartOf(list);
   if (!part.IsOpen()) return;
   part.WriteLine(text.substr(0, std::min(text.size(), kTextCapacity)));
 }
@@ -102,40 +112,37 @@ void WriteAreaLine(ListKind list, std::string_view text) {
 int CreateAreaPartFiles() {
   if (Flags.ExcludedFromLists) return 0;
   for (ListKind list : {ListKind::All, ListKind::New}) {
-    if (!ListEnabled(list)) continue;
-    if (int error = CreatePartFile(list)) return error;
+    if (ListEnabled(list)) PartOf(list).Start(Config.TEMPPATH);
   }
   return 0;
 }
 
-const std::string& AreaPartName(ListKind list) { return part_names[ListIndex(list)]; }
-
 void DiscardAreaPartFiles() {
-  for (ListKind list : {ListKind::All, ListKind::New}) {
-    PartFileOf(list) = OutputFile{};
-    std::string& name = part_names[ListIndex(list)];
-    if (!name.empty()) DeleteHostFile(name);
-    name.clear();
-  }
+  for (ListKind list : {ListKind::All, ListKind::New}) PartOf(list).Discard();
 }
 
+// A part that could not be spilled or read back would leave a hole in the
+// list: a failed spill ends the run as a write error, a failed read-back as
+// a read error, never as a list that passes for complete.
 void FinishAreaInList(ListKind list) {
   if (!ListEnabled(list) || Flags.ExcludedFromLists) return;
-  OutputFile& part = PartFileOf(list);
-  std::string& name = part_names[ListIndex(list)];
-  if (part.IsOpen()) {
-    WriteAreaLine(list, "");
-    CloseOutputOrEnd(part);
+  AreaPart& part = PartOf(list);
+  if (part.IsOpen()) WriteAreaLine(list, "");
+  if (int error = part.Error()) {
+    part.Discard();
+    EndRun(kCodeWriteError, error);
   }
   if (list == ListKind::All || AreaSums.HasNewFiles) {
     if (list == ListKind::All)
       WriteAreaHeader(list, Config.ALLAREA, Config.ALLAREAHDRPATH, 610);
     else
       WriteAreaHeader(list, Config.NEWAREA, Config.NEWAREAHDRPATH, 611);
-    if (!name.empty()) CopyPartInto(ListFileOf(list), name);
+    if (int error = part.CopyInto(ListFileOf(list))) {
+      part.Discard();
+      EndRun(kCodeReadError, error);
+    }
   }
-  if (!name.empty()) DeleteHostFile(name);
-  name.clear();
+  part.Discard();
 }
 
 }  // namespace tarvel

@@ -10,10 +10,53 @@ namespace tarvel {
 
 enum class ListKind { All, New };
 
-/// The open list files (temporary names) and the current area's part files.
+/// What one list receives from the current area until the area ends: the
+/// lines are kept in memory, and only an area whose part outgrows the bound
+/// moves the bytes gathered so far into an unnamed temporary file (in
+/// TEMPPATH) and goes on there. No other process ever sees a part.
+class AreaPart {
+ public:
+  static constexpr size_t kDefaultSpillBound = 4u << 20;
+
+  /// Empties the part and opens it for the current area; `spill_directory`
+  /// is where an outgrown part goes (empty = the working directory).
+  void Start(std::string_view spill_directory);
+  bool IsOpen() const { return open_; }
+  void Write(std::string_view bytes);
+  void WriteLine(std::string_view text) { Write(text); Write("\r\n"); }
+  /// Bytes written since Start.
+  int64_t Size() const { return size_; }
+  /// True once the part has moved into its temporary file.
+  bool Spilled() const { return spill_.IsOpen(); }
+  /// The first failed write into the temporary file (0 when none).
+  int Error() const { return error_; }
+  /// Appends everything written since Start to the list file. 0, or the
+  /// error of reading the temporary file back.
+  int CopyInto(OutputFile& list_file);
+  /// Everything written since Start (for tests; reads a spilled part back).
+  std::string Contents();
+  /// Closes the part and frees its memory and temporary file.
+  void Discard();
+
+  /// Test hooks: a smaller bound, and a given file to spill into.
+  void SetSpillBound(size_t bound) { bound_ = bound; }
+  void SpillInto(HostFile file) { spill_ = std::move(file); }
+
+ private:
+  void Spill();
+  std::string buffer_;
+  std::string directory_;
+  HostFile spill_;
+  size_t bound_ = kDefaultSpillBound;
+  int64_t size_ = 0;
+  int error_ = 0;
+  bool open_ = false;
+};
+
+/// The open list files (temporary names) and the current area's parts.
 struct ListOutputs {
   OutputFile AllList, NewList;
-  OutputFile AllPart, NewPart;
+  AreaPart AllPart, NewPart;
 };
 extern ListOutputs Lists;
 
@@ -21,20 +64,15 @@ extern ListOutputs Lists;
 bool ListEnabled(ListKind list);
 /// Appends text and CR LF to the list file when the list is enabled.
 void WriteListLine(ListKind list, std::string_view text);
-/// Writes text and CR LF to the list's area part file when the list is
-/// enabled and the current area is not excluded from the lists.
+/// Writes text and CR LF to the list's area part when the list is enabled
+/// and the current area is not excluded from the lists.
 void WriteAreaLine(ListKind list, std::string_view text);
 
-/// Creates the current area's part files (TEMPPATH, eight hexadecimal digits
-/// of the current timestamp, ".ALL" / ".NEW"; the current directory when
-/// TEMPPATH is empty) for each enabled list, unless the area is excluded
-/// from the lists. Each is created exclusively, never through a link; a name
-/// already taken moves on to the next number. Returns 0, or the OS error of
-/// a part file that could not be created (the caller picks the exit code).
+/// Starts the current area's parts for each enabled list, unless the area
+/// is excluded from the lists. Returns 0 (kept for the callers' error path:
+/// nothing is created on the disk until a part outgrows its bound).
 int CreateAreaPartFiles();
-/// The name of a list's current area part file (empty when none was created).
-const std::string& AreaPartName(ListKind list);
-/// Closes (without checking) and deletes the area part files: the abort path.
+/// Drops the area parts and their temporary files: the abort path.
 void DiscardAreaPartFiles();
 
 }  // namespace tarvel

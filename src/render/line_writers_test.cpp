@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "areas/area_record.h"
 #include "config/config_record.h"
@@ -47,7 +50,7 @@ class LineWriterTest : public ::testing::Test {
     file.Close();
     return ReadFileBytes(name);
   }
-  std::string PartName(uint32_t number, const char* extension) { return dir / ("tmp/" + HexLong(number) + extension); }
+  std::string Bytes(AreaPart& part) { return part.Contents(); }
   ScratchDir dir;
 };
 
@@ -65,8 +68,8 @@ TEST_F(LineWriterTest, WritersHonourWantedListsAndExcludedAreas) {
   for (const Case& c : cases) {
     SetUp();
     OpenLists();
-    ASSERT_EQ(0, Lists.AllPart.Open(dir / "all.part", OpenMode::Create));
-    ASSERT_EQ(0, Lists.NewPart.Open(dir / "new.part", OpenMode::Create));
+    Lists.AllPart.Start(Config.TEMPPATH);
+    Lists.NewPart.Start(Config.TEMPPATH);
     Derived.AllListWanted = c.all_wanted;
     Derived.NewListWanted = c.new_wanted;
     Flags.ExcludedFromLists = c.excluded;
@@ -90,55 +93,75 @@ TEST_F(LineWriterTest, LongLinesKeepTheirLineEnd) {
   EXPECT_EQ(CrLf({std::string(254, 'y'), line255, line255}), Bytes(Lists.AllList));
 }
 
-TEST_F(LineWriterTest, PartFilesAreCreatedExclusivelyUnderFreshNames) {
-  const uint32_t now = uint32_t(NowTimestamp());
-  // Another user's file and a planted link take the first names.
-  dir.Write("tmp/" + HexLong(now) + ".ALL", "someone else's");
+TEST_F(LineWriterTest, PartsStayInMemoryAndLeaveTempPathAlone) {
+  // Whatever another user left in a shared directory stays as it was.
+  dir.Write("tmp/" + HexLong(uint32_t(NowTimestamp())) + ".ALL", "someone else's");
   dir.Write("victim", "keep me");
-  std::filesystem::create_symlink(dir / "victim", PartName(now, ".NEW"));
+  std::filesystem::create_symlink(dir / "victim", dir / "tmp/link.NEW");
   ASSERT_EQ(0, CreateAreaPartFiles());
-  EXPECT_EQ(PartName(now + 1, ".ALL"), AreaPartName(ListKind::All));
-  EXPECT_EQ(PartName(now + 1, ".NEW"), AreaPartName(ListKind::New));
+  EXPECT_TRUE(Lists.AllPart.IsOpen());
+  EXPECT_TRUE(Lists.NewPart.IsOpen());
   WriteAreaLine(ListKind::All, "entry");
-  WriteAreaLine(ListKind::New, "entry");
-  Lists.AllPart.Close();
-  Lists.NewPart.Close();
-  EXPECT_EQ("someone else's", ReadFileBytes(PartName(now, ".ALL")));
+  WriteAreaLine(ListKind::New, "new entry");
+  EXPECT_EQ("entry\r\n", Bytes(Lists.AllPart));
+  EXPECT_EQ("new entry\r\n", Bytes(Lists.NewPart));
+  EXPECT_FALSE(Lists.AllPart.Spilled());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "tmp")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{HexLong(uint32_t(NowTimestamp())) + ".ALL", "link.NEW"}), names);
   EXPECT_EQ("keep me", ReadFileBytes(dir / "victim"));
-  EXPECT_EQ("entry\r\n", ReadFileBytes(PartName(now + 1, ".NEW")));
 }
 
-TEST_F(LineWriterTest, PartFilesOnlyForEnabledListsOfListedAreas) {
-  const uint32_t now = uint32_t(NowTimestamp());
+TEST_F(LineWriterTest, PartsOnlyForEnabledListsOfListedAreas) {
   Derived.NewListWanted = false;
   ASSERT_EQ(0, CreateAreaPartFiles());
-  EXPECT_TRUE(PathExists(PartName(now, ".ALL")));
-  EXPECT_FALSE(PathExists(PartName(now, ".NEW")));
+  EXPECT_TRUE(Lists.AllPart.IsOpen());
+  EXPECT_FALSE(Lists.NewPart.IsOpen());
   DiscardAreaPartFiles();
-  EXPECT_FALSE(PathExists(PartName(now, ".ALL")));
+  EXPECT_FALSE(Lists.AllPart.IsOpen());
 
   Derived.NewListWanted = true;
   Flags.ExcludedFromLists = true;
   ASSERT_EQ(0, CreateAreaPartFiles());
-  EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
-
-  Flags.ExcludedFromLists = false;
-  Config.TEMPPATH = dir / "no-such-dir/";
-  EXPECT_NE(0, CreateAreaPartFiles());
+  EXPECT_FALSE(Lists.AllPart.IsOpen());
+  EXPECT_FALSE(Lists.NewPart.IsOpen());
 }
 
-TEST_F(LineWriterTest, PartFilesGoToTheCurrentDirectoryWithoutTempPath) {
+// A part beyond its bound moves into a file nobody can see, in TEMPPATH (or
+// the working directory without one), and comes back whole behind the header.
+TEST_F(LineWriterTest, OutgrownPartSpillsIntoAnUnnamedFileAndComesBackWhole) {
   const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(dir.Path());
-  Config.TEMPPATH.clear();
-  int error = CreateAreaPartFiles();
-  std::string name = AreaPartName(ListKind::All);
-  bool exists = PathExists(dir / name);
-  DiscardAreaPartFiles();
-  std::filesystem::current_path(before);
-  EXPECT_EQ(0, error);
-  EXPECT_EQ(HexLong(uint32_t(NowTimestamp())) + ".ALL", name);
-  EXPECT_TRUE(exists);
+  for (bool with_temp_path : {true, false}) {
+    SetUp();
+    OpenLists();
+    Config.TYPEOFAREAHEADER = 4;  // no area headers: the list holds the part alone
+    if (!with_temp_path) {
+      dir.MakeDir("cwd");
+      std::filesystem::current_path(dir / "cwd");
+      Config.TEMPPATH.clear();
+    }
+    ASSERT_EQ(0, CreateAreaPartFiles());
+    Lists.AllPart.SetSpillBound(1000);
+    std::string expected;
+    for (int i = 0; i < 500; ++i) {
+      const std::string line = "entry " + std::to_string(i) + std::string(40, 'e');
+      WriteAreaLine(ListKind::All, line);
+      expected += line + "\r\n";
+    }
+    expected += "\r\n";
+    EXPECT_TRUE(Lists.AllPart.Spilled());
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+    if (!with_temp_path) {
+      EXPECT_TRUE(std::filesystem::is_empty(dir / "cwd"));
+    }
+    FinishAreaInList(ListKind::All);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(expected, Bytes(Lists.AllList)) << with_temp_path;
+    EXPECT_FALSE(Lists.AllPart.Spilled());
+    std::filesystem::remove_all(dir / "cwd");
+    std::filesystem::remove_all(dir / "tmp");
+  }
 }
 
 TEST_F(LineWriterTest, FinishAreaPutsHeaderThenPartIntoTheList) {
@@ -149,7 +172,6 @@ TEST_F(LineWriterTest, FinishAreaPutsHeaderThenPartIntoTheList) {
   Config.ALLAREA = dir / "hdr.tpl";
   Config.NEWAREA = dir / "hdr.tpl";
   ASSERT_EQ(0, CreateAreaPartFiles());
-  const std::string all_part = AreaPartName(ListKind::All), new_part = AreaPartName(ListKind::New);
   // A part larger than the copy block travels whole.
   const std::string entry(99, 'e');
   for (int i = 0; i < 1000; ++i) WriteAreaLine(ListKind::All, entry);
@@ -162,9 +184,8 @@ TEST_F(LineWriterTest, FinishAreaPutsHeaderThenPartIntoTheList) {
   expected += "\r\n";
   EXPECT_EQ(expected, Bytes(Lists.AllList));
   EXPECT_EQ("", Bytes(Lists.NewList));
-  EXPECT_FALSE(PathExists(all_part));
-  EXPECT_FALSE(PathExists(new_part));
-  EXPECT_EQ("", AreaPartName(ListKind::All));
+  EXPECT_FALSE(Lists.AllPart.IsOpen());
+  EXPECT_FALSE(Lists.NewPart.IsOpen());
 }
 
 TEST_F(LineWriterTest, FinishAreaGivesTheNewfilesListAreasWithNewFiles) {
@@ -185,10 +206,14 @@ TEST_F(LineWriterTest, FinishAreaLeavesExcludedAreasAlone) {
   EXPECT_EQ("", Bytes(Lists.AllList));
 }
 
-TEST_F(LineWriterTest, FailedPartWriteEndsWith101) {
+TEST_F(LineWriterTest, FailedSpillEndsWith101) {
   OpenLists();
-  ASSERT_EQ(0, Lists.AllPart.Open("/dev/full", OpenMode::Create));
-  WriteAreaLine(ListKind::All, "entry");
+  ASSERT_EQ(0, CreateAreaPartFiles());
+  HostFile full;
+  ASSERT_EQ(0, OpenHostFile("/dev/full", OpenMode::Create, full));
+  Lists.AllPart.SpillInto(std::move(full));
+  Lists.AllPart.SetSpillBound(10);
+  WriteAreaLine(ListKind::All, "entry of more than ten bytes");
   int code = 0;
   try {
     FinishAreaInList(ListKind::All);

@@ -32,8 +32,8 @@ class ListOutputTest : public ::testing::Test {
     Derived.AllListWanted = Derived.NewListWanted = true;
     ASSERT_EQ(0, Lists.AllList.Open(dir / "all.lst", OpenMode::Create));
     ASSERT_EQ(0, Lists.NewList.Open(dir / "new.lst", OpenMode::Create));
-    ASSERT_EQ(0, Lists.AllPart.Open(dir / "all.part", OpenMode::Create));
-    ASSERT_EQ(0, Lists.NewPart.Open(dir / "new.part", OpenMode::Create));
+    Lists.AllPart.Start(dir.Path().string());
+    Lists.NewPart.Start(dir.Path().string());
     Area.AreaNumber = 7;
     Area.AccessLevel = 10;
     Area.Name = "Utilities";
@@ -54,6 +54,7 @@ class ListOutputTest : public ::testing::Test {
     file.Close();
     return ReadFileBytes(name);
   }
+  std::string Bytes(AreaPart& part) { return part.Contents(); }
   ScratchDir dir;
 };
 

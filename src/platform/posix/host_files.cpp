@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "platform/host.h"
@@ -80,6 +81,38 @@ int OpenHostFile(std::string_view path, OpenMode mode, HostFile& file) {
   // A new file changes only its own directory's listing; the directories
   // resolved so far stay what they were.
   if (mode != OpenMode::Read && mode != OpenMode::ReadWrite) posix::ForgetDirectoryListing(resolved.Path);
+  file.fd_ = fd;
+  return 0;
+}
+
+int OpenUnnamedTempFile(std::string_view directory, HostFile& file) {
+  file.Close();
+  posix::HostPath resolved;
+  if (int error = posix::ResolvePath(directory.empty() ? std::string_view(".") : directory, resolved)) return error;
+  if (!resolved.Found) return kErrPathNotFound;
+  int fd;
+  do {
+    fd = open(resolved.Path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return posix::ErrorFromErrno(errno, posix::HostAction::Open, true);
+  }
+  // No unnamed files here: a name of our own, made exclusively (never
+  // through a link) and removed at once, so only the descriptor remains.
+  // Its directory listing is never looked at, so no name is resolved.
+  for (unsigned attempt = 0; fd < 0 && attempt < 1000; ++attempt) {
+    char leaf[32];
+    snprintf(leaf, sizeof leaf, "/TV%05u%03u.TMP", unsigned(getpid()) % 100000u, attempt);
+    const std::string name = resolved.Path + leaf;
+    fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      unlink(name.c_str());
+      break;
+    }
+    if (errno == EINTR || errno == EEXIST) continue;
+    return posix::ErrorFromErrno(errno, posix::HostAction::Open, true);
+  }
+  if (fd < 0) return kErrFileExists;
   file.fd_ = fd;
   return 0;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/host.h"
@@ -12,6 +13,28 @@ namespace {
 
 using testing::ReadFileBytes;
 using testing::ScratchDir;
+
+// The unnamed file leaves no name behind, reads back what was written, and
+// a directory that does not exist is an error, not a file elsewhere.
+TEST(OpenUnnamedTempFile, LeavesNoNameAndReadsBack) {
+  ScratchDir dir;
+  dir.MakeDir("Tmp");
+  HostFile file;
+  ASSERT_EQ(0, OpenUnnamedTempFile(dir / "TMP/", file));
+  ASSERT_EQ(0, WriteHostFile(file, "spilled bytes"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "Tmp"));
+  ASSERT_EQ(0, SeekHostFile(file, 0));
+  char buffer[64];
+  size_t got = 0;
+  ASSERT_EQ(0, ReadHostFile(file, buffer, got));
+  EXPECT_EQ("spilled bytes", std::string(buffer, got));
+  EXPECT_EQ(0, file.Close());
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "Tmp"));
+
+  HostFile none;
+  EXPECT_EQ(kErrPathNotFound, OpenUnnamedTempFile(dir / "NODIR/", none));
+  EXPECT_FALSE(none.IsOpen());
+}
 
 TEST(OpenHostFile, ModesAndErrors) {
   ScratchDir dir;
