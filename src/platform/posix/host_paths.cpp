@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <ctime>
 #include <string>
 #include <unordered_map>
@@ -149,8 +151,19 @@ constexpr size_t kDirectoryCacheLimit = 64;
 
 // Host directories found for directory parts of paths: the kind of path and
 // drive root, then each component as given, mapped to the host directory.
-std::unordered_map<std::string, std::string> g_resolved_directories;
-constexpr size_t kResolvedDirectoryLimit = 1024;
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> g_resolved_directories;
+constexpr size_t kResolvedDirectoryLimit = 8192;
+
+// Read-ahead threads resolve paths too: the tables above and the drives'
+// current directories are used under this lock.
+std::recursive_mutex& PathLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
 
 std::string Folded(std::string_view name) {
   std::string folded(name);
@@ -185,6 +198,7 @@ bool ScanDirectory(const std::string& directory, const struct stat& st, Director
 namespace posix {
 
 bool FindNameInDirectory(const std::string& directory, std::string_view name, std::string& stored) {
+  std::lock_guard<std::recursive_mutex> lock(PathLock());
   const std::string dir = directory.empty() ? std::string("/") : directory;
   struct stat st;
   if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
@@ -233,6 +247,7 @@ bool FindNameInDirectory(const std::string& directory, std::string_view name, st
 }
 
 void ForgetDirectoryListing(const std::string& host_path) {
+  std::lock_guard<std::recursive_mutex> lock(PathLock());
   size_t slash = host_path.rfind('/');
   std::string directory = slash == std::string::npos ? std::string(".")
                           : slash == 0              ? std::string("/")
@@ -241,11 +256,13 @@ void ForgetDirectoryListing(const std::string& host_path) {
 }
 
 void ForgetDirectoryCache() {
+  std::lock_guard<std::recursive_mutex> lock(PathLock());
   g_directory_cache.clear();
   g_resolved_directories.clear();
 }
 
 int ResolvePath(std::string_view path, HostPath& out) {
+  std::lock_guard<std::recursive_mutex> lock(PathLock());
   ParsedPath parsed = ParsePath(path);
   std::string host;
   bool relative = false;
@@ -267,61 +284,87 @@ int ResolvePath(std::string_view path, HostPath& out) {
     out.Found = out.HasInfo && S_ISDIR(out.Info.st_mode);
     return 0;
   }
-  // The directory part is looked up in the table of directories resolved
-  // before; a hit costs one stat instead of one or more per component.
+  // Every directory resolved before is remembered under the path's kind,
+  // drive root and components as given (the exact spelling, so "games" and
+  // "Games" stay apart): the longest remembered prefix of the directory part
+  // is taken, and only the components after it are looked up on the disk.
+  // The program's own renames, deletions and new directories clear the table.
   std::string key;
-  size_t first = 0;
-  if (count >= 2) {
-    key += char(parsed.Kind == PathKind::Drive ? parsed.Drive : parsed.Kind == PathKind::Native ? '/' : '.');
-    key += host;
-    for (size_t i = 0; i + 1 < count; ++i) {
-      key += '\0';
-      key.append(parsed.Parts[i]);
-    }
-    auto it = g_resolved_directories.find(key);
-    if (it != g_resolved_directories.end() && IsDirectoryPath(it->second)) {
-      host = it->second;
-      first = count - 1;
-    }
+  key += char(parsed.Kind == PathKind::Drive ? parsed.Drive : parsed.Kind == PathKind::Native ? '/' : '.');
+  key += host;
+  std::vector<size_t> prefix_ends;  // key length after each directory component
+  prefix_ends.reserve(count);
+  for (size_t i = 0; i + 1 < count; ++i) {
+    key += '\0';
+    key.append(parsed.Parts[i]);
+    prefix_ends.push_back(key.size());
   }
+  const std::string root = host;
+  size_t limit = prefix_ends.size();  // longest prefix the table may give
   bool missing = false;
   std::string next;
   std::string stored;
   struct stat st;
-  for (size_t i = first; i < count; ++i) {
-    std::string_view part = parsed.Parts[i];
-    bool last = i + 1 == count;
-    auto join = [&](std::string_view name) {
-      next = host;
-      if (!(relative && host.empty())) next += '/';
-      next.append(name);
-    };
-    join(part);
-    if (!missing) {
-      bool followed = stat(next.c_str(), &st) == 0;
-      if (!followed && lstat(next.c_str(), &st) != 0) {
-        std::string directory = host.empty() ? (relative ? "." : "/") : host;
-        if (part != ".." && posix::FindNameInDirectory(directory, part, stored)) {
-          join(stored);
-          followed = stat(next.c_str(), &st) == 0;
-          if (!followed && lstat(next.c_str(), &st) != 0) st.st_mode = 0;
-        } else {
-          missing = true;
-          if (last) out.ParentExists = IsDirectoryPath(directory);
+  for (;;) {
+    size_t first = 0;
+    host = root;
+    for (size_t i = limit; i > 0; --i) {
+      auto it = g_resolved_directories.find(std::string_view(key).substr(0, prefix_ends[i - 1]));
+      if (it != g_resolved_directories.end()) {
+        host = it->second;
+        first = i;
+        break;
+      }
+    }
+    // A remembered directory is trusted without a look; only when the name
+    // after it is not there is it checked, and when it is gone (renamed or
+    // removed by someone else) the path is walked again from further up.
+    missing = false;
+    out.ParentExists = true;
+    out.HasInfo = false;
+    bool retry = false;
+    for (size_t i = first; i < count; ++i) {
+      std::string_view part = parsed.Parts[i];
+      bool last = i + 1 == count;
+      auto join = [&](std::string_view name) {
+        next = host;
+        if (!(relative && host.empty())) next += '/';
+        next.append(name);
+      };
+      join(part);
+      if (!missing) {
+        bool followed = stat(next.c_str(), &st) == 0;
+        if (!followed && lstat(next.c_str(), &st) != 0) {
+          std::string directory = host.empty() ? (relative ? "." : "/") : host;
+          if (first > 0 && i == first && !IsDirectoryPath(directory)) {
+            g_resolved_directories.erase(key.substr(0, prefix_ends[first - 1]));
+            limit = first - 1;
+            retry = true;
+            break;
+          }
+          if (part != ".." && posix::FindNameInDirectory(directory, part, stored)) {
+            join(stored);
+            followed = stat(next.c_str(), &st) == 0;
+            if (!followed && lstat(next.c_str(), &st) != 0) st.st_mode = 0;
+          } else {
+            missing = true;
+            if (last) out.ParentExists = IsDirectoryPath(directory);
+          }
+        }
+        if (!missing && !last && !S_ISDIR(st.st_mode)) missing = true;
+        if (missing && !last) out.ParentExists = false;
+        if (last && !missing && followed) {
+          out.HasInfo = true;
+          out.Info = st;
+        }
+        if (!missing && !last) {
+          if (g_resolved_directories.size() >= kResolvedDirectoryLimit) g_resolved_directories.clear();
+          g_resolved_directories.emplace(key.substr(0, prefix_ends[i]), next);
         }
       }
-      if (!missing && !last && !S_ISDIR(st.st_mode)) missing = true;
-      if (missing && !last) out.ParentExists = false;
-      if (last && !missing && followed) {
-        out.HasInfo = true;
-        out.Info = st;
-      }
+      host = next;
     }
-    host = next;
-    if (!missing && first == 0 && i + 2 == count) {
-      if (g_resolved_directories.size() >= kResolvedDirectoryLimit) g_resolved_directories.clear();
-      g_resolved_directories[key] = host;
-    }
+    if (!retry) break;
   }
   out.Found = !missing;
   out.Path = std::move(host);
@@ -334,7 +377,10 @@ std::string DriveVariableName(char drive_letter) {
   return std::string("TARVEL_DRIVE_") + UpperDrive(drive_letter);
 }
 
-std::string UnmappedDriveHint() { return g_unmapped_hint; }
+std::string UnmappedDriveHint() {
+  std::lock_guard<std::recursive_mutex> lock(PathLock());
+  return g_unmapped_hint;
+}
 
 int ResolveHostPath(std::string_view path, std::string& host_path) {
   posix::HostPath resolved;
@@ -353,6 +399,7 @@ bool IsDirectory(std::string_view path) {
 // or relative) becomes an absolute host path with "/" separators. A
 // trailing separator is kept, so directory names stay directory names.
 std::string ExpandFullPath(std::string_view path) {
+  std::lock_guard<std::recursive_mutex> lock(PathLock());
   ParsedPath parsed = ParsePath(path);
   std::string out;
   if (parsed.Kind == PathKind::Drive) {
@@ -376,6 +423,7 @@ std::string ExpandFullPath(std::string_view path) {
 }
 
 int ChangeDirectory(std::string_view directory) {
+  std::lock_guard<std::recursive_mutex> lock(PathLock());
   posix::HostPath resolved;
   if (int error = posix::ResolvePath(directory, resolved)) return error;
   if (!resolved.Found || !resolved.HasInfo || !S_ISDIR(resolved.Info.st_mode)) return kErrPathNotFound;
@@ -392,6 +440,7 @@ int ChangeDirectory(std::string_view directory) {
 }
 
 std::string CurrentDirectory(char drive_letter) {
+  std::lock_guard<std::recursive_mutex> lock(PathLock());
   if (!IsDriveLetter(drive_letter)) return WorkingDirectory();
   const std::string& dir = g_drive_directory[UpperDrive(drive_letter) - 'A'];
   std::string out;
