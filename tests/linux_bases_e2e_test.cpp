@@ -121,5 +121,28 @@ TEST(EditorMadeFiles, HeaderBlockGoesBehindTheMark) {
   }
 }
 
+// Selection lines reach every line of a long FLSEARCH.CTL: a private area
+// on line 2,500 stays out of the public lists.
+TEST(LargeAreaLists, SelectionReachesAreasBeyondTheTwoThousandth) {
+  LinuxTree tree;
+  Lines areas(2498, "");  // blank lines hold no area but keep the numbering
+  areas.push_back("C:\\FILES\\PUBLIC 10 Public files");
+  areas.push_back("C:\\FILES\\PRIVATE 10 Private files");
+  areas.push_back("C:\\FILES\\LAST 10 Last files");
+  tree.root.Write("BBS/FLSEARCH.CTL", CrLf(areas));
+  for (const char* dir : {"PUBLIC", "PRIVATE", "LAST"}) {
+    tree.root.File(std::string("FILES/") + dir + "/" + dir + ".ZIP", 100, 1995, 3, 15);
+    tree.root.Write(std::string("FILES/") + dir + "/FILES.BBS", CrLf({std::string(dir) + ".ZIP  A file"}));
+  }
+  testing::RunResult run = tree.RunWith({"EXCL 2500 2501", "INCLAREA 2501", "FREQFILE C:\\OUT\\FREQ.TXT"});
+  ASSERT_EQ(0, run.Status) << run.Output;
+  const std::string all = tree.AllList();
+  EXPECT_NE(std::string::npos, all.find("Public files"));
+  EXPECT_NE(std::string::npos, all.find("Last files"));
+  EXPECT_EQ(std::string::npos, all.find("Private files")) << all;
+  EXPECT_EQ(std::string::npos, all.find("PRIVATE.ZIP"));
+  EXPECT_EQ(CrLf({"C:\\FILES\\PUBLIC\\"}), tree.root.Read("OUT/FREQ.TXT"));
+}
+
 }  // namespace
 }  // namespace tarvel

@@ -28,7 +28,9 @@ constexpr size_t kFAreaIdxRecordSize = 24;     // Maximus 3 FAREA.IDX
 constexpr size_t kFAreaDatHeaderSize = 4;      // Maximus 3 FAREA.DAT file header
 constexpr size_t kFAreaFixedSize = 64;         // Maximus 3 fixed part read per area
 constexpr size_t kAreaDatReadSize = 828;       // Maximus 2 bytes read per area
-constexpr uint32_t kFlSearchCtlAreaCount = 2000;
+// FLSEARCH.CTL states no count: its sets cover every area number a source
+// can have, so that a selection line works for any line of the list.
+constexpr uint32_t kFlSearchCtlAreaCount = 65535;
 
 /// Record size of a fixed-record BBS type (0 for the others).
 size_t FixedRecordSize(uint8_t bbs_type);

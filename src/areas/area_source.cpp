@@ -146,9 +146,9 @@ uint32_t OpenFlSearchCtl() {
   if (int e = Source.Lines.Open(BbsFileName("FLSEARCH.CTL"))) EndRun(503, e);
   Source.Lines.SkipByteOrderMark();
   Source.TotalSize = Source.Lines.Size();
-  // The list has no count of its own: it is taken as 2,000 areas. Lines
-  // beyond that are still read; the selection treats areas outside the sets
-  // as included everywhere and not on CD-ROM.
+  // The list has no count of its own: it is taken as the largest number of
+  // areas a source can have (reading stops there as well), so INCL, EXCL
+  // and their kin reach every line of it.
   return kFlSearchCtlAreaCount;
 }
 

@@ -410,16 +410,20 @@ TEST_F(AreaSource, QuickBbsKeepsItsListField) {
   EXPECT_EQ(5, seen[1].Level);
 }
 
-TEST_F(AreaSource, FlSearchCtlLinesBeyondTheAreaCount) {
+// The sets of a text list cover every area number, so lines far beyond the
+// 2,000th are selected like the first.
+TEST_F(AreaSource, FlSearchCtlSetsCoverEveryLine) {
   std::string text;
   for (int i = 1; i <= 2012; ++i) text += "c:\\files\\a" + std::to_string(i) + " " + std::to_string(i) + " Area " + std::to_string(i) + "\r\n";
   text += "\r\n";                                          // a blank line: a non-area
   text += "D:\\LONG 1 " + std::string(300, 'n') + "\r\n";  // cut at 255 characters, then 40
   WriteBbs("FLSEARCH.CTL", text);
   ASSERT_EQ(0, Open(kFlSearchCtl));
-  EXPECT_EQ(2000u, Config.AreaCount);
-  EXPECT_EQ(251u, Config.ListAreaSet.Bytes.size());
-  Config.CdRomAreaSet.Create(251, true);
+  EXPECT_EQ(65535u, Config.AreaCount);
+  EXPECT_EQ(8192u, Config.ListAreaSet.Bytes.size());
+  Config.CdRomAreaSet.Set(2008, true);
+  Config.CdRomAreaSet.Set(2012, true);
+  Config.ListAreaSet.Set(2011, false);
   std::vector<Seen> seen;
   std::vector<bool> cdrom, excluded;
   while (MoreAreas()) {
@@ -433,9 +437,11 @@ TEST_F(AreaSource, FlSearchCtlLinesBeyondTheAreaCount) {
   EXPECT_EQ("C:\\FILES\\A2012\\FILES.BBS", seen[2011].ListPath);
   EXPECT_EQ(2012, seen[2011].Level);
   EXPECT_EQ("Area 2012", seen[2011].Name);
-  EXPECT_TRUE(cdrom[2007]);   // area 2008: the last bit of the 251 bytes
-  EXPECT_FALSE(cdrom[2008]);  // beyond the sets: not a CD-ROM area ...
-  EXPECT_FALSE(excluded[2011]);  // ... and included everywhere
+  EXPECT_TRUE(cdrom[2007]);
+  EXPECT_FALSE(cdrom[2008]);
+  EXPECT_TRUE(cdrom[2011]);
+  EXPECT_TRUE(excluded[2010]);
+  EXPECT_FALSE(excluded[2011]);
   EXPECT_TRUE(seen[2012].Skipped);
   EXPECT_EQ(std::string(40, 'n'), seen[2013].Name);
   EXPECT_EQ(100, AreaProgress());

@@ -435,12 +435,15 @@ TEST_F(ConfigFileTest, EndsWithoutALineWhenTheFileIsMissingAndWithTheLastOneWith
 }
 
 TEST_F(ConfigFileTest, SelectionLinesActOnlyOnceTheAreaSourceIsOpen) {
-  // FLSEARCH.CTL always counts 2000 areas.
+  // FLSEARCH.CTL counts every area number there can be.
   dir_.Write("bbs/flsearch.ctl", "Area one\r\n");
   ASSERT_EQ(0, Read("EXCLAREA 5\nEXCLGROUP 3\nBBS FLSEARCH.CTL\nINCLPKT 1-9\nEXCLPKT 7\n"
-                    "BBSPATH bbs\nEXCLFREQ 1-3 2001\nEXCLGROUPLIST 4\n"));
+                    "BBSPATH bbs\nEXCLFREQ 1-3 2001 65535\nEXCLGROUPLIST 4\n"));
   if (!AreaSourceOpen()) GTEST_SKIP() << "the area source is not built yet";
-  EXPECT_EQ(2000u, Config.AreaCount);
+  EXPECT_EQ(65535u, Config.AreaCount);
+  EXPECT_FALSE(Config.FreqAreaSet.Test(2001));
+  EXPECT_FALSE(Config.FreqAreaSet.Test(65535));
+  EXPECT_TRUE(Config.FreqAreaSet.Test(2002));
   EXPECT_TRUE(Config.ListAreaSet.Test(5));
   EXPECT_TRUE(Config.PacketAreaSet.Test(7));
   EXPECT_FALSE(Config.FreqAreaSet.Test(3));
