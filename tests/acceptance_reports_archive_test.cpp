@@ -111,9 +111,10 @@ Forms Render(std::string text, int row) {
     if (p >= kept.size()) continue;
     const size_t end = i + 1 < codes.size() ? codes[i + 1].Pos : kept.size();
     if (end <= p) continue;
+    // "|", "!" and "\\" are escaped with a backslash; each still takes one cell.
     std::string seg;
-    for (char c : kept.substr(p, end - p)) seg += c == '|' ? std::string("||") : std::string(1, c);
-    const int x = static_cast<int>(p) * 8, n = static_cast<int>(seg.size());
+    for (char c : kept.substr(p, end - p)) seg += c == '|' || c == '!' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    const int x = static_cast<int>(p) * 8, n = static_cast<int>(end - p);
     rip += "|S01" + Mega(codes[i].Bg) + "|B" + Mega(x) + Mega(8 * (row - 1)) + Mega(x + 8 * n) + Mega(8 * row) + "|c" +
            Mega(codes[i].Fg) + "|@" + Mega(x) + Mega(8 * (row - 1)) + seg;
   }
@@ -403,10 +404,11 @@ TEST(AcceptanceTopDownloads, RankedTableInAllFourForms) {
 TEST(AcceptanceTopDownloads, CountsDescriptionsAndEmptyPositions) {
   Bbs b;
   const std::string long_desc = "A description that is rather longer than forty-eight characters";
-  // Ten positions, four offers that enter: the rest print nothing. 65535
-  // fills its column; 70000 is kept as 16 bits (4464); 65536 is 0 and never
-  // enters; control characters are dropped from the RIP form only; runs of
-  // equal characters are packed in the AVATAR form from four on.
+  // Ten positions, six offers that enter: the rest print nothing. 65535
+  // fills its column; counts are 32 bits, so 70000 and 65536 rank above it
+  // and push their rows one column right; control characters are dropped
+  // from the RIP form only; runs of equal characters are packed in the
+  // AVATAR form from four on.
   b.Area("A1", "Area one",
          {"MAX.ZIP      [65535] " + long_desc, "WRAP.ZIP     [70000] wraps", "ZERO.ZIP     [65536] zero",
           "CTRL.ZIP     [3] xxxx\x04\x04\x04 yyy|\x01z\x0C!", "NONE.ZIP     no counter"});
@@ -417,10 +419,11 @@ TEST(AcceptanceTopDownloads, CountsDescriptionsAndEmptyPositions) {
                         "ADDDWNLDCOUNTER", "ALLFILE C:\\OUT\\ALLFILES", "FILENAMECASE 2", "INCLCDROM 3"});
   ASSERT_EQ(r.Status, 0) << r.Output;
   ExpectReport(b.Out("TOP"), TopHead() +
-                                 Lines{TopRow(1, "Max.Zip", 65535, long_desc.substr(0, 48)),
-                                       TopRow(2, "Wrap.Zip", 4464, "wraps"), TopRow(3, "Cdfile.Zip", 6, "cd file"),
-                                       TopRow(4, "Ctrl.Zip", 3, "xxxx\x04\x04\x04 yyy|\x01z\x0C!"),
-                                       TopRow(5, "Last.Zip", 2, "last")} +
+                                 Lines{TopRow(1, "Wrap.Zip", 70000, "wraps"), TopRow(2, "Zero.Zip", 65536, "zero"),
+                                       TopRow(3, "Max.Zip", 65535, long_desc.substr(0, 48)),
+                                       TopRow(4, "Cdfile.Zip", 6, "cd file"),
+                                       TopRow(5, "Ctrl.Zip", 3, "xxxx\x04\x04\x04 yyy|\x01z\x0C!"),
+                                       TopRow(6, "Last.Zip", 2, "last")} +
                                  TopEnd(b.Copyright("TOP")));
 }
 

@@ -25,6 +25,66 @@ bool HasLine(const std::string& text, const std::string& line) {
   return ("\r\n" + text).find("\r\n" + line + "\r\n") != std::string::npos;
 }
 
+std::vector<std::string> SplitCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+int MegaValue(const std::string& two) {
+  auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+  return digit(two[0]) * 36 + digit(two[1]);
+}
+
+/// Reads one line of a RIP file as a RIPscrip terminal does: the commands
+/// after "!", each text drawn up to the first "|" not escaped by "\\".
+/// Returns the drawn texts joined, or an error text starting with "?";
+/// every bar must be as wide as the text drawn on it.
+std::string DrawnRipText(const std::string& line) {
+  if (line.empty() || line[0] != '!') return "? no start";
+  std::string drawn;
+  int bar_width = -1;
+  size_t at = 1;
+  while (at < line.size()) {
+    if (line[at] != '|') return "? stray text at " + std::to_string(at);
+    ++at;
+    auto take = [&](size_t n) {
+      std::string part = line.substr(at, n);
+      at += n;
+      return part;
+    };
+    const char command = line[at++];
+    if (command == 'E') continue;
+    if (command == '1') {
+      if (take(1) != "K") return "? unknown command";
+    } else if (command == 'w') {
+      take(10);
+    } else if (command == 'S') {
+      take(4);
+    } else if (command == 'c') {
+      take(2);
+    } else if (command == 'B') {
+      const std::string box = take(8);
+      bar_width = MegaValue(box.substr(4, 2)) - MegaValue(box.substr(0, 2));
+    } else if (command == '@') {
+      take(4);
+      std::string text;
+      while (at < line.size() && line[at] != '|') {
+        if (line[at] == '\\' && at + 1 < line.size()) ++at;
+        else if (line[at] == '!' || line[at] == '\\') return "? unescaped " + line.substr(at, 1);
+        text += line[at++];
+      }
+      if (bar_width != int(8 * text.size())) return "? bar of " + std::to_string(bar_width) + " under " + text;
+      drawn += text;
+    } else {
+      return std::string("? unknown command ") + command;
+    }
+  }
+  return drawn;
+}
+
 /// A FLSEARCH.CTL BBS on drive C: (the scratch dir), lists in C:\OUT, runs
 /// on Monday, 20 March 1995, at noon.
 struct LinuxTree {
@@ -142,6 +202,52 @@ TEST(LargeAreaLists, SelectionReachesAreasBeyondTheTwoThousandth) {
   EXPECT_EQ(std::string::npos, all.find("Private files")) << all;
   EXPECT_EQ(std::string::npos, all.find("PRIVATE.ZIP"));
   EXPECT_EQ(CrLf({"C:\\FILES\\PUBLIC\\"}), tree.root.Read("OUT/FREQ.TXT"));
+}
+
+// Busy files pass 65,535 downloads: the table keeps 32-bit counts, and a
+// count wider than its column pushes the rest of the row right.
+TEST(WideCounts, TopDownloadsRankCountsBeyondSixteenBits) {
+  LinuxTree tree;
+  tree.root.Write("BBS/FLSEARCH.CTL", CrLf({"C:\\FILES\\UTILS 10 Utilities"}));
+  for (const char* name : {"BIG.ZIP", "EDGE.ZIP", "SMALL.ZIP"}) tree.root.File(std::string("FILES/UTILS/") + name, 10, 1995, 3, 1);
+  tree.root.Write("FILES/UTILS/FILES.BBS", CrLf({"SMALL.ZIP    [54919] small", "EDGE.ZIP     [65536] edge",
+                                                 "BIG.ZIP      [1234567] busy"}));
+  testing::RunResult run = tree.RunWith({"TOPDOWNLOAD C:\\OUT\\TOP", "TOPFILES 5", "BEGDWNLDCOUNTER [",
+                                         "ENDDWNLDCOUNTER ]", "STRIPDWNLDCOUNTER"});
+  ASSERT_EQ(0, run.Status) << run.Output;
+  const std::string report = tree.root.Read("OUT/TOP.ASC");
+  const std::string bar = "\xB3";
+  for (const std::string& row : {"   1 " + bar + " BIG.ZIP      " + bar + "1234567 " + bar + " busy",
+                                 "   2 " + bar + " EDGE.ZIP     " + bar + "65536 " + bar + " edge",
+                                 "   3 " + bar + " SMALL.ZIP    " + bar + "54919 " + bar + " small"}) {
+    EXPECT_TRUE(HasLine(report, row)) << row << "\n" << report;
+  }
+}
+
+// Area names holding "|", "!" and "\\" reach a RIPscrip terminal as written:
+// the RIP form escapes them, and each bar stays as wide as its text.
+TEST(RipText, NamesWithRipscripCharactersDrawAsWritten) {
+  LinuxTree tree;
+  tree.root.Write("BBS/FLSEARCH.CTL", CrLf({"C:\\FILES\\GAMES 10 Games! Fun | More\\Less",
+                                            "C:\\FILES\\UTILS 10 Utils \\ Tools!"}));
+  tree.root.File("FILES/GAMES/DOOM.ZIP", 10, 1995, 3, 1);
+  tree.root.File("FILES/UTILS/UTIL.ZIP", 10, 1995, 3, 1);
+  tree.root.Write("FILES/GAMES/FILES.BBS", CrLf({"DOOM.ZIP     [5] Shoot! | run \\ hide"}));
+  tree.root.Write("FILES/UTILS/FILES.BBS", CrLf({"UTIL.ZIP     [3] tool"}));
+  testing::RunResult run = tree.RunWith({"AREAOVERVIEW C:\\OUT\\OVERVIEW", "TOPDOWNLOAD C:\\OUT\\TOP", "TOPFILES 5",
+                                         "BEGDWNLDCOUNTER [", "ENDDWNLDCOUNTER ]", "STRIPDWNLDCOUNTER"});
+  ASSERT_EQ(0, run.Status) << run.Output;
+  for (const char* report : {"OUT/OVERVIEW", "OUT/TOP"}) {
+    SCOPED_TRACE(report);
+    const std::vector<std::string> rip = SplitCrLf(tree.root.Read(std::string(report) + ".RIP"));
+    std::vector<std::string> ascii = SplitCrLf(tree.root.Read(std::string(report) + ".ASC"));
+    // Lines without colour draw nothing: the form feed and the empty line.
+    std::erase_if(ascii, [](const std::string& line) { return line.empty() || line == "\x0C"; });
+    ASSERT_EQ(ascii.size() + 1, rip.size());
+    for (size_t i = 0; i < ascii.size(); ++i) EXPECT_EQ(ascii[i], DrawnRipText(rip[i + 1])) << rip[i + 1];
+  }
+  EXPECT_NE(std::string::npos, tree.root.Read("OUT/OVERVIEW.RIP").find("Games\\! Fun \\| More\\\\Less"));
+  EXPECT_NE(std::string::npos, tree.root.Read("OUT/OVERVIEW.ASC").find("Games! Fun | More\\Less"));
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ const std::string kOverviewRip[] = {
     "!|S0100|B001SA820|c07|@001S Utilities" + S(36) + "|S0100|BA81SAG20|c0B|@A81S" + kBar +
         "|S0100|BAG1SDK20|c07|@AG1S" + S(10) + "2   |S0100|BDK1SDS20|c0B|@DK1S" + kBar +
         "|S0100|BDS1SGO20|c07|@DS1S" + S(9) + "2   ",
-    // The doubled "|" widens the bar; the next piece still starts at its own column.
-    "!|S0100|B0020AG28|c07|@0020 Games || fun" + S(34) + "|S0100|BA820AG28|c0B|@A820" + kBar +
+    // The "|" is escaped and takes one cell, as every other character.
+    "!|S0100|B0020A828|c07|@0020 Games \\| fun" + S(34) + "|S0100|BA820AG28|c0B|@A820" + kBar +
         "|S0100|BAG20DK28|c07|@AG20" + S(10) + "0   |S0100|BDK20DS28|c0B|@DK20" + kBar +
         "|S0100|BDS20GO28|c07|@DS20" + S(9) + "1   ",
     "!|S0100|B0028H42G|c0B|@0028 " + S(45, '\xC4') + "\xC5" + S(14, '\xC4') + "\xC5" + S(15, '\xC4'),

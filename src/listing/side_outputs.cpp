@@ -133,7 +133,7 @@ void AppendFilesIdxRecord(std::string_view name, uint16_t area_number) {
 void OfferTopDownload(std::string_view name, uint32_t count, std::string_view description) {
   std::vector<TopDownloadEntry>& table = SizedTopTable();
   if (table.empty()) return;
-  uint16_t c = uint16_t(count);
+  const uint32_t c = count;
   if (c <= table.back().Count) return;
   size_t i = 0;
   while (table[i].Count >= c) ++i;  // stops at the last entry at the latest

@@ -13,7 +13,7 @@ namespace tarvel {
 /// One entry of the top-downloads table.
 struct TopDownloadEntry {
   std::string Name;         // at most 12 characters
-  uint16_t Count = 0;
+  uint32_t Count = 0;       // 32 bits: busy files pass 65,535 downloads
   std::string Description;  // at most 48 characters
 };
 

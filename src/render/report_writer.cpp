@@ -142,8 +142,8 @@ void RenderRip(std::string_view text, ColourCode* codes, size_t count, int32_t r
     const size_t end = k + 1 < count ? codes[k + 1].Position : clean.size();
     if (p >= clean.size() || end <= p) continue;
     const std::string_view segment = std::string_view(clean).substr(p, end - p);
-    size_t width = segment.size();
-    for (char c : segment) width += c == '|' ? 1 : 0;
+    // Each character takes one cell, an escaped one too.
+    const size_t width = segment.size();
     const int64_t left = 8 * int64_t(p);
     out += "|S01";
     AppendMega(out, codes[k].Background);
@@ -157,9 +157,11 @@ void RenderRip(std::string_view text, ColourCode* codes, size_t count, int32_t r
     out += "|@";
     AppendMega(out, left);
     AppendMega(out, top);
+    // In a text parameter "|" would start the next command and "!" and "\"
+    // are the terminal's own: RIPscrip has them escaped with a backslash.
     for (char c : segment) {
+      if (c == '|' || c == '!' || c == '\\') out += '\\';
       out += c;
-      if (c == '|') out += '|';
     }
   }
   if (out.size() == 1) out.clear();
