@@ -786,20 +786,26 @@ TEST(AcceptancePacket, SplitsAtTheCountedLimit) {
 }
 
 
-// A packet of the same name left by an earlier run is never overwritten, nor
-// is a stale working file in the way.
+// A packet of the same name left by an earlier run is never overwritten; a
+// working packet a dead run left is removed, a link in its place never
+// followed.
 TEST(AcceptancePacket, KeepsPacketsAlreadyThere) {
   PacketTree tree;
   const std::string name = Hex8(Stamp(2024, 3, 5, 14, 7, 9), true);
   tree.Write("c/pkt/" + name + ".PKT", "earlier packet");
   tree.Write("c/pkt/" + name + ".P$$", "stale work");
-  ASSERT_EQ(0, tree.Run(PacketTree::BaseConfig()).Status);
+  tree.Write("victim", "someone else's file");
+  std::filesystem::create_symlink(tree / "victim", tree / ("c/pkt/" + name + "~1.P$$"));
+  RunResult run = tree.Run(PacketTree::BaseConfig());
+  ASSERT_EQ(0, run.Status) << run.Output;
+  EXPECT_NE(std::string::npos, run.Output.find("Removed the leftover working file " + (tree / ("c/pkt/" + name + ".P$$"))))
+      << run.Output;
   std::vector<std::string> names = tree.Names("c/pkt");
   ASSERT_EQ(3u, names.size());
   EXPECT_EQ("earlier packet", tree.Read("c/pkt/" + name + ".PKT"));
-  EXPECT_EQ("stale work", tree.Read("c/pkt/" + name + ".P$$"));
+  EXPECT_EQ("someone else's file", tree.Read("victim"));
   names.erase(std::remove(names.begin(), names.end(), name + ".PKT"), names.end());
-  names.erase(std::remove(names.begin(), names.end(), name + ".P$$"), names.end());
+  names.erase(std::remove(names.begin(), names.end(), name + "~1.P$$"), names.end());
   ASSERT_EQ(1u, names.size());
   EXPECT_EQ(".PKT", names[0].substr(8));
   EXPECT_NE(std::string::npos, tree.Read("c/pkt/" + names[0]).find(kDoomEntry));
@@ -890,13 +896,13 @@ TEST(AcceptanceAnnounceState, OnlyAnnouncingRunsThatEndWellTouchIt) {
     EXPECT_TRUE(tree.Names("c/pkt").empty());
     EXPECT_EQ(kStateHeading + CrLf({"C:\\TARVEL\\TARVEL.CTL 09-03-2024 10:00:00"}), tree.Read("state/ANNOUNCE.TVL"));
   }
-  {  // A run that fails after the packet was begun leaves the working packet
-     // and the old state.
+  {  // A run that fails after the packet was begun leaves no packet and the
+     // old state.
     PacketTree tree;
     tree.Write("state/ANNOUNCE.TVL", old_state);
     RunResult run = tree.Run(PacketTree::BaseConfig() + "ALLFILE C:\\NODIR\\ALL\r\n");
     EXPECT_EQ(600 % 256, run.Status) << run.Output;
-    EXPECT_EQ((std::vector<std::string>{Hex8(Stamp(2024, 3, 5, 14, 7, 9), true) + ".P$$"}), tree.Names("c/pkt"));
+    EXPECT_TRUE(tree.Names("c/pkt").empty());
     EXPECT_EQ(old_state, tree.Read("state/ANNOUNCE.TVL"));
   }
 }

@@ -378,16 +378,16 @@ TEST(AcceptanceSetupErrors, ShowsTheLineAsReadCutTo255) {
   ExpectEnded(run, 430, "Illegal command in ConfigFile !", "3 : " + long_line.substr(0, 255));
 }
 
-// An error after the setup file: no setup line; a list created so far stays
-// under its temporary name with its heading, and the old list is untouched.
-TEST(AcceptanceListFiles, FailedCreationEndsTheRunAndLeavesTheTemporaryList) {
+// An error after the setup file: no setup line; a list created so far is
+// removed with the run's other working files, and the old list is untouched.
+TEST(AcceptanceListFiles, FailedCreationEndsTheRunAndLeavesNoWorkingList) {
   SmallBbs bbs;
   bbs.Dir().Write("out/ALLFILES.LST", "old list\r\n");
   testing::RunResult run =
       bbs.Run(WithBbs({"BBSNAME Test", "ALLFILE c:\\out\\allfiles.txt", "NEWFILE C:\\NOPE\\NEW"}));
   ExpectEnded(run, 601, "Can't create Newfile : C:\\NOPE\\NEW.LST (#3)");
   EXPECT_EQ("old list\r\n", bbs.Read("out/ALLFILES.LST"));
-  EXPECT_TRUE(bbs.Exists("out/ALLFILES.A$$"));
+  EXPECT_FALSE(bbs.Exists("out/ALLFILES.A$$"));
 
   run = bbs.Run(WithBbs({"ALLFILE C:\\NOPE\\ALL", "NEWFILE C:\\OUT\\NEW"}));
   ExpectEnded(run, 600, "Can't create Allfile : C:\\NOPE\\ALL.LST (#3)");
@@ -424,9 +424,9 @@ TEST(AcceptanceListFiles, AreaTemplatesThatCannotBeOpenedEndTheRun) {
 
 
 // A tail that names a directory passes the setup check but cannot be read
-// at the end: the run ends there, the lists keep their temporary names and
-// the old lists stay in place.
-TEST(AcceptanceListFiles, FailedEndLeavesTheListsUnderTheirTemporaryNames) {
+// at the end: the run ends there, its working lists are removed and the old
+// lists stay in place.
+TEST(AcceptanceListFiles, FailedEndLeavesTheOldListsAndNoWorkingFiles) {
   SmallBbs bbs;
   bbs.Dir().MakeDir("tpl/TAILDIR");
   const std::vector<std::string> lists = {"ALLFILE C:\\OUT\\ALL", "NEWFILE C:\\OUT\\NEW"};
@@ -438,8 +438,9 @@ TEST(AcceptanceListFiles, FailedEndLeavesTheListsUnderTheirTemporaryNames) {
   std::vector<std::string> lines = WithBbs(lists);
   lines.push_back("NEWTAIL c:\\tpl\\taildir");
   ExpectEnded(bbs.Run(lines), 617, "Can't open NewTail : C:\\TPL\\TAILDIR");
-  EXPECT_EQ(complete_all, bbs.Read("out/ALL.A$$"));
-  EXPECT_TRUE(bbs.Exists("out/NEW.N$$"));
+  EXPECT_FALSE(complete_all.empty());
+  EXPECT_FALSE(bbs.Exists("out/ALL.A$$"));
+  EXPECT_FALSE(bbs.Exists("out/NEW.N$$"));
   EXPECT_EQ("old all\r\n", bbs.Read("out/ALL.LST"));
   EXPECT_EQ("old new\r\n", bbs.Read("out/NEW.LST"));
 

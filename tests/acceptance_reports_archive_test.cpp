@@ -370,10 +370,10 @@ TEST(AcceptanceOverviewReport, FilesThatCannotBeCreatedEndTheRun) {
     EXPECT_EQ(r.Status, k.Status) << r.Output;
     EXPECT_NE(r.Output.find(k.Message), std::string::npos) << r.Output;
     EXPECT_NE(r.Output.find("Exit code " + std::to_string(k.Status + 512)), std::string::npos) << r.Output;
-    // The old list stays; the top-downloads failure comes after the areas,
-    // when the new list is still under its temporary name.
+    // The old list stays, and no working list is left, even when the
+    // top-downloads failure comes after the areas.
     EXPECT_EQ(testing::ReadFileBytes(b.Out("ALLFILES.LST")), "old list");
-    EXPECT_EQ(testing::PathExists(b.Out("ALLFILES.A$$")), k.Status == (621 & 255));
+    EXPECT_FALSE(testing::PathExists(b.Out("ALLFILES.A$$")));
   }
 }
 

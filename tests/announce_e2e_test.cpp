@@ -192,7 +192,7 @@ TEST_F(AnnounceRun, RunThatFailsKeepsTheState) {
   RunResult run = RunAt("2024-03-05 14:07:09");
   EXPECT_EQ(600 & 0xFF, run.Status) << run.Output;
   EXPECT_EQ(before, State());
-  for (const std::string& name : Packets()) EXPECT_EQ(".P$$", name.substr(8)) << "no finished packet";
+  EXPECT_TRUE(Packets().empty()) << "neither a finished nor a working packet";
 }
 
 TEST_F(AnnounceRun, WithoutPacketPathLeavesTheStateAlone) {

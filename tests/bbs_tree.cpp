@@ -41,7 +41,7 @@ void BbsTree::FlSearchArea(const std::string& dir, int level, const std::string&
 
 void BbsTree::Config(const std::vector<std::string>& lines) const { dir_.Write(Relative("TARVEL.CTL"), CrLf(lines)); }
 
-RunResult BbsTree::Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) const {
+std::map<std::string, std::string> BbsTree::RunEnvironment(const std::map<std::string, std::string>& env) const {
   auto host = [this](const std::string& relative) { return relative.empty() ? dir_.Path().string() : dir_ / relative; };
   std::map<std::string, std::string> all = {{"TARVEL_DRIVE_C", host(drive_)},
                                             {"TARVEL_NOW", Now},
@@ -50,7 +50,16 @@ RunResult BbsTree::Run(const std::vector<std::string>& args, const std::map<std:
                                             {"LC_ALL", ""},
                                             {"LC_CTYPE", ""}};
   for (const auto& [name, value] : env) all[name] = value;
-  return RunTarvelBinary(host(Cwd), args, all);
+  return all;
+}
+
+RunResult BbsTree::Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) const {
+  return RunTarvelBinary(Cwd.empty() ? dir_.Path().string() : dir_ / Cwd, args, RunEnvironment(env));
+}
+
+BackgroundRun BbsTree::Start(const std::vector<std::string>& args,
+                             const std::map<std::string, std::string>& env) const {
+  return StartTarvelBinary(Cwd.empty() ? dir_.Path().string() : dir_ / Cwd, args, RunEnvironment(env));
 }
 
 }  // namespace tarvel::testing

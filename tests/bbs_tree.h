@@ -46,12 +46,16 @@ class BbsTree {
   /// state folder set and a plain C locale; `env` adds or replaces variables.
   RunResult Run(const std::vector<std::string>& args = {},
                 const std::map<std::string, std::string>& env = {}) const;
+  /// The same run, started in the background.
+  BackgroundRun Start(const std::vector<std::string>& args = {},
+                      const std::map<std::string, std::string>& env = {}) const;
 
   std::string Now = "1995-03-20 12:00:00";
   std::string Cwd;  // working directory of runs, relative to the scratch dir
 
  private:
   std::string Relative(std::string_view relative) const;
+  std::map<std::string, std::string> RunEnvironment(const std::map<std::string, std::string>& env) const;
 
   ScratchDir dir_;
   std::string drive_, state_;

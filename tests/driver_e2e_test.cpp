@@ -139,21 +139,27 @@ TEST(TarvelRun, OutputSetUpFailuresEndWithTheirMessage) {
        "\nError : BBS Path doesn't exists! : C:\\NOWHERE\\\n"
        "At Line #2 : BBSPATH C:\\NOWHERE\\\nExit code 460\n"},
       {{flsearch, "BBSPATH C:\\", "ALLFILE C:\\MISSDIR\\allfiles.txt"}, 600 & 0xFF,
-       "\nError : Can't create Allfile : C:\\MISSDIR\\ALLFILES.LST (#3)\nExit code 600\n"},
+       "\nError : Can't create Allfile : C:\\MISSDIR\\ALLFILES.LST (#3)\n"
+       "Could not create %/MISSDIR/ALLFILES.A$$\nExit code 600\n"},
       {{flsearch, "BBSPATH C:\\", "NEWFILE C:\\MISSDIR\\NEW"}, 601 & 0xFF,
-       "\nError : Can't create Newfile : C:\\MISSDIR\\NEW.LST (#3)\nExit code 601\n"},
+       "\nError : Can't create Newfile : C:\\MISSDIR\\NEW.LST (#3)\n"
+       "Could not create %/MISSDIR/NEW.N$$\nExit code 601\n"},
       // The side lists are created before the lists, in this order.
       {{flsearch, "BBSPATH C:\\", all, "FREQFILE C:\\MISSDIR\\FREQ.TXT",
         "MISSINGFILE C:\\MISSDIR\\MISSING.TXT"},
-       612 & 0xFF, "\nError : Error while creating C:\\MISSDIR\\MISSING.TXT (#3)\nExit code 612\n"},
+       612 & 0xFF,
+       "\nError : Error while creating C:\\MISSDIR\\MISSING.TXT (#3)\n"
+       "Could not create %/MISSDIR/MISSING.M$$\nExit code 612\n"},
       {{flsearch, "BBSPATH C:\\", all, "FREQFILE C:\\MISSDIR\\FREQ.TXT"}, 613 & 0xFF,
-       "\nError : Error while creating C:\\MISSDIR\\FREQ.TXT (#3)\nExit code 613\n"},
+       "\nError : Error while creating C:\\MISSDIR\\FREQ.TXT (#3)\n"
+       "Could not create %/MISSDIR/FREQ.F$$\nExit code 613\n"},
       {{"BBS PROBOARD200", "BBSPATH C:\\", all, "FILESIDX C:\\MISSDIR\\FILES.IDX"}, 614 & 0xFF,
-       "\nError : Error while creating C:\\MISSDIR\\FILES.IDX (#3)\nExit code 614\n"},
-      // A list that cannot be written is a run-time error, never success.
-      {{flsearch, "BBSPATH C:\\", all, "MISSINGFILE /dev/full"}, 101,
-       "\nRunTime Error detected! #101 at 00000000\nInfo : Disk write error\n"
-       "Please contact author !!\nExit code 101 (#112)\n"},
+       "\nError : Error while creating C:\\MISSDIR\\FILES.IDX (#3)\n"
+       "Could not create %/MISSDIR/FILES.I$$\nExit code 614\n"},
+      // A device under a list's name is never replaced by a file.
+      {{flsearch, "BBSPATH C:\\", all, "MISSINGFILE /dev/full"}, 612 & 0xFF,
+       "\nError : Error while creating /DEV/FULL (#5)\n"
+       "Could not replace /dev/full: it is not a regular file\nExit code 612\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Config.back());
@@ -167,16 +173,18 @@ TEST(TarvelRun, OutputSetUpFailuresEndWithTheirMessage) {
     env["TARVEL_DRIVE_C"] = dir.Path().string();
     RunResult run = RunTarvelBinary(dir.Path(), {}, env);
     EXPECT_EQ(c.Status, run.Status);
-    EXPECT_TRUE(run.Output.ends_with(c.Ending)) << run.Output;
+    std::string ending = c.Ending;
+    if (size_t at = ending.find('%'); at != std::string::npos) ending.replace(at, 1, dir.Path().string());
+    EXPECT_TRUE(run.Output.ends_with(ending)) << run.Output;
     if (c.Status != 101) {
       EXPECT_FALSE(PathExists(dir.Path() / "LISTS/ALLFILES.A$$"));
     }
   }
 }
 
-/// A run that ends with an error leaves the temporary list it had begun
-/// with what was written so far, and the old list untouched.
-TEST(TarvelRun, ErrorLeavesTheBegunTemporaryListWithItsHeading) {
+/// A run that ends with an error leaves no working list behind, and the old
+/// list untouched.
+TEST(TarvelRun, ErrorLeavesNoWorkingListAndTheOldListUntouched) {
   ScratchDir dir;
   dir.Write("FLSEARCH.CTL", CrLf({"C:\\FILES 10 The Area"}));
   dir.Write("LISTS/ALLFILES.LST", "the list of the last run\r\n");
@@ -187,57 +195,49 @@ TEST(TarvelRun, ErrorLeavesTheBegunTemporaryListWithItsHeading) {
   env["TARVEL_NOW"] = "2024-03-05 14:07:09";
   RunResult run = RunTarvelBinary(dir.Path(), {}, env);
   EXPECT_EQ(601 & 0xFF, run.Status);
-  std::string heading = ReadFileBytes(dir.Path() / "LISTS/ALLFILES.A$$");
-  EXPECT_EQ(5 * 81 - 79, heading.size());
-  EXPECT_TRUE(heading.starts_with("\xD5\xCD")) << heading;
+  EXPECT_FALSE(PathExists(dir.Path() / "LISTS/ALLFILES.A$$"));
   EXPECT_EQ("the list of the last run\r\n", ReadFileBytes(dir.Path() / "LISTS/ALLFILES.LST"));
+  // The line after the message names what could not be created.
+  EXPECT_NE(std::string::npos, run.Output.find("\nCould not create " + (dir / "MISSDIR") + "/NEW.N$$\n")) << run.Output;
 }
 
 /// A run ended by a signal while it waits to read its configuration (a
-/// FIFO that nobody writes to yet): the log still ends with the message.
-TEST(TarvelRun, FatalSignalLeavesItsMessageInThePlainLog) {
-  ScratchDir dir;
-  std::string fifo = dir / "TARVEL.CTL";
-  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-  int out[2];
-  ASSERT_EQ(0, pipe(out));
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(out[1], 2);
-    close(out[0]);
-    close(out[1]);
-    if (chdir(dir.Path().c_str()) != 0) _exit(127);
-    char* const argv[] = {const_cast<char*>(TARVEL_BINARY), nullptr};
-    char* const envp[] = {const_cast<char*>("LANG=C"), nullptr};
-    execve(argv[0], argv, envp);
-    _exit(127);
+/// FIFO that nobody writes to yet): the log still ends with the message. An
+/// operator's stop ends with the shell's status for it, a crash with 216.
+TEST(TarvelRun, SignalLeavesItsMessageInThePlainLog) {
+  struct Case {
+    int Signal;
+    int Status;
+    const char* Ending;
+  } cases[] = {
+      {SIGTERM, 143, "\nRun interrupted by signal SIGTERM\nExit code 143\n"},
+      {SIGINT, 130, "\nRun interrupted by signal SIGINT\nExit code 130\n"},
+      {SIGSEGV, 216,
+       "\nRunTime Error detected! #216 at 00000000\n"
+       "Info : General Protection fault\nPlease contact author !!\n"
+       "Exit code 216\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Signal);
+    ScratchDir dir;
+    std::string fifo = dir / "TARVEL.CTL";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    BackgroundRun run = StartTarvelBinary(dir.Path(), {}, {{"LANG", "C"}, {"TARVEL_STATE_DIR", dir.Path().string()}});
+    // The FIFO opens for writing once the program has opened it to read,
+    // well after its signal handlers are in place; it then waits for the
+    // first line. A program that ended before is not waited for.
+    int writer = -1;
+    for (int tries = 0; tries < 1000 && writer < 0; ++tries) {
+      writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer < 0) usleep(10000);
+    }
+    EXPECT_GE(writer, 0) << "the program never opened its configuration";
+    kill(run.Pid, c.Signal);
+    RunResult result = run.Wait();
+    if (writer >= 0) close(writer);
+    EXPECT_EQ(c.Status, result.Status);
+    EXPECT_TRUE(result.Output.ends_with(c.Ending)) << result.Output;
   }
-  close(out[1]);
-  // The FIFO opens for writing once the program has opened it to read,
-  // well after its signal handlers are in place; it then waits for the
-  // first line. A program that ended before is not waited for.
-  int writer = -1;
-  for (int tries = 0; tries < 1000 && writer < 0; ++tries) {
-    writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (writer < 0) usleep(10000);
-  }
-  EXPECT_GE(writer, 0) << "the program never opened its configuration";
-  kill(pid, SIGTERM);
-  std::string output;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0) output.append(buffer, size_t(n));
-  close(out[0]);
-  if (writer >= 0) close(writer);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(216, WEXITSTATUS(status));
-  EXPECT_TRUE(output.ends_with("\nRunTime Error detected! #216 at 00000000\n"
-                               "Info : General Protection fault\nPlease contact author !!\n"
-                               "Exit code 216\n"))
-      << output;
 }
 
 }  // namespace

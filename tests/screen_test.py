@@ -206,8 +206,9 @@ def test_error_on_the_framed_screen():
 
 
 def test_fatal_signal_on_the_framed_screen():
-    """A run killed while it waits for its configuration (a FIFO) shows the
-    message inside the log window and leaves the boxes and a visible cursor."""
+    """A run stopped by SIGTERM while it waits for its configuration (a FIFO)
+    shows the message inside the log window and leaves the boxes and a
+    visible cursor; it ends with the shell's status for the signal."""
     with tempfile.TemporaryDirectory() as root:
         fifo = os.path.join(root, "TARVEL.CTL")
         os.mkfifo(fifo)
@@ -240,14 +241,13 @@ def test_fatal_signal_on_the_framed_screen():
         os.close(master)
         if writer is not None:
             os.close(writer)
-        check(status == 216, "signal: exit status 216, got %d" % status)
+        check(status == 143, "signal: exit status 143, got %d" % status)
         final = screen_of(data, 25)
         check(row_text(final, 1).startswith("\u2552\u2550") and
               row_text(final, 4).startswith("\u2558\u2550"), "signal: title box intact")
         log = [row_text(final, r).rstrip() for r in range(6, 20)]
-        check(log[-5:] == ["RunTime Error detected! #216 at 00000000",
-                           "Info : General Protection fault", "Please contact author !!",
-                           "Exit code 216", ""], "signal: message in the log window, got %r" % log)
+        check(log[-4:] == ["", "Run interrupted by signal SIGTERM", "Exit code 143", ""],
+              "signal: message in the log window, got %r" % log)
         check(not final.cursor.hidden, "signal: cursor visible again")
 
 

@@ -10,11 +10,15 @@
 #include "render/templates.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -92,8 +96,8 @@ void SetFileTime(const fs::path& path, int year, int month, int day, int hour, i
     throw std::runtime_error("cannot set time of " + path.string());
 }
 
-RunResult RunTarvelBinary(const fs::path& cwd, const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env) {
+BackgroundRun StartTarvelBinary(const fs::path& cwd, const std::vector<std::string>& args,
+                                const std::map<std::string, std::string>& env) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e; ++e) {
     std::string s(*e);
@@ -129,15 +133,74 @@ RunResult RunTarvelBinary(const fs::path& cwd, const std::vector<std::string>& a
     _exit(127);
   }
   close(fds[1]);
+  BackgroundRun run;
+  run.Pid = pid;
+  run.OutputFd = fds[0];
+  return run;
+}
+
+BackgroundRun::BackgroundRun(BackgroundRun&& other) noexcept : Pid(other.Pid), OutputFd(other.OutputFd) {
+  other.Pid = -1;
+  other.OutputFd = -1;
+}
+
+BackgroundRun::~BackgroundRun() {
+  if (Pid > 0) {
+    kill(Pid, SIGKILL);
+    Wait();
+  }
+}
+
+std::string BackgroundRun::ReadUntil(std::string_view text, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Output.find(text) == std::string::npos && OutputFd >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    struct pollfd p {OutputFd, POLLIN, 0};
+    if (poll(&p, 1, int(left.count())) <= 0) break;
+    char buf[4096];
+    ssize_t n = read(OutputFd, buf, sizeof buf);
+    if (n <= 0) break;
+    Output.append(buf, size_t(n));
+  }
+  return Output;
+}
+
+RunResult BackgroundRun::Wait() {
   RunResult result;
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) result.Output.append(buf, size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (OutputFd >= 0) {
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(OutputFd, buf, sizeof buf)) > 0) Output.append(buf, size_t(n));
+    close(OutputFd);
+    OutputFd = -1;
+  }
+  result.Output = Output;
+  if (Pid > 0) {
+    int status = 0;
+    waitpid(Pid, &status, 0);
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    Pid = -1;
+  }
   return result;
+}
+
+RunResult RunTarvelBinary(const fs::path& cwd, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env) {
+  return StartTarvelBinary(cwd, args, env).Wait();
+}
+
+FileSizeLimit::FileSizeLimit(uint64_t bytes) {
+  getrlimit(RLIMIT_FSIZE, &old_);
+  old_handler_ = signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = old_;
+  limit.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &old_);
+  signal(SIGXFSZ, old_handler_);
 }
 
 void ResetRunGlobals() {

@@ -1,6 +1,9 @@
 // test_support.h -- Scratch trees and runs of the real binary for tests.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -44,6 +47,40 @@ struct RunResult {
 /// output is a pipe, so the program writes plain lines.
 RunResult RunTarvelBinary(const std::filesystem::path& cwd, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env = {});
+
+/// A run of the binary going on in the background (see StartTarvelBinary);
+/// one still running when the object goes is killed.
+struct BackgroundRun {
+  BackgroundRun() = default;
+  BackgroundRun(BackgroundRun&& other) noexcept;
+  BackgroundRun& operator=(BackgroundRun&&) = delete;
+  ~BackgroundRun();
+  /// Reads the output until it holds `text` or the time is up; the output so far.
+  std::string ReadUntil(std::string_view text, int timeout_ms = 20000);
+  /// Reads the rest of the output and waits for the process to end.
+  RunResult Wait();
+
+  int Pid = -1;
+  int OutputFd = -1;
+  std::string Output;
+};
+BackgroundRun StartTarvelBinary(const std::filesystem::path& cwd, const std::vector<std::string>& args,
+                                const std::map<std::string, std::string>& env = {});
+
+/// Limits the size of the files this process and the programs it starts
+/// write (RLIMIT_FSIZE), with SIGXFSZ ignored so that a write past it fails
+/// like a full disk; the old limit comes back at the end.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(uint64_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
 
 /// Puts every run-wide record back to its start: the configuration and
 /// its companions, the area and its flags, the area and run totals, the exit

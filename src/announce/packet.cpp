@@ -148,17 +148,14 @@ void WriteMessageHeader() {
 
 void CreatePacket() {
   if (Config.PKTPATH.empty()) return;
-  Announce.Packet = OutputFile{};
+  Announce.Packet = ReplacingFile{};
   Announce.MessageCount = 0;
   Announce.MessageSize = 0;
-  uint32_t number = uint32_t(NowTimestamp());
-  int error = 0;
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt, ++number) {
-    Exit.MessageName = PacketName(number, ".P$$");
-    error = Announce.Packet.Open(Exit.MessageName, OpenMode::CreateNew);
-    if (error != kErrFileExists) break;
-  }
-  if (error) EndRun(kCodePacket, error);
+  // A working name already taken moves on to the next free variant; the
+  // final name is chosen only when the packet is published.
+  Exit.MessageName = PacketName(uint32_t(NowTimestamp()), ".P$$");
+  if (int error = Announce.Packet.Open("", Exit.MessageName)) EndRun(kCodePacket, error);
+  Exit.MessageName = Announce.Packet.WorkingName();
   Announce.Open = true;
 
   HostClock clock = LocalClock();
@@ -224,7 +221,7 @@ void WriteAnnounceFooter(double area_bytes, int32_t area_files) {
 
 void WriteAnnounceText(std::string_view text) { PutCountedText(text); }
 
-void FinishPacket() {
+void ClosePacket() {
   if (Config.PKTPATH.empty() || !Announce.Packet.IsOpen()) return;
   if (!Config.PKTTAIL.empty()) PutTemplateLines(Config.PKTTAIL, kCodePacketTail);
   const RunTotals& totals = Run.Totals;
@@ -237,36 +234,44 @@ void FinishPacket() {
   // The packet is on the disk before it gets the name the mail processor
   // looks for; a packet that could not be written whole is removed (the
   // state file is then not updated, so the next run announces again).
-  std::string working_name = Announce.Packet.Name();
-  int error = Announce.Packet.Close(true);
+  int error = Announce.Packet.Finish();
   Announce.Open = false;
   RecordLastMessageSerial();
   if (error) {
-    DeleteHostFile(working_name);
+    Announce.Packet.Abort();
     EndRun(kCodeWriteError, error);
   }
-  if (totals.AnnouncedFiles == 0 && totals.AnnouncedBytes == 0) {
-    DeleteHostFile(working_name);
-    return;
-  }
+  if (totals.AnnouncedFiles == 0 && totals.AnnouncedBytes == 0) Announce.Packet.Abort();
+}
+
+void PublishPacket() {
+  ReplacingFile& packet = Announce.Packet;
+  if (!packet.Pending()) return;
   uint32_t number = uint32_t(NowTimestamp());
   std::string final_name = PacketName(number, ".PKT");
   for (int attempt = 1; attempt < kNameAttempts && FileExists(final_name); ++attempt)
     final_name = PacketName(++number, ".PKT");
   // An existing packet is never replaced: it may not have been tossed yet.
-  int rename_error = FileExists(final_name) ? kErrFileExists : RenameHostFile(working_name, final_name);
-  if (rename_error) {
+  if (FileExists(final_name)) {
+    packet.Abort();
     Exit.MessageName = final_name;
-    EndRun(kCodePacket, rename_error);
+    EndRun(kCodePacket, kErrFileExists);
+  }
+  packet.SetFinalName(final_name);
+  if (int error = packet.Publish()) {
+    Exit.MessageName = final_name;
+    EndRun(kCodePacket, error);
   }
 }
 
+void FinishPacket() {
+  ClosePacket();
+  PublishPacket();
+}
+
 void AbortPacket() {
-  if (!Announce.Packet.IsOpen()) return;
-  std::string working_name = Announce.Packet.Name();
-  Announce.Packet.Close();
+  Announce.Packet.Abort();
   Announce.Open = false;
-  DeleteHostFile(working_name);
 }
 
 }  // namespace tarvel

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "fs/output_file.h"
+#include "fs/replacing_file.h"
 
 namespace tarvel {
 
@@ -14,7 +14,7 @@ struct AnnounceState {
   bool Open = false;
   uint32_t MessageCount = 0;
   uint32_t MessageSize = 0;  // bytes of message text counted towards MAXMESSAGESIZE
-  OutputFile Packet;         // open under its working ".P$$" name
+  ReplacingFile Packet;      // open under its working ".P$$" name
   // MSGID serials (message_serial.h): the last one given out and the highest
   // one recorded in MSGID.TVL; loaded on first use.
   bool SerialsLoaded = false;
@@ -34,6 +34,13 @@ void WriteAnnounceHeading(std::string_view area_name);
 void WriteAnnounceFooter(double area_bytes, int32_t area_files);
 /// Writes raw announcement text (CR line ends) into the packet and counts it.
 void WriteAnnounceText(std::string_view text);
+/// Ends the packet and puts it on the disk under its working name; a packet
+/// that announced nothing is removed.
+void ClosePacket();
+/// Gives the closed packet its final name: the first free ".PKT" name from
+/// the current timestamp on (615 when none is free or the rename fails).
+void PublishPacket();
+/// ClosePacket, then PublishPacket.
 void FinishPacket();
 /// For AbortCleanup: closes and deletes the packet.
 void AbortPacket();

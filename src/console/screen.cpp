@@ -307,7 +307,7 @@ void SetupConsoleMode(const ConsoleMode& mode, std::string* capture, std::string
 
 // On the framed screen the message scrolls into the bottom of the log
 // window, so the boxes stay as they are; the terminal is restored after it.
-void SetFatalSignalMessage(std::string_view text) {
+void SetFatalSignalMessage(std::string_view text, SignalEnd which) {
   if (Console.Capture) return;
   const bool framed = Console.Mode.Framed;
   std::string bytes;
@@ -320,7 +320,7 @@ void SetFatalSignalMessage(std::string_view text) {
     text.remove_prefix(nl + 1);
   }
   if (framed) bytes += RestoreBytes(LogBottom() + 1);
-  SetSignalRestoreBytes(bytes);
+  SetSignalRestoreBytes(bytes, which);
 }
 
 void SetupConsole(std::span<const std::string> args) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host.h"
+
 namespace tarvel {
 
 // PC text colours.
@@ -24,9 +26,9 @@ constexpr uint8_t MakeAttribute(uint8_t foreground, uint8_t background) {
 /// Console set-up from the command line (-25LINES, -50LINES, -MONO, -COLOR,
 /// -q) and the terminal; decides between the framed screen and plain lines.
 void SetupConsole(std::span<const std::string> args);
-/// The message a fatal signal shows after the terminal is restored (the
-/// process then ends at once, without the exit procedure).
-void SetFatalSignalMessage(std::string_view text);
+/// The message a signal of that kind shows after the terminal is restored
+/// (the process then ends at once, without the exit procedure).
+void SetFatalSignalMessage(std::string_view text, SignalEnd which = SignalEnd::Crash);
 /// Number of screen rows (25 or 50).
 int ScreenRows();
 /// True when the framed screen is drawn.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/exit_procedure.h"
+#include "fs/replacing_file.h"
 #include "platform/host.h"
 #include "util/datetime.h"
 #include "util/text.h"
@@ -89,22 +90,36 @@ std::string StateDirectory() {
   return dir;
 }
 
-int ReplaceStateFile(std::string_view file_name, std::string_view temp_name, std::string_view content) {
-  std::string dir = StateDirectory();
-  std::string temp = dir + std::string(temp_name);
-  // A leftover working file (a crash) is removed first; the new one is then
-  // created exclusively, so a link planted under that name is never followed.
-  DeleteHostFile(temp);
-  HostFile file;
-  int error = OpenHostFile(temp, OpenMode::CreateNew, file);
-  if (error) return error;
-  error = WriteHostFile(file, content);
-  if (!error) error = SyncHostFile(file);
-  int close_error = file.Close();
-  if (!error) error = close_error;
-  if (!error) error = RenameHostFile(temp, dir + std::string(file_name));
-  if (error) DeleteHostFile(temp);
+namespace {
+
+// The new ANNOUNCE.TVL, finished under its working name until the run
+// publishes its outputs.
+ReplacingFile g_pending_state;
+
+/// Writes a state file's new content under its working name; 0 or the OS
+/// error, noted with the state directory that could not take it.
+int WriteStateWorkingFile(ReplacingFile& file, std::string_view file_name, std::string_view temp_name,
+                          std::string_view content) {
+  const std::string dir = StateDirectory();
+  int error = file.Open(dir + std::string(file_name), dir + std::string(temp_name));
+  if (!error) {
+    file.Write(content);
+    error = file.Finish();
+  }
+  if (error) {
+    file.Abort();
+    AddOutputFailureDetail("the state directory " + ShownHostPath(dir) +
+                           " must be writable (TARVEL_STATE_DIR names another one)");
+  }
   return error;
+}
+
+}  // namespace
+
+int ReplaceStateFile(std::string_view file_name, std::string_view temp_name, std::string_view content) {
+  ReplacingFile file;
+  if (int error = WriteStateWorkingFile(file, file_name, temp_name, content)) return error;
+  return file.Publish();
 }
 
 int32_t ReadAnnounceSince(const std::string& config_file_name, int32_t fallback) {
@@ -132,11 +147,12 @@ int32_t ReadAnnounceSince(const std::string& config_file_name, int32_t fallback)
   return since;
 }
 
-// The new state replaces the old in one rename, so that a crash or a full
-// disk leaves the previous ANNOUNCE.TVL as it was; a failure ends the run
-// (101), since a state that was not recorded makes the next run announce
-// the same files again.
-void WriteAnnounceState(const std::string& config_file_name, int32_t moment) {
+// The new state is written aside and replaces the old in one rename when the
+// run publishes its outputs, so that a crash, a full disk or a later failure
+// leaves the previous ANNOUNCE.TVL as it was; a failure ends the run (101),
+// since a state that was not recorded makes the next run announce the same
+// files again.
+void PrepareAnnounceState(const std::string& config_file_name, int32_t moment) {
   std::string old_bytes;
   std::string content;
   std::string entry = EntryLine(config_file_name, moment);
@@ -158,7 +174,27 @@ void WriteAnnounceState(const std::string& config_file_name, int32_t moment) {
     content = dashes + "\r\nAnnouncement File for Tarvel - PLEASE DON'T MODIFY THIS FILE!!\r\n" + dashes +
               "\r\n\r\n" + entry + "\r\n";
   }
-  if (int error = ReplaceStateFile(kStateFileName, kStateTempName, content)) EndRun(kCodeWriteError, error);
+  if (int error = WriteStateWorkingFile(g_pending_state, kStateFileName, kStateTempName, content))
+    EndRun(kCodeWriteError, error);
+}
+
+void PublishAnnounceState() {
+  if (!g_pending_state.Pending()) return;
+  if (int error = g_pending_state.Publish()) EndRun(kCodeWriteError, error);
+}
+
+void DiscardAnnounceState() { g_pending_state.Abort(); }
+
+std::vector<std::string> RemoveStateLeftovers() {
+  const std::string dir = StateDirectory();
+  std::vector<std::string> removed = RemoveLeftoverWorkingFiles(dir + std::string(kStateTempName));
+  for (std::string& name : RemoveLeftoverWorkingFiles(dir + "MSGID.$$$")) removed.push_back(std::move(name));
+  return removed;
+}
+
+void WriteAnnounceState(const std::string& config_file_name, int32_t moment) {
+  PrepareAnnounceState(config_file_name, moment);
+  PublishAnnounceState();
 }
 
 }  // namespace tarvel

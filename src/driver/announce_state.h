@@ -4,13 +4,24 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvel {
 
 /// The stored moment of this configuration, or `fallback` when none.
 int32_t ReadAnnounceSince(const std::string& config_file_name, int32_t fallback);
-/// Rewrites the state file with this configuration's moment (every other line kept).
+/// Writes the new state file with this configuration's moment (every other
+/// line kept) under its working name; PublishAnnounceState puts it in place.
+void PrepareAnnounceState(const std::string& config_file_name, int32_t moment);
+/// The state written by PrepareAnnounceState replaces the older one (101 on failure).
+void PublishAnnounceState();
+/// PrepareAnnounceState, then PublishAnnounceState.
 void WriteAnnounceState(const std::string& config_file_name, int32_t moment);
+/// Removes the working files of the state files that earlier runs left
+/// (ANNOUNCE.$$$, MSGID.$$$ and their variants); the names removed.
+std::vector<std::string> RemoveStateLeftovers();
+/// Removes a state written but not published.
+void DiscardAnnounceState();
 
 /// The directory that holds the state files, in host form ending in "/":
 /// the program's own directory, or TARVEL_STATE_DIR when that is set.

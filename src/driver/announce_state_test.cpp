@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "driver/exit_procedure.h"
 #include "platform/host.h"
@@ -35,6 +37,12 @@ class AnnounceStateTest : public ::testing::Test {
   }
   void TearDown() override { unsetenv("TARVEL_STATE_DIR"); }
   std::string State() const { return ReadFileBytes(dir_.Path() / "ANNOUNCE.TVL"); }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   ScratchDir dir_;
 };
@@ -90,13 +98,14 @@ TEST_F(AnnounceStateTest, RewritesOnlyItsOwnEntry) {
   EXPECT_EQ(At(1996, 2, 29, 0, 0, 1), ReadAnnounceSince("C:\\A.CTL", 0));
 }
 
-// A working file left behind by a crash is never taken for the state, and
-// the next write replaces it.
+// A working file left behind by a crash is never taken for the state, nor
+// written through; the start-up clean-up removes it.
 TEST_F(AnnounceStateTest, IgnoresALeftoverWorkingFile) {
   dir_.Write("ANNOUNCE.$$$", CrLf({"C:\\A.CTL 01-01-1999 00:00:00"}));
   EXPECT_EQ(7, ReadAnnounceSince("C:\\A.CTL", 7));
   WriteAnnounceState("C:\\A.CTL", At(2000, 1, 1, 0, 0, 0));
   EXPECT_EQ(kHeading + CrLf({"C:\\A.CTL 01-01-2000 00:00:00"}), State());
+  RemoveStateLeftovers();
   EXPECT_FALSE(testing::PathExists(dir_.Path() / "ANNOUNCE.$$$"));
 
   // Nor is a link left under the working name followed.
@@ -116,13 +125,23 @@ TEST_F(AnnounceStateTest, NeverLosesTheOldStateOnFailure) {
   EXPECT_TRUE(std::filesystem::is_directory(dir_.Path() / "ANNOUNCE.TVL"));
   std::filesystem::remove(dir_.Path() / "ANNOUNCE.TVL");
 
-  // The new state cannot be written: the old one stays whole.
+  // The new state cannot be written (the disk takes only a few bytes): the
+  // old one stays whole, and no working file is left.
   std::string before = CrLf({"C:\\A.CTL 01-01-1999 00:00:00"});
   dir_.Write("ANNOUNCE.TVL", before);
-  std::filesystem::create_directory(dir_.Path() / "ANNOUNCE.$$$");
-  EXPECT_EQ(101, CodeOf([] { WriteAnnounceState("C:\\A.CTL", 0); }));
+  {
+    testing::FileSizeLimit limit(8);
+    EXPECT_EQ(101, CodeOf([] { WriteAnnounceState("C:\\A.CTL", 0); }));
+  }
   EXPECT_NE(0, Exit.LastOsError);
   EXPECT_EQ(before, State());
+  EXPECT_EQ(std::vector<std::string>{"ANNOUNCE.TVL"}, Names());
+
+  // A directory in the way of the working name is passed over.
+  std::filesystem::create_directory(dir_.Path() / "ANNOUNCE.$$$");
+  WriteAnnounceState("C:\\A.CTL", At(2001, 1, 1, 0, 0, 0));
+  EXPECT_EQ(CrLf({"C:\\A.CTL 01-01-2001 00:00:00"}), State());
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.Path() / "ANNOUNCE.$$$"));
 }
 
 TEST(StateDirectory, FollowsTheEnvironment) {

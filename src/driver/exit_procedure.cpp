@@ -6,7 +6,9 @@
 
 #include "config/config_record.h"
 #include "console/screen.h"
+#include "driver/run_guard.h"
 #include "driver/run_state.h"
+#include "fs/replacing_file.h"
 #include "platform/host.h"
 #include "util/text.h"
 
@@ -167,6 +169,7 @@ std::string ProgramErrorMessage(int code) {
     case 617: return "Can't open NewTail : " + name;
     case 620: return WithError("Can't create " + c.AREAOVERVIEW + ".*");
     case 621: return WithError("Can't create " + c.TOPDOWNLOAD + ".*");
+    case 622: return "Another run still holds " + name + " (gave up waiting after " + IntToText(LockWaitSeconds()) + " s)";
     default: return {};
   }
 }
@@ -215,6 +218,9 @@ std::vector<Piece> MessagePieces(int code) {
   }
   std::string hint = UnmappedDriveHint();
   if (!hint.empty()) AddLine(pieces, hint, kLightGrey);
+  // The file or folder a failed output step concerned.
+  const std::string& failure = OutputFailureText();
+  if (!failure.empty()) AddLine(pieces, failure, kLightGrey);
   AddLine(pieces, code_line, kLightGrey);
   return pieces;
 }
@@ -230,7 +236,14 @@ std::string ExitMessageText(int code) {
   return text;
 }
 
+std::string SignalEndMessageText(SignalEnd which) {
+  return "\n" + SignalEndText(which) + "\nExit code " + IntToText(SignalEndStatus(which)) + "\n";
+}
+
 int RunExitProcedure(int code) {
+  // A run that did not finish leaves no working file behind: the outputs
+  // it would have replaced keep their older versions.
+  if (code != 0) RemoveWorkingFiles();
   NormalCursor();
   std::vector<Piece> pieces = MessagePieces(code);
   if (!pieces.empty() && !LogAtLineStart()) LogNewLine();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host.h"
+
 namespace tarvel {
 
 /// Thrown by EndRun; only main() catches it.
@@ -32,6 +34,10 @@ extern ExitState Exit;
 /// The message lines of an exit code, as the exit procedure shows them
 /// (empty for code 0). Exposed for tests.
 std::string ExitMessageText(int code);
+
+/// The message lines of a run ended by an operator's signal ("Run
+/// interrupted by signal SIGTERM" and the exit code line of its status).
+std::string SignalEndMessageText(SignalEnd which);
 
 /// Writes the message of the code to the log and restores the screen.
 /// Returns the process status for the code.

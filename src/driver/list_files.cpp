@@ -16,7 +16,7 @@ namespace {
 constexpr ListKind kBothLists[] = {ListKind::All, ListKind::New};
 
 std::string& FinalNameOf(ListKind list) { return list == ListKind::All ? Config.ALLFILE : Config.NEWFILE; }
-OutputFile& ListFileOf(ListKind list) { return list == ListKind::All ? Lists.AllList : Lists.NewList; }
+ReplacingFile& ListFileOf(ListKind list) { return list == ListKind::All ? Lists.AllList : Lists.NewList; }
 
 void WriteListHeading(ListKind list) {
   const std::string title = (list == ListKind::All ? "Allfiles listing for " : "Newfiles listing for ") + Config.BBSNAME;
@@ -48,18 +48,21 @@ void OpenListFiles() {
     // name: on this host a full path can be longer, and cutting it would
     // write the list somewhere else.
     final_name = CutText(ExpandFullPath(final_name), kListNameCapacity);
-    OutputFile& file = ListFileOf(list);
-    if (int error = file.Open(TemporaryListName(list), OpenMode::Create))
-      EndRun(list == ListKind::All ? 600 : 601, error);
+    ReplacingFile& file = ListFileOf(list);
+    if (int error = file.Open(final_name, TemporaryListName(list))) EndRun(list == ListKind::All ? 600 : 601, error);
     WriteListHeading(list);
   }
 }
 
 void CloseListFile(ListKind list) {
-  OutputFile& file = ListFileOf(list);
+  ReplacingFile& file = ListFileOf(list);
   // Synced, so the rename at the end of the run never puts a list in place
   // whose bytes are not yet on the disk.
-  if (file.IsOpen()) CloseOutputOrEnd(file, true);
+  if (!file.Pending()) return;
+  if (int error = file.Finish()) {
+    file.Abort();
+    EndRun(101, error);
+  }
 }
 
 void MoveListsToFinalNames() {
@@ -72,17 +75,16 @@ void MoveListsToFinalNames() {
   for (ListKind list : kBothLists) {
     if (!ListEnabled(list)) continue;
     CloseListFile(list);
-    int error = RenameHostFile(TemporaryListName(list), FinalNameOf(list));
+    ReplacingFile& file = ListFileOf(list);
+    if (!file.Pending()) continue;
+    int error = file.Publish();
     if (error != 0 && first_error == 0) first_error = error;
   }
   if (first_error != 0) EndRun(first_error < 255 ? first_error : 101, first_error);
 }
 
 void DiscardListFiles() {
-  for (ListKind list : kBothLists) {
-    ListFileOf(list) = OutputFile{};
-    if (ListEnabled(list)) DeleteHostFile(TemporaryListName(list));
-  }
+  for (ListKind list : kBothLists) ListFileOf(list).Abort();
   DiscardAreaPartFiles();
 }
 

@@ -20,6 +20,7 @@ namespace {
 
 using testing::CrLf;
 using testing::PathExists;
+using testing::FileSizeLimit;
 using testing::ReadFileBytes;
 using testing::ScratchDir;
 
@@ -172,9 +173,16 @@ TEST_F(ListFilesTest, MissingTemporaryListKeepsTheOldListAndFails) {
 
 TEST_F(ListFilesTest, FailedListWriteEndsWith101) {
   WantLists(true, false);
-  ASSERT_EQ(0, Lists.AllList.Open("/dev/full", OpenMode::Create));
-  WriteListLine(ListKind::All, "a line that cannot be written");
-  EXPECT_EQ(101, CodeOf([] { CloseListFile(ListKind::All); }));
+  dir.Write("BBS/ALLFILES.LST", "old list");
+  OpenListFiles();
+  {
+    // The file system takes no more than a few bytes from here on.
+    FileSizeLimit limit(64);
+    WriteListLine(ListKind::All, std::string(200, 'x'));
+    EXPECT_EQ(101, CodeOf([] { CloseListFile(ListKind::All); }));
+  }
+  EXPECT_EQ("old list", ReadFileBytes(dir / "BBS/ALLFILES.LST"));
+  EXPECT_FALSE(PathExists(dir / "BBS/ALLFILES.A$$"));
 }
 
 TEST_F(ListFilesTest, DiscardRemovesTheTemporaryLists) {

@@ -122,7 +122,7 @@ void FinishOverviewReport() {
                       std::string(kBar) + C(6) + PadLeft(IntToText(Run.Totals.Files), 10) + "   ",
                   OverviewFiles);
   WriteReportFooter(OverviewFiles, C(1));
-  CloseReportFiles(OverviewFiles);
+  FinishReportFiles(OverviewFiles);
 }
 
 void WriteTopDownloadReport() {
@@ -149,7 +149,21 @@ void WriteTopDownloadReport() {
   }
   WriteReportLine(T(2) + TopRule(kBottomJunction), files);
   WriteReportFooter(files, T(1));
-  CloseReportFiles(files);
+  FinishReportFiles(files);
+}
+
+std::vector<std::string> ReportsWorkingNames() {
+  std::vector<std::string> names;
+  for (const std::string* configured : {&Config.AREAOVERVIEW, &Config.TOPDOWNLOAD}) {
+    if (configured->empty()) continue;
+    for (std::string& name : ReportWorkingNames(ReportBaseName(*configured))) names.push_back(std::move(name));
+  }
+  return names;
+}
+
+void PublishReports() {
+  PublishReportFiles(OverviewFiles);
+  PublishReportFiles(TopDownloadFiles);
 }
 
 }  // namespace tarvel

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "render/report_writer.h"
 
@@ -19,11 +21,15 @@ void OpenOverviewReport();
 /// The row of one processed area; nothing while the overview report is not open.
 void AddOverviewRow(std::string_view area_name, double area_bytes, int32_t area_files);
 /// Finishing step 1: the total row of the run totals and the footer; the
-/// four files take their final names.
+/// four files are put on the disk under their working names.
 void FinishOverviewReport();
 /// Finishing step 2: when TOPDOWNLOAD is set, the whole top-downloads report
 /// from the top-downloads table; a file that cannot be created ends the
-/// run with 621.
+/// run with 621. The files stay under their working names.
 void WriteTopDownloadReport();
+/// The first working names of the configured reports' files.
+std::vector<std::string> ReportsWorkingNames();
+/// Both reports take their final names (101 when a rename fails).
+void PublishReports();
 
 }  // namespace tarvel

@@ -68,6 +68,7 @@ TEST_F(ReportsTest, OverviewRowsShowKilobytesAndTheTotalMegabytes) {
   tarvel::Run.Totals.Bytes = 1572864;  // 1.5 MB is rounded up
   tarvel::Run.Totals.Files = 6;
   FinishOverviewReport();
+  PublishReports();
   const std::string mid = kBar + S(10);
   EXPECT_EQ(testing::CrLf(kOverviewHead +
                           Lines{" Small" + S(40) + mid + "0   " + kBar + S(9) + "1   ",
@@ -94,6 +95,7 @@ TEST_F(ReportsTest, OverviewWithoutAreasAndTotalsBelowHalfAMegabyteMore) {
     tarvel::Run.Totals.Bytes = c.bytes;
     OpenOverviewReport();
     FinishOverviewReport();
+    PublishReports();
     EXPECT_EQ(testing::CrLf(kOverviewHead +
                             Lines{kOverviewMidRule, "  Total:" + S(38) + kBar +
                                                         S(10 - std::string(c.megabytes).size()) + c.megabytes +
@@ -108,6 +110,7 @@ TEST_F(ReportsTest, NothingWithoutAnOverviewName) {
   AddOverviewRow("Area", 1, 1);
   FinishOverviewReport();
   WriteTopDownloadReport();
+  PublishReports();
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
@@ -118,6 +121,8 @@ TEST_F(ReportsTest, TopDownloadsRankTheFilledPositionsOnly) {
   OfferTopDownload("SMALL.ZIP", 3, "");
   OfferTopDownload("MIDDLE.ZIP", 300, S(48, 'd'));
   WriteTopDownloadReport();
+  EXPECT_FALSE(testing::PathExists(dir / "TOP.ASC"));  // not before the run publishes its outputs
+  PublishReports();
   EXPECT_EQ(dir / "TOP", Config.TOPDOWNLOAD);
   EXPECT_EQ(testing::CrLf(kTopHead +
                           Lines{"   1 " + kBar + " BIG.ZIP      " + kBar + "65535 " + kBar + " The most wanted file",
@@ -131,6 +136,7 @@ TEST_F(ReportsTest, TopDownloadsRankTheFilledPositionsOnly) {
 TEST_F(ReportsTest, TopDownloadsWithoutATable) {
   Config.TOPDOWNLOAD = dir / "TOP";
   WriteTopDownloadReport();
+  PublishReports();
   EXPECT_EQ(testing::CrLf(kTopHead + Lines{TopRule('\xC1')} + kFooter), Ascii("TOP"));
 }
 

@@ -12,6 +12,7 @@
 #include "driver/exit_procedure.h"
 #include "driver/list_files.h"
 #include "driver/reports.h"
+#include "driver/run_guard.h"
 #include "driver/run_state.h"
 #include "fs/file_helpers.h"
 #include "listing/file_database_lister.h"
@@ -154,13 +155,22 @@ void ClearStatusRows() {
 void RunTarvel(std::span<const std::string> args) {
   // Step 1, the exit procedure, is main()'s one catch around this call.
   SetupConsole(args);
-  // A fatal signal (a crash, or cron's kill at a time limit) ends the
-  // process without unwinding; it still leaves its message in the log.
+  // A signal ends the process without unwinding; it still removes the
+  // run's working files and leaves its message in the log. A crash keeps
+  // 216; an operator's stop (cron's kill at a time limit, Ctrl-C, a closed
+  // terminal) ends with the shell's status for that signal.
   SetFatalSignalMessage(ExitMessageText(kCodeFatalSignal));
+  for (SignalEnd stop : {SignalEnd::Terminate, SignalEnd::Interrupt, SignalEnd::HangUp})
+    SetFatalSignalMessage(SignalEndMessageText(stop), stop);
   SetupScreen();
   ScanCommandLine(args);
   ReadConfigurationFile();
   ApplyBbsTypeLimits();
+
+  // One run at a time: the lock is held from before the first output is
+  // opened to the end of the process.
+  TakeRunLock();
+  RemoveLeftovers();
 
   OpenOverviewReport();
   OpenSideOutputs();
@@ -174,14 +184,24 @@ void RunTarvel(std::span<const std::string> args) {
 
   ListAllAreas();
 
+  // Every output is finished under its working name first, so that a
+  // failure anywhere up to here leaves every older output as it was.
   FinishOverviewReport();
   WriteTopDownloadReport();
   CloseSideOutputs();
-  if (!Config.PKTPATH.empty()) FinishPacket();
+  if (!Config.PKTPATH.empty()) ClosePacket();
   FinishLists();
-  if (!Config.PKTPATH.empty()) WriteAnnounceState(Run.ConfigFileName, Run.Now);
+  if (!Config.PKTPATH.empty()) PrepareAnnounceState(Run.ConfigFileName, Run.Now);
   ShowClosingText();
+  // Then they take their final names. The packet goes first and the state
+  // right after it: a run that fails before the packet is published leaves
+  // the outbound and the state as they were (the next run announces the
+  // same files), and once the packet is out, the state says so.
+  if (!Config.PKTPATH.empty()) PublishPacket();
+  if (!Config.PKTPATH.empty()) PublishAnnounceState();
   MoveListsToFinalNames();
+  PublishSideOutputs();
+  PublishReports();
   PackLists();
   ClearStatusRows();
   FlushConsole();

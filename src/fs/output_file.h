@@ -33,8 +33,10 @@ class OutputFile {
   int Close(bool sync = false);
   int Error() const { return error_; }
 
- private:
+ protected:
   HostFile file_;
+
+ private:
   std::string name_;
   std::string buffer_;
   int64_t written_ = 0;

@@ -36,34 +36,36 @@ std::string WorkingName(std::string_view final_name, char tag) {
   return working;
 }
 
-void OpenReplacing(OutputFile& file, std::string& final_name, const std::string& configured, char tag, int code) {
+void OpenReplacing(ReplacingFile& file, std::string& final_name, const std::string& configured, char tag, int code) {
   final_name = configured;
   Exit.MessageName = configured;
-  if (int error = file.Open(WorkingName(configured, tag), OpenMode::Create)) EndRun(code, error);
+  if (int error = file.Open(configured, WorkingName(configured, tag))) EndRun(code, error);
 }
 
-/// Closes a list written under its working name: an empty one is removed
-/// together with the older list it replaces; otherwise it takes the final
-/// name in one rename. A failed write leaves the older list in place.
-void CloseReplacing(OutputFile& file, const std::string& final_name) {
-  if (!file.IsOpen()) return;
-  std::string working = file.Name();
-  bool empty = file.Size() == 0;
-  int error = file.Close();
-  if (!error) error = empty ? 0 : RenameHostFile(working, final_name);
-  if (error || empty) DeleteHostFile(working);
-  if (error) {
+/// A list that failed to be written or renamed ends the run; the older
+/// list stays in place.
+void FinishReplacing(ReplacingFile& file, const std::string& final_name) {
+  if (!file.Pending()) return;
+  if (int error = file.Finish()) {
+    file.Abort();
     Exit.MessageName = final_name;
     EndRun(kCodeWriteError, error);
   }
-  if (empty) DeleteHostFile(final_name);
 }
 
-void AbortReplacing(OutputFile& file) {
-  if (!file.IsOpen()) return;
-  std::string working = file.Name();
-  file.Close();
-  DeleteHostFile(working);
+/// An empty list is removed together with the older list it replaces;
+/// otherwise it takes the final name in one rename.
+void PublishReplacing(ReplacingFile& file, const std::string& final_name) {
+  if (!file.Pending()) return;
+  if (file.Size() == 0) {
+    file.Abort();
+    DeleteHostFile(final_name);
+    return;
+  }
+  if (int error = file.Publish()) {
+    Exit.MessageName = final_name;
+    EndRun(kCodeWriteError, error);
+  }
 }
 
 std::vector<TopDownloadEntry>& SizedTopTable() {
@@ -80,18 +82,14 @@ void OpenSideOutputs() {
   if (!Config.MISSINGFILE.empty()) {
     SideOutputs.MissingStartSize = 0;
     SideOutputs.MissingAppended = !Config.KILLMISSINGFILE && FileExists(Config.MISSINGFILE);
+    OpenReplacing(SideOutputs.Missing, SideOutputs.MissingName, Config.MISSINGFILE, 'M', kCodeMissing);
     if (SideOutputs.MissingAppended) {
-      // The list grows from run to run; its length now is where an aborted
-      // run cuts it back to.
-      SideOutputs.MissingName = Config.MISSINGFILE;
-      Exit.MessageName = Config.MISSINGFILE;
-      HostFile existing;
-      if (int error = OpenHostFile(Config.MISSINGFILE, OpenMode::Read, existing)) EndRun(kCodeMissing, error);
-      if (int error = SizeOfHostFile(existing, SideOutputs.MissingStartSize)) EndRun(kCodeMissing, error);
-      existing.Close();
-      if (int error = SideOutputs.Missing.Open(Config.MISSINGFILE, OpenMode::Append)) EndRun(kCodeMissing, error);
-    } else {
-      OpenReplacing(SideOutputs.Missing, SideOutputs.MissingName, Config.MISSINGFILE, 'M', kCodeMissing);
+      // The list grows from run to run: the new one starts with the lines
+      // of the older one, which stays in place until the run has finished.
+      std::string earlier;
+      if (int error = ReadWholeFile(Config.MISSINGFILE, earlier)) EndRun(kCodeMissing, error);
+      SideOutputs.MissingStartSize = int64_t(earlier.size());
+      SideOutputs.Missing.Write(earlier);
     }
   }
   if (!Config.FREQFILE.empty())
@@ -144,37 +142,32 @@ void OfferTopDownload(std::string_view name, uint32_t count, std::string_view de
 
 const std::vector<TopDownloadEntry>& TopDownloadTable() { return SizedTopTable(); }
 
-void CloseSideOutputs() {
-  OutputFile& missing = SideOutputs.Missing;
-  if (SideOutputs.MissingAppended && missing.IsOpen()) {
-    bool empty = SideOutputs.MissingStartSize + missing.Size() == 0;
-    if (int error = missing.Close()) {
-      Exit.MessageName = SideOutputs.MissingName;
-      EndRun(kCodeWriteError, error);
-    }
-    if (empty) DeleteHostFile(SideOutputs.MissingName);
-  } else {
-    CloseReplacing(missing, SideOutputs.MissingName);
-  }
-  CloseReplacing(SideOutputs.Freq, SideOutputs.FreqName);
-  CloseReplacing(SideOutputs.FilesIdx, SideOutputs.FilesIdxName);
+std::vector<std::string> SideOutputWorkingNames() {
+  std::vector<std::string> names;
+  if (!Config.MISSINGFILE.empty()) names.push_back(WorkingName(Config.MISSINGFILE, 'M'));
+  if (!Config.FREQFILE.empty()) names.push_back(WorkingName(Config.FREQFILE, 'F'));
+  if (!Config.FILESIDX.empty()) names.push_back(WorkingName(Config.FILESIDX, 'I'));
+  return names;
 }
 
-// An aborted run leaves the side lists as they were before it: lists being
-// replaced keep their older version, and the missing-file list of earlier
-// runs is cut back to its length at the start, so its old lines survive.
+void CloseSideOutputs() {
+  FinishReplacing(SideOutputs.Missing, SideOutputs.MissingName);
+  FinishReplacing(SideOutputs.Freq, SideOutputs.FreqName);
+  FinishReplacing(SideOutputs.FilesIdx, SideOutputs.FilesIdxName);
+}
+
+void PublishSideOutputs() {
+  PublishReplacing(SideOutputs.Missing, SideOutputs.MissingName);
+  PublishReplacing(SideOutputs.Freq, SideOutputs.FreqName);
+  PublishReplacing(SideOutputs.FilesIdx, SideOutputs.FilesIdxName);
+}
+
+// An aborted run leaves the side lists as they were before it: every one
+// was written aside, so the older versions are all still in place.
 void AbortSideOutputs() {
-  OutputFile& missing = SideOutputs.Missing;
-  if (SideOutputs.MissingAppended && missing.IsOpen()) {
-    missing.Close();
-    HostFile file;
-    if (OpenHostFile(SideOutputs.MissingName, OpenMode::ReadWrite, file) == 0)
-      TruncateHostFile(file, SideOutputs.MissingStartSize);
-  } else {
-    AbortReplacing(missing);
-  }
-  AbortReplacing(SideOutputs.Freq);
-  AbortReplacing(SideOutputs.FilesIdx);
+  SideOutputs.Missing.Abort();
+  SideOutputs.Freq.Abort();
+  SideOutputs.FilesIdx.Abort();
 }
 
 }  // namespace tarvel

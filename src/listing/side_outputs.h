@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fs/output_file.h"
+#include "fs/replacing_file.h"
 
 namespace tarvel {
 
@@ -18,11 +18,11 @@ struct TopDownloadEntry {
 };
 
 struct SideOutputFiles {
-  OutputFile Missing, Freq, FilesIdx;
+  ReplacingFile Missing, Freq, FilesIdx;
   int64_t MissingStartSize = 0;  // length of the missing-file list before this run
-  // The final names. A list that replaces an older one is written under a
-  // temporary name (the OutputFile's name) and renamed when it is closed;
-  // a missing-file list that grows from run to run is appended in place.
+  // The final names. Each list is written under a working name and takes
+  // its final name at the end of the run; a missing-file list that grows
+  // from run to run starts as a copy of the older one.
   std::string MissingName, FreqName, FilesIdxName;
   bool MissingAppended = false;
   std::vector<TopDownloadEntry> TopTable;  // TOPFILES entries, see TopDownloadTable()
@@ -41,9 +41,15 @@ void OfferTopDownload(std::string_view name, uint32_t count, std::string_view de
 /// order of count, entries never filled empty with count 0; none when
 /// TOPFILES is 0.
 const std::vector<TopDownloadEntry>& TopDownloadTable();
-/// Finishing step 3: closed, deleted when empty.
+/// Finishing step 3: written out under the working names (101 on failure).
 void CloseSideOutputs();
-/// For AbortCleanup: closes and removes what this run wrote.
+/// Each list takes its final name; an empty one is deleted together with
+/// the older list it replaces (101 on failure).
+void PublishSideOutputs();
+/// The first working names of the configured side lists.
+std::vector<std::string> SideOutputWorkingNames();
+/// For AbortCleanup: closes and removes what this run wrote; the older
+/// lists stay as they were.
 void AbortSideOutputs();
 
 }  // namespace tarvel

@@ -58,6 +58,7 @@ TEST_F(SideOutputsTest, WritesTheThreeLists) {
   // Until the lists are closed, the older FREQ list is the one on disk.
   EXPECT_EQ("the list of the last run\r\n", Bytes("FREQ.LST"));
   CloseSideOutputs();
+  PublishSideOutputs();
 
   EXPECT_EQ((std::vector<std::string>{"FILES.IDX", "FREQ.LST", "MISSING.LST"}), Files());
   EXPECT_EQ("C:\\FILES\\UTIL\\\r\nC:\\FILES\\GAMES\\\r\n", Bytes("FREQ.LST"));
@@ -78,6 +79,7 @@ TEST_F(SideOutputsTest, RemovesEmptyLists) {
   Config.FILESIDX = dir_ / "FILES.IDX";
   OpenSideOutputs();
   CloseSideOutputs();
+  PublishSideOutputs();
   EXPECT_TRUE(Files().empty());
 }
 
@@ -109,6 +111,7 @@ TEST_F(SideOutputsTest, KeepsTheMissingLinesOfEarlierRuns) {
       AbortSideOutputs();
     else
       CloseSideOutputs();
+      PublishSideOutputs();
     EXPECT_EQ(c.expected, Bytes("MISSING.LST"));
     EXPECT_EQ((std::vector<std::string>{"MISSING.LST"}), Files());
   }

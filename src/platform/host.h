@@ -224,10 +224,52 @@ bool ErrorGoesWithOutput();
 /// Rows and columns of the terminal, 0 when unknown.
 void TerminalSize(int& rows, int& columns);
 
-/// Installs handlers for fatal signals: `restore` (which must only write()
-/// bytes) runs, then the process ends with status 216.
+/// How a signal ends the run: a crash (SIGSEGV and the like, status 216) or
+/// an operator's stop (SIGTERM, SIGINT, SIGHUP: status 128 + the number).
+enum class SignalEnd { Crash, Terminate, Interrupt, HangUp };
+
+/// Installs the signal handlers: the run's working files are removed, the
+/// bytes set for that kind of end (which must only be written) go to
+/// standard output, and the process ends with the kind's status.
 void InstallSignalHandlers(std::string_view restore_bytes);
-/// Replaces the bytes the signal handler writes.
-void SetSignalRestoreBytes(std::string_view restore_bytes);
+/// Replaces the bytes the signal handler writes for one kind of end.
+void SetSignalRestoreBytes(std::string_view restore_bytes, SignalEnd which = SignalEnd::Crash);
+/// "Run interrupted by signal SIGTERM" and the like (empty for a crash).
+std::string SignalEndText(SignalEnd which);
+/// The process status a kind of end gives (143 for SIGTERM, 216 for a crash).
+int SignalEndStatus(SignalEnd which);
+
+// ---- working files and the run lock ------------------------------------
+
+/// Every file created exclusively (OpenMode::CreateNew) is a working file of
+/// the run until it is renamed away or deleted. A run that ends in an error
+/// or by a signal removes the working files still there, so none outlives
+/// its run.
+void RemoveWorkingFiles();
+/// True while the path names a working file of this run.
+bool IsWorkingFile(std::string_view path);
+/// The absolute host path a working file is known by (for DiscardWorkingFile).
+std::string WorkingFileHostPath(std::string_view path);
+/// Removes the file of that absolute host path only while it is still a
+/// working file of this run (the end of a failed run may have removed it
+/// already, and its name may be another's by now). True when removed.
+bool DiscardWorkingFile(const std::string& host_path);
+
+/// True when the path is a regular file itself (a symbolic link, even to a
+/// regular file, is not).
+bool IsPlainFile(std::string_view path);
+/// True when a new file can take the path's name by a rename: nothing is
+/// there, or a regular file, or a symbolic link (replaced itself, never
+/// followed). False for a directory, a device or a FIFO.
+bool IsReplaceableName(std::string_view path);
+
+/// Takes the exclusive run lock on the file `path` (created when missing,
+/// never through a symbolic link) and keeps it until the process ends; the
+/// kernel gives it up when the process dies, however it dies. While another
+/// process holds it, `waiting` is called once with that process's id (0 when
+/// unknown) and the call waits up to `wait_seconds`. 0, kErrLockTimeout, or
+/// the OS error of the lock file.
+constexpr int kErrLockTimeout = 33;  // the OS/2 lock violation
+int LockRunFile(std::string_view path, int64_t wait_seconds, void (*waiting)(long holder));
 
 }  // namespace tarvel

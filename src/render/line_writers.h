@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fs/output_file.h"
+#include "fs/replacing_file.h"
 
 namespace tarvel {
 
@@ -55,7 +56,7 @@ class AreaPart {
 
 /// The open list files (temporary names) and the current area's parts.
 struct ListOutputs {
-  OutputFile AllList, NewList;
+  ReplacingFile AllList, NewList;
   AreaPart AllPart, NewPart;
 };
 extern ListOutputs Lists;

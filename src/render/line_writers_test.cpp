@@ -42,8 +42,8 @@ class LineWriterTest : public ::testing::Test {
     unsetenv("TARVEL_NOW");
   }
   void OpenLists() {
-    ASSERT_EQ(0, Lists.AllList.Open(dir / "all.lst", OpenMode::Create));
-    ASSERT_EQ(0, Lists.NewList.Open(dir / "new.lst", OpenMode::Create));
+    ASSERT_EQ(0, static_cast<OutputFile&>(Lists.AllList).Open(dir / "all.lst", OpenMode::Create));
+    ASSERT_EQ(0, static_cast<OutputFile&>(Lists.NewList).Open(dir / "new.lst", OpenMode::Create));
   }
   std::string Bytes(OutputFile& file) {
     std::string name = file.Name();

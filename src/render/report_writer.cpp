@@ -27,7 +27,7 @@ constexpr size_t kAvatarMaxRun = 255;
 
 // Working names: the extension's last character becomes "$".
 struct ReportForm {
-  OutputFile ReportFiles::*File;
+  ReplacingFile ReportFiles::*File;
   const char* Extension;
   const char* WorkingExtension;
 };
@@ -167,12 +167,14 @@ void RenderRip(std::string_view text, ColourCode* codes, size_t count, int32_t r
   if (out.size() == 1) out.clear();
 }
 
-void RemoveWorkingFiles(ReportFiles& files) {
-  for (const ReportForm& form : kForms) {
-    OutputFile& file = files.*form.File;
-    if (file.IsOpen()) file.Close();
-    DeleteHostFile(files.BaseName + form.WorkingExtension);
-  }
+void AbortReportFiles(ReportFiles& files) {
+  for (const ReportForm& form : kForms) (files.*form.File).Abort();
+}
+
+[[noreturn]] void EndReportWithError(ReportFiles& files, int error) {
+  AbortReportFiles(files);
+  Exit.MessageName = files.BaseName + ".*";
+  EndRun(101, error);
 }
 
 }  // namespace
@@ -202,31 +204,38 @@ int OpenReportFiles(ReportFiles& files, std::string_view base_name) {
   files.BaseName.assign(base_name);
   files.RipRow = 0;
   for (const ReportForm& form : kForms) {
-    if (int error = (files.*form.File).Open(files.BaseName + form.WorkingExtension, OpenMode::Create)) {
-      RemoveWorkingFiles(files);
+    ReplacingFile& file = files.*form.File;
+    if (int error = file.Open(files.BaseName + form.Extension, files.BaseName + form.WorkingExtension)) {
+      AbortReportFiles(files);
       return error;
     }
   }
   return 0;
 }
 
+void FinishReportFiles(ReportFiles& files) {
+  for (const ReportForm& form : kForms) {
+    if (int error = (files.*form.File).Finish()) EndReportWithError(files, error);
+  }
+}
+
+void PublishReportFiles(ReportFiles& files) {
+  for (const ReportForm& form : kForms) {
+    ReplacingFile& file = files.*form.File;
+    if (!file.Pending()) continue;
+    if (int error = file.Publish()) EndReportWithError(files, error);
+  }
+}
+
+std::vector<std::string> ReportWorkingNames(std::string_view base_name) {
+  std::vector<std::string> names;
+  for (const ReportForm& form : kForms) names.push_back(std::string(base_name) + form.WorkingExtension);
+  return names;
+}
+
 void CloseReportFiles(ReportFiles& files) {
-  int error = 0;
-  for (const ReportForm& form : kForms) {
-    OutputFile& file = files.*form.File;
-    if (!file.IsOpen()) continue;
-    int close_error = file.Close(true);
-    if (error == 0) error = close_error;
-  }
-  for (const ReportForm& form : kForms) {
-    if (error != 0) break;
-    error = RenameHostFile(files.BaseName + form.WorkingExtension, files.BaseName + form.Extension);
-  }
-  if (error != 0) {
-    RemoveWorkingFiles(files);
-    Exit.MessageName = files.BaseName + ".*";
-    EndRun(101, error);
-  }
+  FinishReportFiles(files);
+  PublishReportFiles(files);
 }
 
 std::string MakeColourCode(uint8_t foreground, uint8_t background) {

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "fs/output_file.h"
+#include "fs/replacing_file.h"
 
 namespace tarvel {
 
@@ -17,7 +18,7 @@ constexpr char kColourMarker = '\0';
 /// written under working names and take their final names (base name +
 /// ".ANS", ".ASC", ".AVT", ".RIP") only once the report is complete.
 struct ReportFiles {
-  OutputFile Ansi, Ascii, Avatar, Rip;
+  ReplacingFile Ansi, Ascii, Avatar, Rip;
   std::string BaseName;
   int32_t RipRow = 0;  // every line handed to the set counts, drawn or not
 };
@@ -39,9 +40,16 @@ void WriteReportLine(std::string_view text, ReportFiles& files);
 /// the OS error of the first file that could not be created (nothing of
 /// the set is left behind then).
 int OpenReportFiles(ReportFiles& files, std::string_view base_name);
-/// Closes the four files and gives them their final names, replacing older
-/// reports. A failed write, close or rename removes the working files and
-/// ends the run with 101; the older reports stay as they were.
+/// Puts the four working files on the disk, still under their working
+/// names. A failed write removes them and ends the run with 101.
+void FinishReportFiles(ReportFiles& files);
+/// Gives the four finished files their final names, replacing older
+/// reports. A failed rename removes the working files left and ends the
+/// run with 101.
+void PublishReportFiles(ReportFiles& files);
+/// The first working names of a report's four files.
+std::vector<std::string> ReportWorkingNames(std::string_view base_name);
+/// FinishReportFiles, then PublishReportFiles.
 void CloseReportFiles(ReportFiles& files);
 
 /// The colour code of a foreground 0-31 and a background 0-7.

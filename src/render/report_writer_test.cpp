@@ -181,26 +181,46 @@ TEST_F(ReportFilesTest, LinesGoToFourFilesThatReplaceTheOlderReport) {
   }
 }
 
-TEST_F(ReportFilesTest, OpenFailureLeavesNothingBehind) {
-  dir.MakeDir("REPORT.AV$");  // the third working file cannot be created
+// A name in the way of a working file (a directory, a planted link) is
+// passed over for the next free one; neither it nor a link's target is
+// written, and the final names become regular files.
+TEST_F(ReportFilesTest, TakenWorkingNamesAndLinkedFinalNamesAreNeverWrittenThrough) {
+  dir.MakeDir("REPORT.AV$");
+  dir.Write("victim.txt", "someone else's file");
+  std::filesystem::create_symlink(dir / "victim.txt", Base() + ".AS$");
+  std::filesystem::create_symlink(dir / "victim.txt", Base() + ".ANS");
   ReportFiles files;
-  EXPECT_NE(0, OpenReportFiles(files, Base()));
-  EXPECT_FALSE(testing::PathExists(Base() + ".AN$"));
-  EXPECT_FALSE(testing::PathExists(Base() + ".AS$"));
+  ASSERT_EQ(0, OpenReportFiles(files, Base()));
+  WriteReportLine("Hi", files);
+  CloseReportFiles(files);
+  EXPECT_EQ("someone else's file", testing::ReadFileBytes(dir / "victim.txt"));
+  EXPECT_TRUE(std::filesystem::is_directory(Base() + ".AV$"));
+  for (const char* final_name : {".ANS", ".ASC", ".AVT", ".RIP"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(Base() + final_name))) << final_name;
+  }
+  EXPECT_EQ("Hi\r\n", Read(".ASC"));
+  EXPECT_FALSE(testing::PathExists(Base() + "~1.AV$"));
+}
+
+TEST_F(ReportFilesTest, OpenFailureLeavesNothingBehind) {
+  ReportFiles files;
+  EXPECT_NE(0, OpenReportFiles(files, dir / "MISSING/REPORT"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
 TEST_F(ReportFilesTest, FailedWriteEndsTheRunAndKeepsTheOlderReport) {
-  if (!testing::PathExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   dir.Write("REPORT.ASC", "an older report");
-  std::filesystem::create_symlink("/dev/full", Base() + ".AS$");
   ReportFiles files;
   ASSERT_EQ(0, OpenReportFiles(files, Base()));
-  WriteReportLine("a line that never reaches the disk", files);
   int code = 0;
-  try {
-    CloseReportFiles(files);
-  } catch (const RunEnded& ended) {
-    code = ended.Code;
+  {
+    testing::FileSizeLimit limit(16);
+    WriteReportLine("a line that never reaches the disk", files);
+    try {
+      CloseReportFiles(files);
+    } catch (const RunEnded& ended) {
+      code = ended.Code;
+    }
   }
   EXPECT_EQ(101, code);
   EXPECT_EQ("an older report", Read(".ASC"));

@@ -30,8 +30,8 @@ class ListOutputTest : public ::testing::Test {
     testing::ResetRunGlobals();
     setenv("TARVEL_NOW", "1995-01-09 14:05:09", 1);
     Derived.AllListWanted = Derived.NewListWanted = true;
-    ASSERT_EQ(0, Lists.AllList.Open(dir / "all.lst", OpenMode::Create));
-    ASSERT_EQ(0, Lists.NewList.Open(dir / "new.lst", OpenMode::Create));
+    ASSERT_EQ(0, static_cast<OutputFile&>(Lists.AllList).Open(dir / "all.lst", OpenMode::Create));
+    ASSERT_EQ(0, static_cast<OutputFile&>(Lists.NewList).Open(dir / "new.lst", OpenMode::Create));
     Lists.AllPart.Start(dir.Path().string());
     Lists.NewPart.Start(dir.Path().string());
     Area.AreaNumber = 7;

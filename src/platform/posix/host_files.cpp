@@ -81,6 +81,7 @@ int OpenHostFile(std::string_view path, OpenMode mode, HostFile& file) {
   // A new file changes only its own directory's listing; the directories
   // resolved so far stay what they were.
   if (mode != OpenMode::Read && mode != OpenMode::ReadWrite) posix::ForgetDirectoryListing(resolved.Path);
+  if (mode == OpenMode::CreateNew) posix::RememberWorkingFile(resolved.Path);
   file.fd_ = fd;
   return 0;
 }
@@ -213,6 +214,7 @@ int RenameHostFile(std::string_view from, std::string_view to) {
   // either the old file or the new one, never none.
   if (rename(source.Path.c_str(), target.Path.c_str()) != 0)
     return posix::ErrorFromErrno(errno, posix::HostAction::Other, target.ParentExists);
+  posix::ForgetWorkingFile(source.Path);
   posix::ForgetDirectoryCache();
   return 0;
 }
@@ -222,8 +224,24 @@ int DeleteHostFile(std::string_view path) {
   if (int error = posix::ResolvePath(path, resolved)) return error;
   if (!resolved.Found) return resolved.ParentExists ? kErrFileNotFound : kErrPathNotFound;
   if (unlink(resolved.Path.c_str()) != 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other, resolved.ParentExists);
+  posix::ForgetWorkingFile(resolved.Path);
   posix::ForgetDirectoryListing(resolved.Path);
   return 0;
+}
+
+bool IsPlainFile(std::string_view path) {
+  posix::HostPath resolved;
+  if (posix::ResolvePath(path, resolved) != 0 || !resolved.Found) return false;
+  struct stat st;
+  return lstat(resolved.Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsReplaceableName(std::string_view path) {
+  posix::HostPath resolved;
+  if (posix::ResolvePath(path, resolved) != 0) return true;  // the create reports it
+  struct stat st;
+  if (lstat(resolved.Path.c_str(), &st) != 0) return true;
+  return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
 }
 
 int CopyHostFileAccess(HostFile& from, HostFile& to) {

@@ -35,6 +35,11 @@ void ForgetDirectoryCache();
 /// (after a file in it was created or deleted; directory names stay valid).
 void ForgetDirectoryListing(const std::string& host_path);
 
+/// The working-file list the signal handler clears (host_signals.cpp).
+void RememberWorkingFile(const std::string& host_path);
+/// Takes a path off that list; true when it was on it.
+bool ForgetWorkingFile(const std::string& host_path);
+
 /// What the failing call was doing, for the errors whose number depends on it.
 enum class HostAction { Open, Read, Write, Other };
 

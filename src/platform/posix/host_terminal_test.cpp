@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "test_support.h"
 
 namespace tarvel {
 namespace {
@@ -42,18 +43,40 @@ ChildResult RunInChild(const std::function<int()>& body) {
   return result;
 }
 
-TEST(InstallSignalHandlers, FatalSignalsRestoreAndEndWith216) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT}) {
-    ChildResult result = RunInChild([sig] {
+// A crash ends with 216; an operator's stop with 128 + the signal's number.
+// Each writes the bytes set for its kind, and either removes the working
+// files the run still had.
+TEST(InstallSignalHandlers, SignalsRemoveWorkingFilesRestoreAndEnd) {
+  struct Case {
+    int sig;
+    SignalEnd kind;
+    int status;
+  } cases[] = {{SIGINT, SignalEnd::Interrupt, 130}, {SIGTERM, SignalEnd::Terminate, 143},
+               {SIGHUP, SignalEnd::HangUp, 129},    {SIGSEGV, SignalEnd::Crash, 216},
+               {SIGABRT, SignalEnd::Crash, 216}};
+  for (const Case& c : cases) {
+    testing::ScratchDir dir;
+    const std::string working = dir / "ALL.A$$";
+    const std::string kept = dir / "ALL.LST";
+    ChildResult result = RunInChild([&] {
       InstallSignalHandlers("first");
-      SetSignalRestoreBytes("\x1b[0m\x1b[?25h");
+      SetSignalRestoreBytes("crash", SignalEnd::Crash);
+      SetSignalRestoreBytes("stop", c.kind == SignalEnd::Crash ? SignalEnd::Terminate : c.kind);
+      HostFile file;
+      if (OpenHostFile(working, OpenMode::CreateNew, file) != 0) return 1;
+      if (OpenHostFile(kept, OpenMode::Create, file) != 0) return 1;
       WriteConsoleBytes("screen;");
-      raise(sig);
+      raise(c.sig);
       return 0;
     });
-    EXPECT_EQ(216, result.Status) << sig;
-    EXPECT_EQ("screen;\x1b[0m\x1b[?25h", result.Output) << sig;
+    EXPECT_EQ(c.status, result.Status) << c.sig;
+    EXPECT_EQ(std::string("screen;") + (c.kind == SignalEnd::Crash ? "crash" : "stop"), result.Output) << c.sig;
+    EXPECT_FALSE(testing::PathExists(working)) << c.sig;
+    EXPECT_TRUE(testing::PathExists(kept)) << c.sig;
+    EXPECT_EQ(c.status, SignalEndStatus(c.kind));
   }
+  EXPECT_EQ("Run interrupted by signal SIGTERM", SignalEndText(SignalEnd::Terminate));
+  EXPECT_EQ("Run interrupted by signal SIGHUP", SignalEndText(SignalEnd::HangUp));
 }
 
 TEST(InstallSignalHandlers, BrokenPipeIsAnErrorNotAnEnd) {
