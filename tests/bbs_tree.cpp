@@ -54,12 +54,14 @@ std::map<std::string, std::string> BbsTree::RunEnvironment(const std::map<std::s
 }
 
 RunResult BbsTree::Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) const {
-  return RunTarvelBinary(Cwd.empty() ? dir_.Path().string() : dir_ / Cwd, args, RunEnvironment(env));
+  return Start(args, env).Wait();
 }
 
 BackgroundRun BbsTree::Start(const std::vector<std::string>& args,
                              const std::map<std::string, std::string>& env) const {
-  return StartTarvelBinary(Cwd.empty() ? dir_.Path().string() : dir_ / Cwd, args, RunEnvironment(env));
+  const std::string cwd = Cwd.empty() ? dir_.Path().string() : dir_ / Cwd;
+  return Program.empty() ? StartTarvelBinary(cwd, args, RunEnvironment(env))
+                         : StartProgram(Program, cwd, args, RunEnvironment(env));
 }
 
 }  // namespace tarvel::testing

@@ -52,6 +52,7 @@ class BbsTree {
 
   std::string Now = "1995-03-20 12:00:00";
   std::string Cwd;  // working directory of runs, relative to the scratch dir
+  std::string Program;  // the binary to run (a host path); empty: the one built with the tests
 
  private:
   std::string Relative(std::string_view relative) const;

@@ -98,12 +98,21 @@ void SetFileTime(const fs::path& path, int year, int month, int day, int hour, i
 
 BackgroundRun StartTarvelBinary(const fs::path& cwd, const std::vector<std::string>& args,
                                 const std::map<std::string, std::string>& env) {
+  return StartProgram(TARVEL_BINARY, cwd, args, env);
+}
+
+BackgroundRun StartProgram(const std::string& program, const fs::path& cwd, const std::vector<std::string>& args,
+                           const std::map<std::string, std::string>& env) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e; ++e) {
     std::string s(*e);
     size_t eq = s.find('=');
     if (eq != std::string::npos) vars[s.substr(0, eq)] = s.substr(eq + 1);
   }
+  // A run that names no state folder keeps its state in the build tree,
+  // never in the user's own state folder.
+  if (!env.count("TARVEL_STATE_DIR") && !env.count("XDG_STATE_HOME") && !vars.count("TARVEL_STATE_DIR"))
+    vars["XDG_STATE_HOME"] = (fs::path(TARVEL_BINARY).parent_path() / "test-state").string();
   for (const auto& [k, v] : env) {
     if (v.empty()) vars.erase(k); else vars[k] = v;
   }
@@ -112,7 +121,7 @@ BackgroundRun StartTarvelBinary(const fs::path& cwd, const std::vector<std::stri
   std::vector<char*> envp;
   for (auto& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::vector<std::string> argv_strings{TARVEL_BINARY};
+  std::vector<std::string> argv_strings{program};
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& s : argv_strings) argv.push_back(s.data());
@@ -188,6 +197,19 @@ RunResult BackgroundRun::Wait() {
 RunResult RunTarvelBinary(const fs::path& cwd, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env) {
   return StartTarvelBinary(cwd, args, env).Wait();
+}
+
+RunResult RunProgram(const std::string& program, const fs::path& cwd, const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env) {
+  return StartProgram(program, cwd, args, env).Wait();
+}
+
+std::string SystemTool(const std::string& name) {
+  for (const char* dir : {"/usr/bin", "/bin", "/usr/sbin", "/sbin"}) {
+    fs::path p = fs::path(dir) / name;
+    if (access(p.c_str(), X_OK) == 0) return p.string();
+  }
+  return {};
 }
 
 FileSizeLimit::FileSizeLimit(uint64_t bytes) {

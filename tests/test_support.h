@@ -43,7 +43,9 @@ struct RunResult {
 };
 
 /// Runs the tarvel binary in `cwd` with the arguments; `env` adds or
-/// replaces environment variables (an empty value removes one). Standard
+/// replaces environment variables (an empty value removes one); without
+/// TARVEL_STATE_DIR or XDG_STATE_HOME the state folder is build/test-state/
+/// (the state never goes to the user's own folder). Standard
 /// output is a pipe, so the program writes plain lines.
 RunResult RunTarvelBinary(const std::filesystem::path& cwd, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env = {});
@@ -66,6 +68,18 @@ struct BackgroundRun {
 };
 BackgroundRun StartTarvelBinary(const std::filesystem::path& cwd, const std::vector<std::string>& args,
                                 const std::map<std::string, std::string>& env = {});
+
+/// The same for any program given by its path (a copy of the binary, an
+/// installed one, a system tool), with the same environment rules.
+BackgroundRun StartProgram(const std::string& program, const std::filesystem::path& cwd,
+                           const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {});
+RunResult RunProgram(const std::string& program, const std::filesystem::path& cwd,
+                     const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {});
+
+/// The full path of a tool of the Debian system (/usr/bin, /bin, /usr/sbin,
+/// /sbin), empty when it is not installed: tests run tools by full path and
+/// never through the PATH they inherit.
+std::string SystemTool(const std::string& name);
 
 /// Limits the size of the files this process and the programs it starts
 /// write (RLIMIT_FSIZE), with SIGXFSZ ignored so that a write past it fails

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/exit_procedure.h"
+#include "fs/file_helpers.h"
 #include "fs/replacing_file.h"
 #include "platform/host.h"
 #include "util/datetime.h"
@@ -78,15 +79,42 @@ bool ReadStateFile(std::string& bytes) {
   return true;
 }
 
+std::string WithSlash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
+  return dir;
+}
+
+/// Makes every missing folder of a host path ending in "/", outermost first.
+void MakeFolders(const std::string& dir) {
+  for (size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1)) {
+    std::string part = dir.substr(0, slash);
+    if (!IsDirectory(part)) MakeHostDirectory(part);
+  }
+}
+
 }  // namespace
 
-// TARVEL_STATE_DIR moves the state files (ANNOUNCE.TVL, MSGID.TVL) out of
-// the program's directory: for an installation whose program directory is
-// not writable, and for tests that need a scratch state.
+// Where the state files (ANNOUNCE.TVL, MSGID.TVL) live, first match wins:
+// TARVEL_STATE_DIR as given; beside the program when an ANNOUNCE.TVL is
+// already there (set-ups made before the state moved keep announcing from
+// their own moment); else the user's state folder of the XDG base
+// directories, $XDG_STATE_HOME/tarvel or ~/.local/state/tarvel, made when
+// missing, since a program installed in /usr/bin cannot write beside itself.
+// Without a home folder the program's own folder is the last resort.
 std::string StateDirectory() {
   std::string dir = EnvironmentValue("TARVEL_STATE_DIR");
-  if (dir.empty()) return ProgramDirectory();
-  if (dir.back() != '/' && dir.back() != '\\') dir += '/';
+  if (!dir.empty()) return WithSlash(dir);
+  const std::string beside = ProgramDirectory();
+  if (FileExists(beside + std::string(kStateFileName))) return beside;
+  std::string base = EnvironmentValue("XDG_STATE_HOME");
+  // The base directory specification ignores a relative XDG_STATE_HOME.
+  if (base.empty() || base.front() != '/') {
+    std::string home = EnvironmentValue("HOME");
+    if (home.empty() || home.front() != '/') return beside;
+    base = WithSlash(home) + ".local/state";
+  }
+  dir = WithSlash(base) + "tarvel/";
+  MakeFolders(dir);
   return dir;
 }
 

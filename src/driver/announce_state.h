@@ -24,7 +24,9 @@ std::vector<std::string> RemoveStateLeftovers();
 void DiscardAnnounceState();
 
 /// The directory that holds the state files, in host form ending in "/":
-/// the program's own directory, or TARVEL_STATE_DIR when that is set.
+/// TARVEL_STATE_DIR when set; else the program's own directory when an
+/// ANNOUNCE.TVL is there; else $XDG_STATE_HOME/tarvel (by default
+/// ~/.local/state/tarvel), which is made when missing.
 std::string StateDirectory();
 /// Replaces a small state file of StateDirectory() in one step: the content
 /// goes to `temp_name`, is flushed to the disk and renamed over `file_name`,

@@ -20,6 +20,7 @@ namespace {
 
 using testing::CrLf;
 using testing::ReadFileBytes;
+using testing::ScopedEnv;
 using testing::ScratchDir;
 
 const std::string kDashes(62, '-');
@@ -144,11 +145,28 @@ TEST_F(AnnounceStateTest, NeverLosesTheOldStateOnFailure) {
   EXPECT_TRUE(std::filesystem::is_directory(dir_.Path() / "ANNOUNCE.$$$"));
 }
 
+// Without TARVEL_STATE_DIR (and no ANNOUNCE.TVL beside the test program)
+// the state goes to the user's XDG state folder, which is made when missing.
 TEST(StateDirectory, FollowsTheEnvironment) {
-  setenv("TARVEL_STATE_DIR", "/some/dir", 1);
-  EXPECT_EQ("/some/dir/", StateDirectory());
-  unsetenv("TARVEL_STATE_DIR");
-  EXPECT_EQ(ProgramDirectory(), StateDirectory());
+  ScratchDir dir;
+  struct Case {
+    std::string StateDir, XdgStateHome, Home;  // empty: not set
+    std::string Expected;
+  } cases[] = {
+      {"/some/dir", "", "", "/some/dir/"},
+      {"/some/dir/", dir / "xdg", "", "/some/dir/"},
+      {"", dir / "xdg", dir / "home", dir / "xdg/tarvel/"},
+      {"", "", dir / "home", dir / "home/.local/state/tarvel/"},
+      {"", "relative/state", dir / "home2/", dir / "home2/.local/state/tarvel/"},
+  };
+  for (const Case& c : cases) {
+    auto value = [](const std::string& v) { return v.empty() ? nullptr : v.c_str(); };
+    ScopedEnv state("TARVEL_STATE_DIR", value(c.StateDir));
+    ScopedEnv xdg("XDG_STATE_HOME", value(c.XdgStateHome));
+    ScopedEnv home("HOME", value(c.Home));
+    EXPECT_EQ(c.Expected, StateDirectory());
+    if (c.StateDir.empty()) EXPECT_TRUE(std::filesystem::is_directory(c.Expected)) << c.Expected;
+  }
 }
 
 }  // namespace
