@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# make-example.sh -- Builds a small example BBS under examples/out/ and runs Tarvel on it.
+# make-example.sh -- Builds a small example BBS and runs Tarvel on it.
 #
-# The BBS lives on a DOS drive C: whose files are examples/out/c/; Tarvel
+# Usage: make-example.sh [folder]    (default: out/ beside this script)
+# The BBS lives on a DOS drive C: whose files are <folder>/c/; Tarvel
 # finds it through TARVEL_DRIVE_C, as it would find a real BBS tree copied
-# from a DOS or OS/2 machine.
+# from a DOS or OS/2 machine. Its configuration is the sample TARVEL.CTL
+# beside this script, its templates those of templates/. TARVEL_BINARY
+# names the program to run (default: the build tree's, else tarvel on PATH).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-root="$here/.."
-out="$here/out"
-tarvel="${TARVEL_BINARY:-$root/build/tarvel}"
+out="${1:-$here/out}"
+tarvel="${TARVEL_BINARY:-}"
+if [ -z "$tarvel" ]; then
+  if [ -x "$here/../build/tarvel" ]; then
+    tarvel="$here/../build/tarvel"
+  else
+    tarvel="$(command -v tarvel || true)"
+  fi
+fi
+if [ -z "$tarvel" ]; then
+  echo "make-example.sh: no tarvel program: build it or set TARVEL_BINARY" >&2
+  exit 1
+fi
 
 rm -rf "$out"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
 mkdir -p "$out/c/BBS/FILES/UTILS" "$out/c/BBS/FILES/GAMES" "$out/c/BBS/FILES/NEWUP" \
   "$out/c/BBS/LISTS" "$out/c/BBS/OUTBOUND" "$out/c/BBS/TEMP"
 
@@ -56,40 +71,29 @@ dos_lines \
   "NODELIST.Z42 FidoNet nodelist difference, day 042" \
   >"$n/FILES.BBS"
 
+# ---- area 4: a CD-ROM area (INCLCDROM): sizes and dates come from the lines --
+mkdir -p "$out/c/BBS/FILES/CDROM"
+dos_lines \
+  "SIMTEL.IDX    1843200 03-05-95 Index of the SimTel MS-DOS collection" \
+  "GNUISH.ZIP     734003 11-22-94 GNU utilities for MS-DOS" \
+  >"$out/c/BBS/FILES/CDROM/FILES.BBS"
+
 # ---- the area list: directory, access level, name -----------------------------
-# Area 4 names a directory that does not exist ("-- No Path --").
+# Area 5 names a directory that does not exist ("-- No Path --").
 dos_lines \
   "C:\\BBS\\FILES\\UTILS 10 Utilities for DOS and OS/2" \
   "C:\\BBS\\FILES\\GAMES 10 Games and Fun" \
   "C:\\BBS\\FILES\\NEWUP 20 New Uploads" \
-  "C:\\BBS\\FILES\\CDROM 10 CD-ROM Shareware (not mounted)" \
+  "C:\\BBS\\FILES\\CDROM 10 CD-ROM Shareware" \
+  "C:\\BBS\\FILES\\OFFLINE 10 Offline area (folder absent)" \
   >"$out/c/BBS/FLSEARCH.CTL"
 
-dos_lines \
-  "; Tarvel configuration of the example BBS" \
-  "BBS FLSEARCH.CTL" \
-  "BBSPATH C:\\BBS\\" \
-  "BBSNAME The Tarvel Example BBS" \
-  "TEMPPATH C:\\BBS\\TEMP\\" \
-  "ALLFILE C:\\BBS\\LISTS\\ALLFILES" \
-  "NEWFILE C:\\BBS\\LISTS\\NEWFILES" \
-  "FREQFILE C:\\BBS\\LISTS\\FREQ.TXT" \
-  "MISSINGFILE C:\\BBS\\LISTS\\MISSING.TXT" \
-  "LONGDESC |" \
-  "NEWDAYS 14" \
-  "PKTPATH C:\\BBS\\OUTBOUND\\" \
-  "FROMADDR 2:280/1" \
-  "TOADDR 2:280/2" \
-  "FROMNAME Tarvel" \
-  "TONAME All" \
-  "SUBJECT New files this week" \
-  "AREATAG TARVEL.EXAMPLE" \
-  "BEGDWNLDCOUNTER [" \
-  "ENDDWNLDCOUNTER ]" \
-  "AREAOVERVIEW C:\\BBS\\LISTS\\OVERVIEW" \
-  "TOPDOWNLOAD C:\\BBS\\LISTS\\TOPDL" \
-  "TOPFILES 5" \
-  >"$out/TARVEL.CTL"
+# ---- the configuration and its templates, in DOS form -------------------------
+mkdir -p "$out/c/BBS/TEMPLATES"
+for template in "$here"/templates/*; do
+  sed 's/$/\r/' "$template" >"$out/c/BBS/TEMPLATES/$(basename "$template")"
+done
+sed 's/$/\r/' "$here/TARVEL.CTL" >"$out/TARVEL.CTL"
 
 echo "Example BBS written to $out"
 echo

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/ensure-packages.sh cmake g++ clang libgtest-dev libgmock-dev googletest make \
-  python3 crashmail tmux python3-pyte zip unzip
+  python3 crashmail tmux python3-pyte zip unzip groff man-db
 
 status=0
 

@@ -245,6 +245,16 @@ const KeywordEntry* FindKeyword(std::string_view keyword) {
   return nullptr;
 }
 
+}  // namespace
+
+std::vector<std::string_view> ConfigKeywords() {
+  std::vector<std::string_view> names;
+  for (const KeywordEntry& entry : kKeywords) names.push_back(entry.Keyword);
+  return names;
+}
+
+namespace {
+
 bool UsesTextForm(ValueForm form) {
   return form == ValueForm::Text || form == ValueForm::AreaList || form == ValueForm::GroupList;
 }

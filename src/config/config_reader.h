@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvel {
 
@@ -16,6 +17,10 @@ void ReadConfiguration(std::string& config_file_name);
 /// digits or "$" and hexadecimal digits, nothing else. False when the text
 /// is not such a number or does not fit 32 bits.
 bool ParseConfigNumber(std::string_view text, int32_t& value);
+
+/// Every keyword TARVEL.CTL accepts, in the order of the reader's table
+/// (the reference page and the sample configuration are checked against it).
+std::vector<std::string_view> ConfigKeywords();
 
 /// The run driver's after-reading steps (file-database mode and FILESIDX
 /// cleared by BBS type).

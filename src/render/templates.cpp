@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "areas/area_record.h"
@@ -235,25 +236,39 @@ void ReplaceMacro(std::string& line, std::string_view macro, std::string_view va
   }
 }
 
+namespace {
+
+// The order matters: a value that holds the text of a later macro is
+// expanded by that later pass.
+constexpr std::string_view kMacroNames[] = {
+    "@AREAFILE", "@AREANEWFILE", "@TOTFILE", "@TOTNEWFILE", "@AREASIZE", "@AREANEWSIZE", "@TOTSIZE", "@TOTNEWSIZE",
+    "@TIME",     "@DATE",        "@AREANUM", "@NAME",       "@DESCPATH", "@PATH",        "@SEC",
+};
+
+}  // namespace
+
+std::span<const std::string_view> TemplateMacroNames() { return kMacroNames; }
+
 void ExpandMacros(std::string& line, [[maybe_unused]] ListKind list) {
-  const std::pair<const char*, std::string> table[] = {
-      {"@AREAFILE", IntToText(AreaSums.Files)},
-      {"@AREANEWFILE", IntToText(AreaSums.NewFiles)},
-      {"@TOTFILE", IntToText(Run.Totals.Files)},
-      {"@TOTNEWFILE", IntToText(Run.Totals.NewFiles)},
-      {"@AREASIZE", WholeUnits(AreaSums.Bytes)},
-      {"@AREANEWSIZE", WholeUnits(AreaSums.NewBytes)},
-      {"@TOTSIZE", RealToText(Run.Totals.Bytes / UnitDivisor(), 1)},
-      {"@TOTNEWSIZE", RealToText(Run.Totals.NewBytes / UnitDivisor(), 1)},
-      {"@TIME", TimeText()},
-      {"@DATE", LongDateText()},
-      {"@AREANUM", IntToText(Area.AreaNumber)},
-      {"@NAME", Area.Name},
-      {"@DESCPATH", Area.ListPath},
-      {"@PATH", Area.Path},
-      {"@SEC", IntToText(Area.AccessLevel)},
+  const std::string values[] = {
+      IntToText(AreaSums.Files),
+      IntToText(AreaSums.NewFiles),
+      IntToText(Run.Totals.Files),
+      IntToText(Run.Totals.NewFiles),
+      WholeUnits(AreaSums.Bytes),
+      WholeUnits(AreaSums.NewBytes),
+      RealToText(Run.Totals.Bytes / UnitDivisor(), 1),
+      RealToText(Run.Totals.NewBytes / UnitDivisor(), 1),
+      TimeText(),
+      LongDateText(),
+      IntToText(Area.AreaNumber),
+      Area.Name,
+      Area.ListPath,
+      Area.Path,
+      IntToText(Area.AccessLevel),
   };
-  for (const auto& [macro, value] : table) ReplaceMacro(line, macro, value);
+  static_assert(std::size(values) == std::size(kMacroNames));
+  for (size_t i = 0; i < std::size(kMacroNames); ++i) ReplaceMacro(line, kMacroNames[i], values[i]);
 }
 
 void WriteAreaHeader(ListKind list, std::string_view area_template, std::string_view header_dir, int exit_code) {

@@ -1,6 +1,7 @@
 // templates.h -- Headers, tails, built-in layouts and @-macro substitution.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ struct AreaTotals {
   bool HasAnnouncedFiles = false;
 };
 extern AreaTotals AreaSums;
+
+/// The names of the template macros, with their "@", in the order
+/// ExpandMacros applies them.
+std::span<const std::string_view> TemplateMacroNames();
 
 void ReplaceMacro(std::string& line, std::string_view macro, std::string_view value);
 void ExpandMacros(std::string& line, ListKind list);
