@@ -35,7 +35,7 @@ echo "built build-deb/$(basename "$deb")"
 
 if command -v lintian >/dev/null; then
   echo "== lintian"
-  lintian --no-tag-display-limit "$deb" | tee "$work/lintian.log" || true
+  lintian --tag-display-limit 0 "$deb" | tee "$work/lintian.log" || true
   if grep -q '^E:' "$work/lintian.log"; then
     echo "build-deb.sh: lintian reports errors" >&2
     exit 1
