@@ -744,11 +744,13 @@ TEST(AcceptancePacket, NetmailSplitIntoOneMessagePerEntry) {
   ASSERT_EQ(0, run.Status) << run.Output;
   Announcement a{{1, 2, 3, 0}, {3, 4, 5, 6}, "", "", "", "", "Tarvel, the BEST Allfile/Newfile generator!",
                  "Quillmark Development!", Stamp(2024, 3, 3, 1, 2, 3), "03 Mar 24  01:02:03"};
-  // UTILS.ZIP is dated after the current moment: still announced.
+  // UTILS.ZIP is dated after the current moment: it waits for the first run
+  // after its date, so that it is announced once rather than by every run
+  // until then.
   std::string expected = PacketHeader(a, 2024, 3, 3, 1, 2, 3) + MessageHeader(a, 1, a.now) +
-                         Opening(a, "Sunday   ", "03-03-2024") + Split(a, 2) + Heading("Utilities") + kUtilsEntry +
-                         Split(a, 3) + kNewEntry + Footer("1300", 2) + Split(a, 4) + Heading("Games") + kDoomEntry +
-                         Footer("5000", 1) + Finish(a, "", "6300", 3);
+                         Opening(a, "Sunday   ", "03-03-2024") + Split(a, 2) + Heading("Utilities") + kNewEntry +
+                         Footer("66", 1) + Split(a, 3) + Heading("Games") + kDoomEntry + Footer("5000", 1) +
+                         Finish(a, "", "5066", 2);
   EXPECT_EQ(expected, tree.OnlyPacket());
 }
 

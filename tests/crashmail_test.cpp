@@ -236,7 +236,11 @@ TEST_F(CrashmailToss, DeliversPacketsOfTwoRunsInOneSecond) {
   RunTarvel("AREATAG NEWFILES\r\n");
   dir_.Write("c/files/util/FILES.BBS", "GAMMA.ZIP    Arrived later\r\n");
   dir_.Write("c/files/util/GAMMA.ZIP", "gamma");
-  testing::SetFileTime(dir_.Path() / "c/files/util/GAMMA.ZIP", 2024, 3, 5, 14, 7, 10);
+  testing::SetFileTime(dir_.Path() / "c/files/util/GAMMA.ZIP", 2024, 3, 5, 14, 7, 8);
+  // The first run's moment is this very second, which no file date of the
+  // two-second DOS resolution falls into: the second run announces from its
+  // default window instead. The serials, in MSGID.TVL, are kept.
+  fs::remove(dir_.Path() / "state/ANNOUNCE.TVL");
   RunTarvel("AREATAG NEWFILES\r\n");
   EXPECT_EQ(2, std::distance(fs::directory_iterator(dir_.Path() / "c/pkt"), fs::directory_iterator()));
   Toss();

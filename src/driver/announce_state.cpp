@@ -63,7 +63,7 @@ bool MatchEntry(std::string_view line, const std::string& name, std::string_view
 
 std::string TwoDigits(unsigned n) { return FitRight(IntToText(n), '0', 2); }
 
-std::string EntryLine(const std::string& name, int32_t moment) {
+std::string EntryLine(const std::string& name, int64_t moment) {
   DateTime dt = FromTimestamp(moment);
   return name + " " + TwoDigits(dt.Day) + "-" + TwoDigits(dt.Month) + "-" + FitRight(IntToText(dt.Year), '0', 4) +
          " " + TwoDigits(dt.Hour) + ":" + TwoDigits(dt.Minute) + ":" + TwoDigits(dt.Second);
@@ -150,10 +150,10 @@ int ReplaceStateFile(std::string_view file_name, std::string_view temp_name, std
   return file.Publish();
 }
 
-int32_t ReadAnnounceSince(const std::string& config_file_name, int32_t fallback) {
+int64_t ReadAnnounceSince(const std::string& config_file_name, int64_t fallback) {
   std::string bytes;
   if (!ReadStateFile(bytes)) return fallback;
-  int32_t since = fallback;
+  int64_t since = fallback;
   for (std::string_view line : SplitLines(bytes)) {
     std::string_view rest;
     if (!MatchEntry(line, config_file_name, rest)) continue;
@@ -180,7 +180,7 @@ int32_t ReadAnnounceSince(const std::string& config_file_name, int32_t fallback)
 // leaves the previous ANNOUNCE.TVL as it was; a failure ends the run (101),
 // since a state that was not recorded makes the next run announce the same
 // files again.
-void PrepareAnnounceState(const std::string& config_file_name, int32_t moment) {
+void PrepareAnnounceState(const std::string& config_file_name, int64_t moment) {
   std::string old_bytes;
   std::string content;
   std::string entry = EntryLine(config_file_name, moment);
@@ -220,7 +220,7 @@ std::vector<std::string> RemoveStateLeftovers() {
   return removed;
 }
 
-void WriteAnnounceState(const std::string& config_file_name, int32_t moment) {
+void WriteAnnounceState(const std::string& config_file_name, int64_t moment) {
   PrepareAnnounceState(config_file_name, moment);
   PublishAnnounceState();
 }

@@ -9,14 +9,14 @@
 namespace tarvel {
 
 /// The stored moment of this configuration, or `fallback` when none.
-int32_t ReadAnnounceSince(const std::string& config_file_name, int32_t fallback);
+int64_t ReadAnnounceSince(const std::string& config_file_name, int64_t fallback);
 /// Writes the new state file with this configuration's moment (every other
 /// line kept) under its working name; PublishAnnounceState puts it in place.
-void PrepareAnnounceState(const std::string& config_file_name, int32_t moment);
+void PrepareAnnounceState(const std::string& config_file_name, int64_t moment);
 /// The state written by PrepareAnnounceState replaces the older one (101 on failure).
 void PublishAnnounceState();
 /// PrepareAnnounceState, then PublishAnnounceState.
-void WriteAnnounceState(const std::string& config_file_name, int32_t moment);
+void WriteAnnounceState(const std::string& config_file_name, int64_t moment);
 /// Removes the working files of the state files that earlier runs left
 /// (ANNOUNCE.$$$, MSGID.$$$ and their variants); the names removed.
 std::vector<std::string> RemoveStateLeftovers();

@@ -73,7 +73,7 @@ void ReadConfigurationFile() {
 
 void TakeRunTimes() {
   Run.Now = NowTimestamp();
-  Run.AnnounceSince = Run.Now - int32_t(Config.DEFAULTNEWDAYS) * kSecondsPerDay;
+  Run.AnnounceSince = Run.Now - int64_t(Config.DEFAULTNEWDAYS) * kSecondsPerDay;
   if (!Config.PKTPATH.empty()) {
     Run.AnnounceSince = ReadAnnounceSince(Run.ConfigFileName, Run.AnnounceSince);
   }

@@ -21,10 +21,16 @@ struct RunTotals {
 
 struct RunState {
   std::string ConfigFileName = "TARVEL.CTL";  // fully expanded once read
-  int32_t Now = 0;             // timestamp taken after the outputs are opened
-  int32_t AnnounceSince = 0;   // files dated at or after this are announced
+  int64_t Now = 0;             // timestamp taken after the outputs are opened
+  int64_t AnnounceSince = 0;   // files dated at or after this (up to Now) are announced
   RunTotals Totals;
 };
 extern RunState Run;
+
+/// True when a file of this date is announced by this run: dated at or
+/// after the stored moment and not after the run's own moment. A file dated
+/// ahead of the clock is thus announced once, by the first run after its
+/// date has come, and not by every run until then.
+inline bool IsInAnnounceWindow(int64_t stamp) { return stamp >= Run.AnnounceSince && stamp <= Run.Now; }
 
 }  // namespace tarvel

@@ -306,8 +306,8 @@ void ListFileRecord() {
     Run.Totals.Bytes += double(size);
     const DateTime date = UnpackFileDate(record.FileDate);
     BuildEntryPrefix(State.Prefix, State.NameColumn, size, date);
-    const int32_t stamp = ToTimestamp(date);
-    const int64_t age = (int64_t(Run.Now) - stamp) / kSecondsPerDay;
+    const int64_t stamp = ToTimestamp(date);
+    const int64_t age = (Run.Now - stamp) / kSecondsPerDay;
     if (ListEnabled(ListKind::New) && age <= Config.NEWDAYS) {
       entry.New = true;
       MarkNew(State.Prefix);
@@ -317,7 +317,7 @@ void ListFileRecord() {
       Run.Totals.NewBytes += double(size);
       AreaSums.HasNewFiles = true;
     }
-    if (stamp >= Run.AnnounceSince && AreaAnnounced()) {
+    if (IsInAnnounceWindow(stamp) && AreaAnnounced()) {
       StartAnnouncedEntry(kFileDatabaseTearLine, size);
       entry.Announced = true;
     }

@@ -249,9 +249,9 @@ void ListEntryLine(std::string_view line) {
   CutDescriptionLines(State.Description, entry.Boxed, State.Lines);
 
   if (found) {
-    const int32_t stamp = ToTimestamp(date);
-    const int64_t age = (int64_t(Run.Now) - stamp) / kSecondsPerDay;
-    if (stamp >= Run.AnnounceSince && AnnouncementsOn()) {
+    const int64_t stamp = ToTimestamp(date);
+    const int64_t age = (Run.Now - stamp) / kSecondsPerDay;
+    if (IsInAnnounceWindow(stamp) && AnnouncementsOn()) {
       AnnounceEntry(size);
       entry.InAnnouncement = true;
     }

@@ -51,22 +51,20 @@ DateTime FromClock(const HostClock& clock) {
 
 }  // namespace
 
-// A moment before 1970 gives 0 and one after 19 January 2038 03:14:07 gives
-// the largest timestamp: the first sorts as "long ago", the second as "just
-// now", so a file with a broken date is neither lost nor announced forever.
-// A month number outside 1-12 counts as December or January.
-int32_t ToTimestamp(const DateTime& dt) {
+// A moment before 1970 gives 0: it sorts as "long ago". Later moments keep
+// counting in 64 bits, so neither the clock nor a file date freezes in
+// January 2038. A month number outside 1-12 counts as December or January.
+int64_t ToTimestamp(const DateTime& dt) {
   int month = dt.Month < 1 ? 1 : (dt.Month > 12 ? 12 : dt.Month);
   int64_t days = DaysBeforeYear(dt.Year) + kDaysBeforeMonth[month - 1] +
                  (month > 2 && IsLeapYear(dt.Year) ? 1 : 0) + int64_t(dt.Day) - 1;
   int64_t seconds = days * kSecondsPerDay + int64_t(dt.Hour) * 3600 + int64_t(dt.Minute) * 60 + dt.Second;
   if (seconds < 0) return 0;
-  if (seconds > INT32_MAX) return INT32_MAX;
-  return int32_t(seconds);
+  return seconds;
 }
 
 // Negative timestamps do not come from ToTimestamp; they read as the epoch.
-DateTime FromTimestamp(int32_t ts) {
+DateTime FromTimestamp(int64_t ts) {
   if (ts < 0) ts = 0;
   int64_t days = ts / kSecondsPerDay;
   int64_t rest = ts % kSecondsPerDay;
@@ -92,7 +90,7 @@ DateTime FromTimestamp(int32_t ts) {
 
 DateTime NowDateTime() { return FromClock(LocalClock()); }
 
-int32_t NowTimestamp() { return ToTimestamp(NowDateTime()); }
+int64_t NowTimestamp() { return ToTimestamp(NowDateTime()); }
 
 DateTime UnpackFileDate(uint32_t packed) {
   DateTime dt;

@@ -10,11 +10,12 @@ struct DateTime {
   uint16_t Year = 1970, Month = 1, Day = 1, Hour = 0, Minute = 0, Second = 0;
 };
 
-/// Seconds since 1 January 1970 (local time, leap year every fourth year).
-int32_t ToTimestamp(const DateTime& dt);
+/// Seconds since 1 January 1970 (local time, leap year every fourth year),
+/// in 64 bits: moments after January 2038 count on as they should.
+int64_t ToTimestamp(const DateTime& dt);
 /// The broken-down form of a timestamp (the inverse of ToTimestamp).
-DateTime FromTimestamp(int32_t ts);
-int32_t NowTimestamp();
+DateTime FromTimestamp(int64_t ts);
+int64_t NowTimestamp();
 DateTime NowDateTime();
 DateTime UnpackFileDate(uint32_t packed);
 uint32_t PackFileDate(const DateTime& dt);

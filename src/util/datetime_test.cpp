@@ -40,7 +40,7 @@ class FixedNow {
 TEST(ToTimestamp, CountsSecondsFromTheEpoch) {
   struct Case {
     DateTime When;
-    int32_t Expected;
+    int64_t Expected;
   } cases[] = {
       {Make(1970, 1, 1), 0},
       {Make(1970, 12, 31, 23, 59, 59), 365 * 86400 - 1},
@@ -52,10 +52,9 @@ TEST(ToTimestamp, CountsSecondsFromTheEpoch) {
       {Make(2000, 1, 1), 946684800},
       {Make(2024, 2, 29, 12), 1709208000},
       {Make(2038, 1, 19, 3, 14, 7), INT32_MAX},
-      // Beyond the range: saturated at both ends.
-      {Make(2038, 1, 19, 3, 14, 8), INT32_MAX},
-      {Make(2100, 1, 1), INT32_MAX},
-      {Make(65535, 12, 31, 23, 59, 59), INT32_MAX},
+      // Past 2038 the count goes on in 64 bits.
+      {Make(2038, 1, 19, 3, 14, 8), int64_t(INT32_MAX) + 1},
+      {Make(2100, 1, 1), 4102444800},
       {Make(1969, 12, 31, 23, 59, 59), 0},
       {Make(0, 0, 0), 0},
       // A damaged month number counts as the nearest real month.
@@ -74,6 +73,8 @@ TEST(FromTimestamp, InvertsToTimestamp) {
   EXPECT_EQ("1996-03-01 00:00:00", Show(FromTimestamp(825552000 + 86400)));
   EXPECT_EQ("1995-12-31 23:59:59", Show(FromTimestamp(820454399)));
   EXPECT_EQ("2038-01-19 03:14:07", Show(FromTimestamp(INT32_MAX)));
+  EXPECT_EQ("2038-01-19 03:14:08", Show(FromTimestamp(int64_t(INT32_MAX) + 1)));
+  EXPECT_EQ("2040-02-29 12:00:00", Show(FromTimestamp(ToTimestamp(Make(2040, 2, 29, 12)))));
   EXPECT_EQ("1970-01-01 00:00:00", Show(FromTimestamp(-5)));
   // Every step lands on a different time of day and day of the year.
   for (int64_t ts = 0; ts <= INT32_MAX; ts += 86400 * 3 + 3607) {
