@@ -114,18 +114,19 @@ TEST(HeaderBlockRun, Block3FollowsTheAreaAndOtherTypesStack) {
   EXPECT_EQ(block1 + block3 + appended, tree.FilesBbs());
 }
 
-TEST(HeaderBlockRun, AListThatCannotBeReplacedIsListedWithoutABlock) {
+// A file of the sysop's under the working name is passed over, never
+// written: the block goes in through the next free name.
+TEST(HeaderBlockRun, ATakenWorkingNameIsPassedOver) {
   Tree tree;
   tree.root.Write("FILES/UTILS/FILES.BBS", kOriginalList);
   tree.root.Write("FILES/UTILS/FILES.TVL", "a file of the sysop");
   testing::RunResult run = tree.RunWith({"ADDHEADER", "TYPEOFAREAHEADER 2"});
   ASSERT_EQ(0, run.Status) << run.Output;
-  EXPECT_EQ(kOriginalList, tree.FilesBbs());
+  EXPECT_TRUE(tree.FilesBbs().ends_with("\r\n\r\n" + kOriginalList)) << tree.FilesBbs();
+  EXPECT_NE(kOriginalList, tree.FilesBbs());
   EXPECT_EQ("a file of the sysop", tree.Read("FILES/UTILS/FILES.TVL"));
-  EXPECT_NE(std::string::npos,
-            run.Output.find("Header block not written into C:\\FILES\\UTILS\\FILES.BBS (FILES.TVL exists)"))
-      << run.Output;
-  EXPECT_EQ(ListsOf(kOriginalList, {"TYPEOFAREAHEADER 2"}), tree.Lists());
+  EXPECT_EQ(std::string::npos, run.Output.find("Header block not written")) << run.Output;
+  EXPECT_FALSE(tree.root.Exists("FILES/UTILS/FILES~1.TVL"));
 }
 
 // ---- a RemoteAccess 2.00 file database ----------------------------------------

@@ -15,6 +15,7 @@
 #include "config/config_record.h"
 #include "console/screen.h"
 #include "fs/file_helpers.h"
+#include "fs/replacing_file.h"
 #include "platform/host.h"
 #include "render/templates.h"
 #include "util/bytes.h"
@@ -96,20 +97,6 @@ bool ReadExactly(HostFile& file, std::span<char> buffer) {
   return true;
 }
 
-/// Copies the rest of `from` into `to` unchanged, in blocks; `copied` counts
-/// the bytes. 0 or the OS error.
-int CopyRest(HostFile& from, HostFile& to, int64_t& copied) {
-  std::vector<char> buffer(kCopyBlockSize);
-  copied = 0;
-  for (;;) {
-    size_t got = 0;
-    if (int error = ReadHostFile(from, buffer, got)) return error;
-    if (got == 0) return 0;
-    if (int error = WriteHostFile(to, std::string_view(buffer.data(), got))) return error;
-    copied += int64_t(got);
-  }
-}
-
 /// Writes `head` and then all of `original` into a new file beside
 /// `target_path`, and gives it the name `target_path` once it is complete
 /// and on the disk. On any failure the new file is removed and the target
@@ -119,23 +106,29 @@ std::string ReplaceWithHeadAdded(std::string_view target_path, HostFile& origina
   if (UpperCase(temporary) == UpperCase(target_path)) return "its own name ends in " + std::string(kTemporaryExtension);
   int64_t original_size = 0;
   if (int error = SizeOfHostFile(original, original_size)) return "#" + IntToText(error);
-  HostFile fresh;
   // An existing file of that name may be the sysop's own, or what a broken
-  // earlier run left: it is never overwritten.
-  if (int error = OpenHostFile(temporary, OpenMode::CreateNew, fresh)) {
-    if (error == kErrFileExists) return PathPart(temporary, 2) + PathPart(temporary, 3) + " exists";
-    return "#" + IntToText(error);
-  }
+  // earlier run left: it is never written; the next free name is taken.
+  // A block left out is no failure of the run: nothing of it may show up
+  // in the message of a later error.
+  ReplacingFile fresh;
   auto give_up = [&](std::string reason) {
-    fresh.Close();
-    DeleteHostFile(temporary);
+    fresh.Abort();
+    ClearOutputFailure();
     return reason;
   };
-  int64_t copied = 0;
+  if (int error = fresh.Open(target_path, temporary)) return give_up("#" + IntToText(error));
   int64_t start = 0;  // where the copy of the original begins (past a mark put into the head)
   if (int error = TellHostFile(original, start)) return give_up("#" + IntToText(error));
-  if (int error = WriteHostFile(fresh, head)) return give_up("#" + IntToText(error));
-  if (int error = CopyRest(original, fresh, copied)) return give_up("#" + IntToText(error));
+  fresh.Write(head);
+  std::vector<char> buffer(kCopyBlockSize);
+  int64_t copied = 0;
+  for (;;) {
+    size_t got = 0;
+    if (int error = ReadHostFile(original, buffer, got)) return give_up("#" + IntToText(error));
+    if (got == 0) break;
+    fresh.Write(std::string_view(buffer.data(), got));
+    copied += int64_t(got);
+  }
   // A list that grew or shrank while it was copied (a BBS adding an upload
   // at this moment) would lose that change by the rename.
   int64_t size_now = 0;
@@ -144,14 +137,10 @@ std::string ReplaceWithHeadAdded(std::string_view target_path, HostFile& origina
   }
   // The new list replaces the BBS's own: it keeps the old one's access, so
   // the BBS can still write its uploads into it.
-  if (int error = CopyHostFileAccess(original, fresh)) return give_up("#" + IntToText(error));
-  if (int error = SyncHostFile(fresh)) return give_up("#" + IntToText(error));
-  if (int error = fresh.Close()) return give_up("#" + IntToText(error));
+  if (int error = fresh.CopyAccessFrom(original)) return give_up("#" + IntToText(error));
+  if (int error = fresh.Finish()) return give_up("#" + IntToText(error));
   original.Close();
-  if (int error = RenameHostFile(temporary, target_path)) {
-    DeleteHostFile(temporary);
-    return "#" + IntToText(error);
-  }
+  if (int error = fresh.Publish()) return give_up("#" + IntToText(error));
   return {};
 }
 

@@ -311,13 +311,19 @@ TEST_F(HeaderBlockFile, Block3NotInItsWrittenFormIsLeftAlone) {
 TEST_F(HeaderBlockFile, FailuresLeaveTheListAsItWas) {
   Config.TYPEOFAREAHEADER = 1;
   dir_.Write("FILES.BBS", kOriginalList);
-  // A file of the temporary name is never overwritten.
+  // A file of the working name is never overwritten, nor a link there
+  // followed: the block goes through the next free name.
   dir_.Write("files.tvl", "the sysop's own file");
+  dir_.Write("victim", "someone else's file");
+  std::filesystem::create_symlink(dir_ / "victim", dir_ / "FILES~1.TVL");
   MaintainFilesBbsHeaderBlock();
-  EXPECT_EQ(kOriginalList, List());
+  EXPECT_TRUE(List().ends_with("\r\n\r\n" + kOriginalList)) << List();
+  EXPECT_NE(kOriginalList, List());
   EXPECT_EQ("the sysop's own file", testing::ReadFileBytes(dir_ / "files.tvl"));
-  EXPECT_EQ("Header block not written into " + Area.ListPath + " (FILES.TVL exists)\n", console_);
-  std::filesystem::remove(dir_ / "files.tvl");
+  EXPECT_EQ("someone else's file", testing::ReadFileBytes(dir_ / "victim"));
+  EXPECT_FALSE(testing::PathExists(dir_ / "FILES~2.TVL"));
+  EXPECT_EQ("", console_);
+  for (const char* name : {"files.tvl", "FILES~1.TVL", "victim"}) std::filesystem::remove(dir_ / name);
 
   // A write that fails half-way (here: the file size limit) removes the
   // new file and keeps the list.
@@ -452,12 +458,17 @@ TEST_F(HeaderBlockDatabase, TextEndingInItsZeroGetsNoOtherAndBlock1HasThreeRecor
 
 TEST_F(HeaderBlockDatabase, FailuresLeaveBothFilesAsTheyWere) {
   Config.TYPEOFAREAHEADER = 3;
+  // A file of the working name is never written: the block goes through
+  // the next free name.
   dir_.Write("HDR/FDB12.TVL", "kept");
   MaintainFileDatabaseHeaderBlock(header_, text_);
-  EXPECT_EQ(original_header_, Header());
-  EXPECT_EQ(original_text_, Text());
+  EXPECT_NE(original_header_, Header());
+  EXPECT_TRUE(Header().ends_with(original_header_));
   EXPECT_EQ("kept", testing::ReadFileBytes(dir_ / "HDR/FDB12.TVL"));
-  EXPECT_EQ("Header block not written into " + header_ + " (FDB12.TVL exists)\n", console_);
+  EXPECT_FALSE(testing::PathExists(dir_ / "HDR/FDB12~1.TVL"));
+  EXPECT_EQ("", console_);
+  dir_.Write("HDR/FDB12.HDR", original_header_);
+  dir_.Write("TXT/FDB12.TXT", original_text_);
 
   // A refresh over records that are not the block's own writes nothing.
   console_.clear();
