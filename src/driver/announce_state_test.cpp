@@ -159,7 +159,11 @@ TEST(StateDirectory, FollowsTheEnvironment) {
       {"", "", dir / "home", dir / "home/.local/state/tarvel/"},
       {"", "relative/state", dir / "home2/", dir / "home2/.local/state/tarvel/"},
   };
+  // A build tree in which an older run left its state beside the program
+  // keeps using it (that rule has its own end-to-end test).
+  const bool beside = std::filesystem::exists(ProgramDirectory() + "ANNOUNCE.TVL");
   for (const Case& c : cases) {
+    if (beside && c.StateDir.empty()) continue;
     auto value = [](const std::string& v) { return v.empty() ? nullptr : v.c_str(); };
     ScopedEnv state("TARVEL_STATE_DIR", value(c.StateDir));
     ScopedEnv xdg("XDG_STATE_HOME", value(c.XdgStateHome));
