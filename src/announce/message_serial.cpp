@@ -34,7 +34,7 @@ int HexDigit(char c) {
 /// The recorded serial; 0 when there is no file or it holds no number.
 uint32_t ReadRecordedSerial() {
   std::string bytes;
-  if (ReadWholeFile(StateDirectory() + std::string(kSerialFileName), bytes)) return 0;
+  if (ReadWholeFile(StateDirectoryName() + std::string(kSerialFileName), bytes)) return 0;
   uint32_t value = 0;
   for (size_t i = 0; i < bytes.size() && i < 8; ++i) {
     int digit = HexDigit(bytes[i]);

@@ -73,7 +73,7 @@ std::string EntryLine(const std::string& name, int64_t moment) {
 /// cannot be read ends the run, since rewriting it from nothing would drop
 /// the entries of every other configuration.
 bool ReadStateFile(std::string& bytes) {
-  int error = ReadWholeFile(StateDirectory() + std::string(kStateFileName), bytes);
+  int error = ReadWholeFile(StateDirectoryName() + std::string(kStateFileName), bytes);
   if (error == kErrFileNotFound || error == kErrPathNotFound) return false;
   if (error) EndRun(kCodeReadError, error);
   return true;
@@ -101,7 +101,7 @@ void MakeFolders(const std::string& dir) {
 // directories, $XDG_STATE_HOME/tarvel or ~/.local/state/tarvel, made when
 // missing, since a program installed in /usr/bin cannot write beside itself.
 // Without a home folder the program's own folder is the last resort.
-std::string StateDirectory() {
+std::string StateDirectoryName() {
   std::string dir = EnvironmentValue("TARVEL_STATE_DIR");
   if (!dir.empty()) return WithSlash(dir);
   const std::string beside = ProgramDirectory();
@@ -113,8 +113,14 @@ std::string StateDirectory() {
     if (home.empty() || home.front() != '/') return beside;
     base = WithSlash(home) + ".local/state";
   }
-  dir = WithSlash(base) + "tarvel/";
-  MakeFolders(dir);
+  return WithSlash(base) + "tarvel/";
+}
+
+// Only the user's own state folder is made: a TARVEL_STATE_DIR that does not
+// exist is the sysop's mistake, which the first write then names.
+std::string StateDirectory() {
+  std::string dir = StateDirectoryName();
+  if (EnvironmentValue("TARVEL_STATE_DIR").empty() && dir != ProgramDirectory()) MakeFolders(dir);
   return dir;
 }
 

@@ -28,6 +28,9 @@ void DiscardAnnounceState();
 /// ANNOUNCE.TVL is there; else $XDG_STATE_HOME/tarvel (by default
 /// ~/.local/state/tarvel), which is made when missing.
 std::string StateDirectory();
+/// The same folder, never made: for reading the state (a missing folder
+/// holds no state), so that a run that only looks writes nothing.
+std::string StateDirectoryName();
 /// Replaces a small state file of StateDirectory() in one step: the content
 /// goes to `temp_name`, is flushed to the disk and renamed over `file_name`,
 /// so at every moment either the old or the new file exists. 0 or the OS
