@@ -250,5 +250,32 @@ TEST(RipText, NamesWithRipscripCharactersDrawAsWritten) {
   EXPECT_NE(std::string::npos, tree.root.Read("OUT/OVERVIEW.ASC").find("Games! Fun | More\\Less"));
 }
 
+// With HOSTPATHS the FREQ and missing-file lists name the host directories
+// a Linux mailer can serve, in their real letter case; without it they keep
+// the DOS form, as before.
+TEST(HostPaths, FreqAndMissingListsNameHostDirectories) {
+  for (bool host_paths : {false, true}) {
+    SCOPED_TRACE(host_paths);
+    LinuxTree tree;
+    tree.root.Write("BBS/FLSEARCH.CTL", CrLf({"C:\\FILES\\UTILS 10 Utilities", "C:\\FILES\\GAMES 10 Games",
+                                              "C:\\FILES\\GONE 10 Not there"}));
+    tree.root.File("files/Utils/UTILS.ZIP", 10, 1995, 3, 1);
+    tree.root.Write("files/Utils/FILES.BBS", CrLf({"UTILS.ZIP    here", "GONE.ZIP     away", "lost.zip     away too"}));
+    tree.root.Write("files/GAMES/FILES.BBS", CrLf({"DOOM.ZIP     away"}));
+    Lines config = {"FREQFILE C:\\OUT\\FREQ.TXT", "MISSINGFILE C:\\OUT\\MISSING.TXT"};
+    if (host_paths) config.push_back("HOSTPATHS");
+    testing::RunResult run = tree.RunWith(config);
+    ASSERT_EQ(0, run.Status) << run.Output;
+    const std::string root = tree.root.Path().string();
+    const std::string utils = host_paths ? root + "/files/Utils/" : "C:\\FILES\\UTILS\\";
+    const std::string games = host_paths ? root + "/files/GAMES/" : "C:\\FILES\\GAMES\\";
+    const std::string gone = host_paths ? root + "/files/GONE/" : "C:\\FILES\\GONE\\";
+    EXPECT_EQ(CrLf({utils, games, gone}), tree.root.Read("OUT/FREQ.TXT"));
+    EXPECT_EQ(CrLf({utils + "GONE.ZIP     (Area #1 : Utilities)", utils + "LOST.ZIP     (Area #1 : Utilities)",
+                    games + "DOOM.ZIP     (Area #2 : Games)"}),
+              tree.root.Read("OUT/MISSING.TXT"));
+  }
+}
+
 }  // namespace
 }  // namespace tarvel

@@ -16,6 +16,20 @@ size_t DirectoryEnd(std::string_view path) {
 
 }  // namespace
 
+std::string HostPathOf(std::string_view path) {
+  if (path.empty()) return {};
+  const std::string full = ExpandFullPath(path);
+  std::string host;
+  if (ResolveHostPath(full, host) != 0) {
+    host = full;
+    for (char& c : host)
+      if (c == '\\') c = '/';
+  }
+  const bool directory = path.back() == '\\' || path.back() == '/';
+  if (directory && (host.empty() || host.back() != '/')) host += '/';
+  return host;
+}
+
 bool FileExists(std::string_view path) {
   FoundEntry found;
   return FindFirstEntry(path, kAttrAnyFile, found) == 0;

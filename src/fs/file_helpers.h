@@ -13,5 +13,11 @@ int32_t FileSizeOf(std::string_view path);
 /// 1: directory with trailing "\" (or "/"), 2: name, 3: extension with dot.
 std::string PathPart(std::string_view path, int part);
 std::string FileExtension(std::string_view name);
+/// The path as the host names it, for programs on this machine (a Linux
+/// mailer, a web page): absolute, every existing component in the letter
+/// case it has on disk, "/" separators ("/srv/bbs/files/utils/"). A path
+/// ending in a separator keeps a trailing "/". A path that cannot be mapped
+/// (a drive letter without its variable) is given with "/" separators.
+std::string HostPathOf(std::string_view path);
 
 }  // namespace tarvel

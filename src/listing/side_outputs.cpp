@@ -79,6 +79,8 @@ std::vector<TopDownloadEntry>& SizedTopTable() {
 void OpenSideOutputs() {
   SideOutputs.TopTable.clear();
   SizedTopTable();
+  SideOutputs.MissingAreaPath.clear();
+  SideOutputs.MissingHostPath.clear();
   if (!Config.MISSINGFILE.empty()) {
     SideOutputs.MissingStartSize = 0;
     SideOutputs.MissingAppended = !Config.KILLMISSINGFILE && FileExists(Config.MISSINGFILE);
@@ -99,7 +101,10 @@ void OpenSideOutputs() {
 }
 
 void WriteFreqLine(std::string_view path) {
-  if (SideOutputs.Freq.IsOpen()) SideOutputs.Freq.WriteLine(path);
+  if (!SideOutputs.Freq.IsOpen()) return;
+  // A Linux mailer serves file requests from host directories.
+  if (Config.HOSTPATHS) SideOutputs.Freq.WriteLine(HostPathOf(path));
+  else SideOutputs.Freq.WriteLine(path);
 }
 
 void AppendMissingLine(std::string_view path, std::string_view name, uint16_t area_number,
@@ -107,8 +112,17 @@ void AppendMissingLine(std::string_view path, std::string_view name, uint16_t ar
   if (!SideOutputs.Missing.IsOpen()) return;
   OutputFile& out = SideOutputs.Missing;
   // The download path is shown in upper case, whatever case the BBS's area
-  // file gave it.
-  out.Write(UpperCase(path));
+  // file gave it; as a host path it has the case the directory has on disk.
+  // The area's host path is looked up once for all its missing files.
+  if (Config.HOSTPATHS) {
+    if (path != SideOutputs.MissingAreaPath) {
+      SideOutputs.MissingAreaPath.assign(path);
+      SideOutputs.MissingHostPath = HostPathOf(path);
+    }
+    out.Write(SideOutputs.MissingHostPath);
+  } else {
+    out.Write(UpperCase(path));
+  }
   out.Write(name);
   out.Write(" (Area #");
   out.Write(IntToText(area_number));

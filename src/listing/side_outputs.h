@@ -25,6 +25,7 @@ struct SideOutputFiles {
   // from run to run starts as a copy of the older one.
   std::string MissingName, FreqName, FilesIdxName;
   bool MissingAppended = false;
+  std::string MissingAreaPath, MissingHostPath;  // the last area path shown as a host path
   std::vector<TopDownloadEntry> TopTable;  // TOPFILES entries, see TopDownloadTable()
 };
 extern SideOutputFiles SideOutputs;
