@@ -662,7 +662,7 @@ TEST(AcceptanceListPacking, ListIsKeptWhenThePackFails) {
     std::map<std::string, std::string> Env;
   };
   const Case cases[] = {
-      {{{"PATH", "/usr/bin:/bin"}}},   // no archiver to be found
+      {{{"PATH", "/nonexistent"}}},    // no archiver to be found, whatever the machine has
       {{{"FAKE_RC", "1"}}},            // the archiver fails
       {{{"COMSPEC", "/nonexistent"}}}, // no command processor
   };

@@ -97,7 +97,8 @@ class PackListsTest : public ::testing::Test {
   /// with `exit_code`.
   void FakeArchiver(const std::string& name, int exit_code, const std::string& makes = "") {
     const std::string log = dir_ / "calls.txt";
-    std::string body = "#!/bin/sh\n{ printf '%s %s' \"" + name + "\" \"$(pwd)\"\n"
+    // The fake finds its own tools whatever PATH the test gives the program.
+    std::string body = "#!/bin/sh\nPATH=/usr/bin:/bin\n{ printf '%s %s' \"" + name + "\" \"$(pwd)\"\n"
                        "for a in \"$@\"; do printf ' [%s]' \"$a\"\n"
                        "  case \"$a\" in @*|!*) printf ' {%s}' \"$(tr '\\r\\n' '~|' < \"${a#?}\")\";; esac; done\n"
                        "echo; } >> '" + log + "'\n";
@@ -184,13 +185,15 @@ TEST_F(PackListsTest, NamesCannotAddShellCommands) {
 
 TEST_F(PackListsTest, ComspecGetsTheNamesAsConfigured) {
   const std::string log = dir_ / "calls.txt";
-  dir_.Write("bin/cmd", "#!/bin/sh\n{ pwd; printf '[%s] [%s]' \"$1\" \"$2\"; set -- $2\n"
+  dir_.Write("bin/cmd", "#!/bin/sh\nPATH=/usr/bin:/bin\n{ pwd; printf '[%s] [%s]' \"$1\" \"$2\"; set -- $2\n"
                         "for a; do case \"$a\" in @*) printf ' {%s}' \"$(tr '\\r\\n' '~|' < \"${a#@}\")\";; esac; done\n"
                         "echo; } >> '" + log + "'\n");
   chmod((dir_ / "bin/cmd").c_str(), 0755);
   FakeArchiver("pkzip", 0);
   const std::string comspec = dir_ / "bin/cmd";
   ScopedEnv set_comspec("COMSPEC", comspec);
+  // Only the fakes are on PATH: an ARJ the machine has must not be found.
+  ScopedEnv only_fakes("PATH", dir_ / "bin");
   Config.ALLPACK = 2;
   Config.COMPALLFILE = "PACKED.ZIP";
   Config.ADDALLFILE = {"readme.txt", "Q:\\OUT\\DOCS\\INFO.TXT"};
