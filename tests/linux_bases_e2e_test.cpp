@@ -2,6 +2,8 @@
 // host paths for Linux mailers, large area lists, wide download counts, RIP text and the JSON list.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -275,6 +277,118 @@ TEST(HostPaths, FreqAndMissingListsNameHostDirectories) {
                     games + "DOOM.ZIP     (Area #2 : Games)"}),
               tree.root.Read("OUT/MISSING.TXT"));
   }
+}
+
+/// The JSON list read by Python's json module, one line per object with
+/// the fields in order, each in its JSON type's plain form, joined by "|";
+/// description lines are joined by "/". An object that is not valid JSON,
+/// has other keys, or a field of another type fails the script.
+const char* kJsonReader = R"PY(
+import datetime, json, sys
+keys = ["area", "area_name", "name", "size", "date", "description", "new", "missing", "cdrom", "downloads", "path"]
+with open(sys.argv[1], "rb") as f:
+    data = f.read()
+assert data == b"" or data.endswith(b"\n"), "last line not ended"
+for raw in data.split(b"\n")[:-1]:
+    assert not raw.endswith(b"\r"), "CR in a line end"
+    o = json.loads(raw.decode("utf-8"))
+    assert list(o) == keys, list(o)
+    assert type(o["area"]) is int and type(o["downloads"]) is int
+    for k in ("new", "missing", "cdrom"):
+        assert type(o[k]) is bool, k
+    assert all(type(d) is str for d in o["description"])
+    if o["missing"]:
+        assert o["size"] is None and o["date"] is None
+    else:
+        assert type(o["size"]) is int
+        d = datetime.datetime.fromisoformat(o["date"])
+        assert d.utcoffset() is not None, "no offset"
+    out = [str(o["area"]), o["area_name"], o["name"], str(o["size"]), str(o["date"]), "/".join(o["description"]),
+           str(o["new"]), str(o["missing"]), str(o["cdrom"]), str(o["downloads"]), o["path"]]
+    sys.stdout.buffer.write(("|".join(out) + "\n").encode("utf-8"))
+)PY";
+
+/// The test's own clock reads local times in the zone the program is run
+/// with, so files get the local times the test states.
+class ZoneForTest {
+ public:
+  explicit ZoneForTest(const char* zone) : env_("TZ", zone) { tzset(); }
+
+ private:
+  struct Reset {
+    ~Reset() { tzset(); }
+  } reset_;  // declared first, so it runs after env_ has put the old zone back
+  testing::ScopedEnv env_;
+};
+
+std::string ReadJsonList(const LinuxTree& tree, const std::string& relative) {
+  tree.root.Write("read_json.py", kJsonReader);
+  const std::string command = "/usr/bin/python3 '" + (tree.root / "read_json.py") + "' '" + (tree.root / relative) +
+                              "' >'" + (tree.root / "json.out") + "' 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string out = tree.root.Read("json.out");
+  EXPECT_EQ(0, status) << out;
+  return out;
+}
+
+// The JSON list holds every entry the allfiles list shows, field by field:
+// new, old, missing, CD-ROM and long-description entries, texts turned into
+// UTF-8, dates with the local zone's offset on their day, host paths in
+// their real case. Text lines and areas left out of the lists give nothing.
+TEST(JsonList, EveryListedEntryFieldByField) {
+  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
+  const char* kZone = "CET-1CEST,M3.5.0,M10.5.0/3";
+  ZoneForTest zone(kZone);
+  LinuxTree tree;
+  tree.root.Write("BBS/FLSEARCH.CTL", CrLf({"C:\\FILES\\UTILS 10 Utilities \x82t\x82", "C:\\CDROM\\DISC 10 Disc",
+                                            "C:\\FILES\\HIDDEN 10 Hidden"}));
+  tree.root.File("files/utils/Utils.zip", 1234, 1995, 3, 15, 12, 30, 5);
+  tree.root.File("files/utils/OLD.ZIP", 99, 1994, 7, 1, 8, 0, 0);
+  tree.root.Write("files/utils/FILES.BBS",
+                  CrLf({" --- Tools of the month ---", "UTILS.ZIP    [12] Great tools for everyone",
+                        " +Caf\x82 t\x81rk, say \"hi\" \\ bye", " +", "OLD.ZIP      An old file", "GONE.ZIP     Gone",
+                        " +and never back"}));
+  tree.root.Write("CDROM/DISC/FILES.BBS", CrLf({"DISC.ZIP     1,234,567 03-05-95 From the disc"}));
+  tree.root.File("files/hidden/SECRET.ZIP", 5, 1995, 3, 15);
+  tree.root.Write("files/hidden/FILES.BBS", CrLf({"SECRET.ZIP   Not for the public"}));
+  tree.root.Write("OUT/FILES.JSONL", "the list of an earlier run\n");
+  tree.root.Config(LinuxTree::BaseConfig() + Lines{"LONGDESC +", "JSONFILE C:\\OUT\\FILES.JSONL", "INCLCDROM 2",
+                                                   "EXCLAREA 3", "BEGDWNLDCOUNTER [", "ENDDWNLDCOUNTER ]",
+                                                   "STRIPDWNLDCOUNTER"});
+  testing::RunResult run = tree.root.Run({}, {{"TZ", kZone}});
+  ASSERT_EQ(0, run.Status) << run.Output;
+
+  const std::string root = tree.root.Path().string();
+  const std::string area = "Utilities \u00e9t\u00e9";
+  EXPECT_EQ("1|" + area + "|UTILS.ZIP|1234|1995-03-15T12:30:04+01:00|Great tools for everyone/Caf\u00e9 t\u00fcrk, say \"hi\" \\ bye|True|False|False|12|" + root + "/files/utils/Utils.zip\n"
+            "1|" + area + "|OLD.ZIP|99|1994-07-01T08:00:00+02:00|An old file|False|False|False|0|" + root + "/files/utils/OLD.ZIP\n"
+            "1|" + area + "|GONE.ZIP|None|None|Gone/and never back|False|True|False|0|" + root + "/files/utils/GONE.ZIP\n"
+            "2|Disc|DISC.ZIP|1234567|1995-03-05T00:00:00+01:00|From the disc|False|False|True|0|" + root + "/CDROM/DISC/DISC.ZIP\n",
+            ReadJsonList(tree, "OUT/FILES.JSONL"));
+  // The same entries stand in the allfiles list.
+  const std::string all = tree.AllList();
+  for (const std::string& line : Lines{"UTILS.ZIP       1234 15-Mar-1995* Great tools for everyone",
+                                  "OLD.ZIP           99 01-Jul-1994  An old file", "GONE.ZIP    " + S(6) + "<MISSING>" + S(7) + "Gone",
+                                  "DISC.ZIP     1234567 05-Mar-1995  From the disc"}) {
+    EXPECT_TRUE(HasLine(all, line)) << line << "\n" << all;
+  }
+  EXPECT_FALSE(tree.root.Exists("OUT/FILES.J$$"));
+}
+
+// A JSON list without entries is still written (a file of no lines), and
+// one that cannot be created ends the run with its own message.
+TEST(JsonList, EmptyRunsAndUncreatableLists) {
+  LinuxTree tree;
+  tree.root.Write("BBS/FLSEARCH.CTL", CrLf({"C:\\FILES\\EMPTY 10 Empty"}));
+  tree.root.Write("FILES/EMPTY/FILES.BBS", "");
+  tree.root.Write("OUT/FILES.JSONL", "old\n");
+  testing::RunResult run = tree.RunWith({"JSONFILE C:\\OUT\\FILES.JSONL"});
+  ASSERT_EQ(0, run.Status) << run.Output;
+  EXPECT_EQ("", tree.root.Read("OUT/FILES.JSONL"));
+
+  run = tree.RunWith({"JSONFILE C:\\NOWHERE\\FILES.JSONL"});
+  EXPECT_EQ(623 & 0xFF, run.Status) << run.Output;
+  EXPECT_NE(std::string::npos, run.Output.find("Error while creating C:\\NOWHERE\\FILES.JSONL (#3)")) << run.Output;
 }
 
 }  // namespace

@@ -169,6 +169,7 @@ std::string ProgramErrorMessage(int code) {
     case 617: return "Can't open NewTail : " + name;
     case 620: return WithError("Can't create " + c.AREAOVERVIEW + ".*");
     case 621: return WithError("Can't create " + c.TOPDOWNLOAD + ".*");
+    case 623: return WithError("Error while creating " + c.JSONFILE);
     case 622: return "Another run still holds " + name + " (gave up waiting after " + IntToText(LockWaitSeconds()) + " s)";
     default: return {};
   }

@@ -14,7 +14,9 @@
 #include "driver/run_state.h"
 #include "listing/area_listing_common.h"
 #include "listing/entry_format.h"
+#include "fs/file_helpers.h"
 #include "listing/header_block.h"
+#include "listing/json_list.h"
 #include "listing/side_outputs.h"
 #include "render/line_writers.h"
 #include "render/templates.h"
@@ -121,6 +123,7 @@ struct DatabaseListerState {
   FileDatabaseRecord Record;
   DatabaseEntry Entry;
   std::string Name, NameColumn, Prefix, Buffer, Piece, Out, Comment;
+  std::string JsonLine;  // the description line being read, unwrapped, for the JSON list
   int ShownPercent = 0;
 };
 DatabaseListerState State;
@@ -261,11 +264,18 @@ void ListDescription() {
   const size_t width = WrapWidth();
   bool at_start = true;
   State.Texts.StartText(State.Record.TextPosition);
+  State.JsonLine.clear();
   char c;
   while (State.Texts.NextChar(c)) {
     const bool first = at_start;
     at_start = false;
     if (c == '\n') continue;
+    if (c == '\r') {
+      AddJsonDescription(State.JsonLine);
+      State.JsonLine.clear();
+    } else if (State.JsonLine.size() < kTextCapacity) {
+      State.JsonLine.push_back(c);
+    }
     if (c == '\r') {
       EmitLine(buffer);
       buffer.clear();
@@ -277,6 +287,7 @@ void ListDescription() {
     if (buffer.size() >= width) CutBuffer(width);
   }
   CheckTextRead();
+  if (!State.JsonLine.empty()) AddJsonDescription(State.JsonLine);
   if (!IsBlankLine(buffer) || entry.FirstLinePending) EmitLine(buffer);
 }
 
@@ -322,7 +333,27 @@ void ListFileRecord() {
       entry.Announced = true;
     }
   }
-  if (Config.KILLMISS && entry.Missing) return;
+  if (Config.KILLMISS && entry.Missing) {
+    FinishJsonEntry();
+    return;
+  }
+  if (JsonListWanted()) {
+    if (Flags.ExcludedFromLists) {
+      FinishJsonEntry();
+    } else {
+      JsonEntry& json = StartJsonEntry();
+      json.AreaNumber = Area.AreaNumber;
+      json.AreaName = Area.Name;
+      json.Name = State.Name;
+      json.Missing = entry.Missing;
+      json.Size = record.Size;
+      json.Date = UnpackFileDate(record.FileDate);
+      json.New = !entry.Missing && (int64_t(Run.Now) - ToTimestamp(json.Date)) / kSecondsPerDay <= Config.NEWDAYS;
+      json.CdRom = Flags.IsCdRom;
+      json.Downloads = record.DownloadCount;
+      json.HostPath = HostPathOf(Area.Path + State.Name);
+    }
+  }
   ListDescription();
 }
 
@@ -430,6 +461,7 @@ void ListFileDatabaseArea() {
                       State.Texts.Open(text_path, TextBlock()) == 0;
   if (int error = CreateAreaPartFiles()) EndRun(error < 255 ? error : kCodeWriteError, error);
   if (opened) ListAllRecords();
+  FinishJsonEntry();
   State.Headers.Close();
   State.Texts.Close();
   FinishArea(header_path, text_path);

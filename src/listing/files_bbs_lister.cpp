@@ -13,11 +13,13 @@
 #include "driver/list_files.h"
 #include "driver/reports.h"
 #include "driver/run_state.h"
+#include "fs/file_helpers.h"
 #include "fs/text_reader.h"
 #include "listing/area_listing_common.h"
 #include "listing/directory_index.h"
 #include "listing/entry_format.h"
 #include "listing/header_block.h"
+#include "listing/json_list.h"
 #include "listing/side_outputs.h"
 #include "platform/host.h"
 #include "render/line_writers.h"
@@ -51,6 +53,7 @@ struct ListerState {
   std::string Line, Name, Description, Prefix, Out, Digits;
   DescriptionLines Lines;
   int ShownPercent = 0;
+  std::string AreaHostPath;  // the area's directory as the JSON list names it
 };
 ListerState State;
 
@@ -204,8 +207,9 @@ void ListEntryLine(std::string_view line) {
 
   // Look-up: one index of the directory per area, no search per file.
   bool found = true;
+  const FoundEntry* on_disk = nullptr;
   if (!Flags.IsCdRom) {
-    const FoundEntry* on_disk = State.Directory.Find(TrimTrailingBlanks(State.Name));
+    on_disk = State.Directory.Find(TrimTrailingBlanks(State.Name));
     found = on_disk != nullptr;
     if (found) {
       size = on_disk->Size;
@@ -237,6 +241,26 @@ void ListEntryLine(std::string_view line) {
   if (CounterFieldExamined()) {
     entry.DownloadCount = ReadCounterField(State.Description);
     OfferTopDownload(TrimTrailingBlanks(State.Name), entry.DownloadCount, State.Description);
+  }
+  if (JsonListWanted()) {
+    // The JSON list holds what the allfiles list shows, whether or not
+    // ALLFILE is written in this run.
+    if (Flags.ExcludedFromLists || (Config.KILLMISS && entry.Missing)) {
+      FinishJsonEntry();
+    } else {
+      JsonEntry& json = StartJsonEntry();
+      json.AreaNumber = Area.AreaNumber;
+      json.AreaName = Area.Name;
+      json.Name.assign(TrimTrailingBlanks(State.Name));
+      json.Size = size;
+      json.Date = date;
+      json.Missing = entry.Missing;
+      json.CdRom = Flags.IsCdRom;
+      json.New = found && (int64_t(Run.Now) - ToTimestamp(date)) / kSecondsPerDay <= Config.NEWDAYS;
+      json.Downloads = entry.DownloadCount;
+      json.HostPath = State.AreaHostPath + (on_disk != nullptr ? on_disk->Name : json.Name);
+      AddJsonDescription(State.Description);
+    }
   }
   if (CounterFieldAdded()) {
     entry.Boxed = !State.Description.empty() &&
@@ -281,6 +305,7 @@ void ListContinuationLine(std::string_view line) {
   // included, is the text.
   std::string_view text = line.substr(std::min(line.find_first_not_of(kIndent), line.size()));
   if (!text.empty()) text.remove_prefix(1);
+  AddJsonDescription(text);
   State.Description.clear();
   if (entry.Boxed) State.Description.assign(BoxedIndent(), kBlank);
   State.Description.append(text);
@@ -360,9 +385,11 @@ void ListFilesBbsArea() {
   if (opened) State.Reader.SkipByteOrderMark();
   if (int error = CreateAreaPartFiles()) EndRun(error < 255 ? error : 101, error);
   if (!Flags.IsCdRom) State.Directory.Read(Area.Path);
+  if (JsonListWanted()) State.AreaHostPath = HostPathOf(Area.Path);
 
   const uint32_t lines = opened ? ListAllLines() : 0;
   State.Reader.Close();
+  FinishJsonEntry();
   if (lines > 0) WriteAreaTails();
   FinishArea();
 }

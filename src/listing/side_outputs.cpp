@@ -15,6 +15,7 @@ namespace {
 constexpr int kCodeMissing = 612;
 constexpr int kCodeFreq = 613;
 constexpr int kCodeFilesIdx = 614;
+constexpr int kCodeJson = 623;
 constexpr int kCodeWriteError = 101;
 
 constexpr size_t kTopTableLimit = 100;
@@ -53,11 +54,11 @@ void FinishReplacing(ReplacingFile& file, const std::string& final_name) {
   }
 }
 
-/// An empty list is removed together with the older list it replaces;
-/// otherwise it takes the final name in one rename.
-void PublishReplacing(ReplacingFile& file, const std::string& final_name) {
+/// An empty list is removed together with the older list it replaces
+/// (unless it is to be kept); otherwise it takes the final name in one rename.
+void PublishReplacing(ReplacingFile& file, const std::string& final_name, bool keep_empty = false) {
   if (!file.Pending()) return;
-  if (file.Size() == 0) {
+  if (file.Size() == 0 && !keep_empty) {
     file.Abort();
     DeleteHostFile(final_name);
     return;
@@ -98,6 +99,8 @@ void OpenSideOutputs() {
     OpenReplacing(SideOutputs.Freq, SideOutputs.FreqName, Config.FREQFILE, 'F', kCodeFreq);
   if (!Config.FILESIDX.empty())
     OpenReplacing(SideOutputs.FilesIdx, SideOutputs.FilesIdxName, Config.FILESIDX, 'I', kCodeFilesIdx);
+  if (!Config.JSONFILE.empty())
+    OpenReplacing(SideOutputs.Json, SideOutputs.JsonName, Config.JSONFILE, 'J', kCodeJson);
 }
 
 void WriteFreqLine(std::string_view path) {
@@ -161,6 +164,7 @@ std::vector<std::string> SideOutputWorkingNames() {
   if (!Config.MISSINGFILE.empty()) names.push_back(WorkingName(Config.MISSINGFILE, 'M'));
   if (!Config.FREQFILE.empty()) names.push_back(WorkingName(Config.FREQFILE, 'F'));
   if (!Config.FILESIDX.empty()) names.push_back(WorkingName(Config.FILESIDX, 'I'));
+  if (!Config.JSONFILE.empty()) names.push_back(WorkingName(Config.JSONFILE, 'J'));
   return names;
 }
 
@@ -168,12 +172,16 @@ void CloseSideOutputs() {
   FinishReplacing(SideOutputs.Missing, SideOutputs.MissingName);
   FinishReplacing(SideOutputs.Freq, SideOutputs.FreqName);
   FinishReplacing(SideOutputs.FilesIdx, SideOutputs.FilesIdxName);
+  FinishReplacing(SideOutputs.Json, SideOutputs.JsonName);
 }
 
 void PublishSideOutputs() {
   PublishReplacing(SideOutputs.Missing, SideOutputs.MissingName);
   PublishReplacing(SideOutputs.Freq, SideOutputs.FreqName);
   PublishReplacing(SideOutputs.FilesIdx, SideOutputs.FilesIdxName);
+  // A run that lists no file still gives a JSON list, one of no lines:
+  // a web page reading it then shows an empty base, not an old one.
+  PublishReplacing(SideOutputs.Json, SideOutputs.JsonName, true);
 }
 
 // An aborted run leaves the side lists as they were before it: every one
@@ -182,6 +190,7 @@ void AbortSideOutputs() {
   SideOutputs.Missing.Abort();
   SideOutputs.Freq.Abort();
   SideOutputs.FilesIdx.Abort();
+  SideOutputs.Json.Abort();
 }
 
 }  // namespace tarvel

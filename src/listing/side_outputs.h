@@ -18,12 +18,12 @@ struct TopDownloadEntry {
 };
 
 struct SideOutputFiles {
-  ReplacingFile Missing, Freq, FilesIdx;
+  ReplacingFile Missing, Freq, FilesIdx, Json;
   int64_t MissingStartSize = 0;  // length of the missing-file list before this run
   // The final names. Each list is written under a working name and takes
   // its final name at the end of the run; a missing-file list that grows
   // from run to run starts as a copy of the older one.
-  std::string MissingName, FreqName, FilesIdxName;
+  std::string MissingName, FreqName, FilesIdxName, JsonName;
   bool MissingAppended = false;
   std::string MissingAreaPath, MissingHostPath;  // the last area path shown as a host path
   std::vector<TopDownloadEntry> TopTable;  // TOPFILES entries, see TopDownloadTable()

@@ -205,6 +205,10 @@ struct HostClock {
 /// The local date and time (TARVEL_NOW=YYYY-MM-DD HH:MM:SS fixes it, for tests).
 HostClock LocalClock();
 
+/// How far local time is ahead of UTC, in minutes, at a local date and time
+/// (daylight saving time included; TZ chooses the zone as usual).
+int LocalUtcOffsetMinutes(const HostClock& local);
+
 // ---- terminal ----------------------------------------------------------
 
 /// True when standard output is a terminal that can show the framed screen

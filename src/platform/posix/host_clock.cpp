@@ -50,4 +50,17 @@ HostClock LocalClock() {
   return clock;
 }
 
+int LocalUtcOffsetMinutes(const HostClock& local) {
+  struct tm tm {};
+  tm.tm_year = local.Year - 1900;
+  tm.tm_mon = local.Month - 1;
+  tm.tm_mday = local.Day;
+  tm.tm_hour = local.Hour;
+  tm.tm_min = local.Minute;
+  tm.tm_sec = local.Second;
+  tm.tm_isdst = -1;  // as the zone has it on that day
+  if (mktime(&tm) == time_t(-1)) return 0;
+  return int(tm.tm_gmtoff / 60);
+}
+
 }  // namespace tarvel
