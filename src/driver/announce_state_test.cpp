@@ -26,7 +26,7 @@ using testing::ScratchDir;
 const std::string kDashes(62, '-');
 const std::string kHeading = CrLf({kDashes, "Announcement File for Tarvel - PLEASE DON'T MODIFY THIS FILE!!", kDashes, ""});
 
-int32_t At(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute, uint16_t second) {
+int64_t At(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute, uint16_t second) {
   return ToTimestamp(DateTime{year, month, day, hour, minute, second});
 }
 
@@ -53,9 +53,9 @@ using testing::CodeOf;
 TEST_F(AnnounceStateTest, ReadsTheEntryOfThisConfiguration) {
   struct Case {
     std::string file;
-    int32_t expected;
+    int64_t expected;  // moments are 64 bits wide
   };
-  const int32_t fallback = 12345;
+  const int64_t fallback = 12345;
   const Case cases[] = {
       {"", fallback},  // no file
       {CrLf({"C:\\TARVEL\\TARVEL.CTL 21-12-1995 23:15:08"}), At(1995, 12, 21, 23, 15, 8)},
