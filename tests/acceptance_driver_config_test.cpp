@@ -522,7 +522,7 @@ TEST(AcceptanceListFiles, OnlyTheConfiguredListsAreWrittenUnderTheirFinalNames) 
 // ---------------------------------------------------------------------------
 // Values: plain and text forms, cutting, numbers
 
-TEST(AcceptanceSetupValues, CutsValuesAfterTheSeparatingSpaces) {
+TEST(AcceptanceSetupValues, KeepsPathValuesWholePastTheWindowButNotRemarksFarRight) {
   SmallBbs bbs;
   const std::string value(50, 'v');
   struct Case {
@@ -530,13 +530,16 @@ TEST(AcceptanceSetupValues, CutsValuesAfterTheSeparatingSpaces) {
     std::string Shown;
   };
   const std::vector<Case> cases = {
-      {"ALLHEAD " + value, std::string(39, 'V')},
-      {"ALLHEAD   " + value, std::string(37, 'V')},
-      {"ALLHEAD\t" + value, std::string(39, 'V')},
-      {"ALLHEAD  \t" + value, std::string(37, 'V')},
-      // Spaces inside the value are dropped after the cut.
+      {"ALLHEAD " + value, std::string(50, 'V')},
+      {"ALLHEAD   " + value, std::string(50, 'V')},
+      {"ALLHEAD\t" + value, std::string(50, 'V')},
+      {"ALLHEAD  \t" + value, std::string(50, 'V')},
+      // Spaces inside the window are dropped; the word that runs on past it
+      // is kept up to its blank.
       {"ALLHEAD abcdefghij abcdefghij abcdefghij abcdefghij",
-       "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEF"},
+       "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJ"},
+      // A remark after blanks beyond the window is still ignored.
+      {"ALLHEAD C:\\TPL\\HEAD.ASC" + std::string(30, ' ') + "; the header", "C:\\TPL\\HEAD.ASC"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -544,9 +547,9 @@ TEST(AcceptanceSetupValues, CutsValuesAfterTheSeparatingSpaces) {
     EXPECT_EQ(StatusOf(530), run.Status);
     EXPECT_THAT(run.Output, HasSubstr("\nError : AllHead doesn't exists! : " + c.Shown + "\n"));
   }
-  // A directory value keeps 39 characters and gets its backslash.
+  // A directory value is kept whole and gets its backslash.
   testing::RunResult run = bbs.Run(WithBbs({"TEMPPATH C:\\" + value}));
-  ExpectEnded(run, 464, "Temp Path doesn't exists! : C:\\" + std::string(36, 'V') + "\\",
+  ExpectEnded(run, 464, "Temp Path doesn't exists! : C:\\" + std::string(50, 'V') + "\\",
               "3 : TEMPPATH C:\\" + value);
 }
 

@@ -84,9 +84,9 @@ TEST(ConfigurationRun, ShowsEveryErrorFamilyWithItsLine) {
       {{"FILEBASEPATH no where"}, 461, "FileBase Path doesn't exists! : NOWHERE\\"},
       {{"PKTPATH nowhere\\"}, 463, "PktPath doesn't exists! : NOWHERE\\"},
       // Environment references expand after the value has been upper-cased;
-      // the directory is cut to 40 characters before it is tested.
+      // a long expansion is kept whole.
       {{"TEMPPATH $[tv_cfg_lower]\\gone"}, 464, "Temp Path doesn't exists! : lower\\GONE\\"},
-      {{"TEMPPATH $[TV_CFG_LONG]"}, 464, "Temp Path doesn't exists! : " + long_name.substr(0, 40) + "\\"},
+      {{"TEMPPATH $[TV_CFG_LONG]\\gone"}, 464, "Temp Path doesn't exists! : " + long_name + "\\GONE\\"},
       {{"ALLAREAHDRPATH nowhere"}, 465, "AllFile AreaHeader Path doesn't exists! : NOWHERE\\"},
       {{"NEWAREAHDRPATH nowhere"}, 466, "NewFile AreaHeader Path doesn't exists! : NOWHERE\\"},
       {{"ALLAREATAILPATH nowhere"}, 467, "AllFile AreaTail Path doesn't exists! : NOWHERE\\"},

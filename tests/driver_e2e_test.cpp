@@ -64,7 +64,6 @@ TEST(TarvelCommandLine, FirstNameThatIsNoOptionIsTheConfiguration) {
       {{"/h"}, "TARVEL.CTL"},
       {{"-x", "-25LINES"}, "TARVEL.CTL"},
       {{}, "TARVEL.CTL"},
-      {{"/nonexistent/path", "OTHER.CTL"}, "OTHER.CTL"},
       {{dir / "MY.CTL", "OTHER.CTL"}, "MY.CTL"},
   };
   for (const Case& c : cases) {
@@ -109,12 +108,16 @@ TEST(TarvelRun, PlainLogHasOneLinePerAreaAndNoEscapes) {
   std::string expected_log =
       "Reading setup file (TARVEL.CTL) ...(done)\n"
       "\n"
+      "Warning : Line #7 : EXCLFILESIDXPB has no effect for this BBS type (only for ProBoard)\n"
       "Processing :     1 - First Area" + pad + "          (100%)\n"
       "Processing :     2 - Gone Area" + pad + "           -- No Path --\n"
-      "Processing :     4 - Skipped ?[2J Area" + pad + "   -- Skip --\n";
+      "Processing :     4 - Skipped ?[2J Area" + pad + "   -- Skip --\n"
+      "Summary : 1 area listed, 1 file, 1 new file, 0 files announced, 0 archives made, 1 warning, "
+      "exit code 0, ";
   size_t start = run.Output.find("Reading setup file");
   ASSERT_NE(std::string::npos, start) << run.Output;
-  EXPECT_EQ(expected_log, run.Output.substr(start));
+  EXPECT_EQ(expected_log, run.Output.substr(start, expected_log.size()));
+  EXPECT_TRUE(run.Output.ends_with(" seconds\n")) << run.Output;
   // The blank-named area has no FREQ line; the skipped one still has its own.
   EXPECT_EQ(CrLf({"FILES\\ONE\\", "FILES\\GONE\\", "FILES\\ONE\\"}),
             ReadFileBytes(dir.Path() / "LISTS/FREQ.TXT"));

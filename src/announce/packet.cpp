@@ -262,6 +262,7 @@ void PublishPacket() {
     Exit.MessageName = final_name;
     EndRun(kCodePacket, error);
   }
+  Announce.FinalName = final_name;
 }
 
 void FinishPacket() {

@@ -20,6 +20,7 @@ struct AnnounceState {
   bool SerialsLoaded = false;
   uint32_t LastSerial = 0;
   uint32_t ReservedSerial = 0;
+  std::string FinalName;     // the ".PKT" name the finished packet got; empty when none
 };
 extern AnnounceState Announce;
 

@@ -17,6 +17,8 @@ namespace tarvel {
 
 namespace {
 
+int g_archives_made = 0;  // archives PackLists made in this run
+
 /// The settings of one list.
 struct ListPacking {
   const std::string& FinalName;
@@ -160,6 +162,7 @@ void PackList(const ListPacking& list) {
   }
   if (kept_old) DeleteHostFile(kept_path);
   if (!packed) return;
+  ++g_archives_made;
   if (list.DeleteAfterPacking) DeleteHostFile(list.FinalName);
 }
 
@@ -220,6 +223,8 @@ std::vector<PackStep> PlanPackSteps(const PackJob& job) {
   }
   return steps;
 }
+
+int ArchivesMade() { return g_archives_made; }
 
 void PackLists() {
   // The program's own current directory never changes: each archiver is

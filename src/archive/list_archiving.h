@@ -35,5 +35,7 @@ std::vector<PackStep> PlanPackSteps(const PackJob& job);
 /// list's directory, through a response file; the lists were moved to their
 /// final names before.
 void PackLists();
+/// Number of archives made by PackLists in this run.
+int ArchivesMade();
 
 }  // namespace tarvel

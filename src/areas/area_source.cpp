@@ -324,7 +324,26 @@ int AreaProgress() {
   return int((position * 200 + total) / (2 * total));
 }
 
+namespace {
+AreaCheckDetail g_check_detail;
+}  // namespace
+
+AreaCheckDetail LastAreaCheckDetail() { return g_check_detail; }
+
+// A drive letter without its mapping is told apart from a missing
+// directory, so the sysop learns which variable to set.
 AreaUsability CheckAreaUsable() {
+  g_check_detail = AreaCheckDetail{};
+  const char path_drive = UnmappedDriveOf(Area.Path);
+  const char list_drive = Config.FileDatabaseMode ? '\0' : UnmappedDriveOf(Area.ListPath);
+  if ((path_drive != '\0' && !Flags.IsCdRom) || list_drive != '\0') {
+    g_check_detail.Drive = path_drive != '\0' && !Flags.IsCdRom ? path_drive : list_drive;
+    Flags.MarkSkipped();
+    return AreaUsability::UnmappedDrive;
+  }
+  // A CD-ROM area is read even when its directory is not there (the disc
+  // is not in the drive); an unmapped drive is still worth a word.
+  g_check_detail.Drive = path_drive;
   if ((Area.Path.empty() || !DirExists(Area.Path)) && !Flags.IsCdRom) {
     Flags.MarkSkipped();
     return AreaUsability::NoPath;

@@ -18,10 +18,16 @@ bool MoreAreas();
 /// Position reached in the area file, as a rounded whole percentage.
 int AreaProgress();
 
-enum class AreaUsability { Usable, NoPath, NoList };
+enum class AreaUsability { Usable, NoPath, NoList, UnmappedDrive };
 /// The checks for an area with a name that is not skipped; marks the area
 /// skipped when it is not usable.
 AreaUsability CheckAreaUsable();
+/// What the last CheckAreaUsable found beyond its answer: the drive letter
+/// of an unmapped drive (also for a CD-ROM area that is read all the same).
+struct AreaCheckDetail {
+  char Drive = '\0';
+};
+AreaCheckDetail LastAreaCheckDetail();
 
 /// Maximus area-name hashes, one per area (area n at index n-1); exists only
 /// while the configuration is read.

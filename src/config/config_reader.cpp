@@ -259,6 +259,98 @@ bool UsesTextForm(ValueForm form) {
   return form == ValueForm::Text || form == ValueForm::AreaList || form == ValueForm::GroupList;
 }
 
+/// Directory, file and output names: a value that runs on past the value
+/// window is kept whole rather than cut into another path.
+bool TakesPath(ValueForm form) {
+  switch (form) {
+    case ValueForm::BbsPath: case ValueForm::FileBasePath: case ValueForm::Dir:
+    case ValueForm::File: case ValueForm::Out: case ValueForm::ListBase:
+    case ValueForm::PackedName: case ValueForm::AddFile:
+      return true;
+    default:
+      return false;
+  }
+}
+
+/// Texts kept to a fixed length (names, subject, origin, tags and the
+/// selection lists): a cut stays, but never without a word.
+bool WarnsOfCuts(ValueForm form) {
+  return form == ValueForm::Text || form == ValueForm::Plain || form == ValueForm::AreaList ||
+         form == ValueForm::GroupList;
+}
+
+/// True when the text beyond the window holds something the window cut off:
+/// anything but blanks and a remark (";" after a blank) far to the right.
+bool DropsText(std::string_view window, std::string_view beyond) {
+  size_t first = beyond.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  bool word_split = first == 0 && !window.empty() && window.back() != ' ';
+  return word_split || beyond[first] != ';';
+}
+
+/// Warnings found while the file is read; they are shown once the reading
+/// line is complete ("... (done)"), or before the error that ends the run.
+std::vector<std::string> g_pending_warnings;
+
+void Warn(std::string text) { g_pending_warnings.push_back(std::move(text)); }
+
+void ShowPendingWarnings() {
+  std::vector<std::string> warnings;
+  warnings.swap(g_pending_warnings);
+  for (const std::string& warning : warnings) LogWarning(warning);
+}
+
+std::string LinePrefix(uint16_t line_number) { return "Line #" + IntToText(line_number) + " : "; }
+
+void WarnOfCut(std::string_view keyword, std::string_view kept) {
+  Warn(LinePrefix(Exit.ConfigLineNumber) + "the value of " + std::string(keyword) + " is cut, kept \"" +
+       std::string(kept) + "\"");
+}
+
+/// Keywords that only some BBS types act on, and the line each was last seen on.
+struct TypeBoundKeyword {
+  std::string_view Keyword;
+  bool (*Applies)(uint8_t bbs_type);
+  std::string_view Types;
+};
+bool IsProBoard(uint8_t t) { return t == kProBoard130 || t == kProBoard200; }
+bool IsRemoteAccess2(uint8_t t) { return t == kRemoteAccess200 || t == kRemoteAccess250; }
+constexpr TypeBoundKeyword kTypeBoundKeywords[] = {
+    {"FILESIDX", IsProBoard, "ProBoard"},
+    {"INCLFILESIDXPB", IsProBoard, "ProBoard"},
+    {"EXCLFILESIDXPB", IsProBoard, "ProBoard"},
+    {"INCLGROUPFILESIDXPB", IsProBoard, "ProBoard"},
+    {"EXCLGROUPFILESIDXPB", IsProBoard, "ProBoard"},
+    {"FILEBASEPATH", IsRemoteAccess2, "RemoteAccess 2.00 and 2.50"},
+};
+uint16_t g_type_bound_lines[std::size(kTypeBoundKeywords)] = {};
+
+void NoteTypeBoundKeyword(std::string_view keyword) {
+  for (size_t i = 0; i < std::size(kTypeBoundKeywords); ++i) {
+    if (kTypeBoundKeywords[i].Keyword == keyword) g_type_bound_lines[i] = Exit.ConfigLineNumber;
+  }
+}
+
+/// Settings that are read but cannot act with this BBS type or without
+/// the settings they need: the run goes on, the sysop hears of it.
+void WarnOfSettingsWithoutEffect() {
+  for (size_t i = 0; i < std::size(kTypeBoundKeywords); ++i) {
+    const TypeBoundKeyword& bound = kTypeBoundKeywords[i];
+    if (g_type_bound_lines[i] == 0 || Config.BbsType == kBbsNone || bound.Applies(Config.BbsType)) continue;
+    Warn(LinePrefix(g_type_bound_lines[i]) + std::string(bound.Keyword) +
+         " has no effect for this BBS type (only for " + std::string(bound.Types) + ")");
+  }
+  // The FILES.BBS lists give download counts only through the counter
+  // field; the file database keeps its own counts.
+  const bool database = Config.FileDatabaseMode && IsRemoteAccess2(Config.BbsType);
+  const bool counters = !Config.BEGDWNLDCOUNTER.empty() && !Config.ENDDWNLDCOUNTER.empty() &&
+                        (Config.ADDDWNLDCOUNTER || Config.STRIPDWNLDCOUNTER);
+  if (!Config.TOPDOWNLOAD.empty() && !database && !counters) {
+    Warn("TOPDOWNLOAD needs ADDDWNLDCOUNTER or STRIPDWNLDCOUNTER and both BEGDWNLDCOUNTER and "
+         "ENDDWNLDCOUNTER: the top-downloads report stays empty");
+  }
+}
+
 /// Every space removed, letters in upper case.
 std::string PlainForm(std::string_view raw) {
   std::string value;
@@ -472,15 +564,31 @@ void ReadConfigLine(std::string_view line) {
   if (start == std::string::npos || work[start] == ';') return;
   std::string_view rest = std::string_view(work).substr(start);
   size_t space = rest.find(' ');
-  std::string_view raw;
+  std::string_view raw, beyond;
   if (space != std::string_view::npos) {
     raw = rest.substr(space, kRawValueCapacity);
+    beyond = rest.substr(space + raw.size());
     rest = rest.substr(0, space);
   }
   std::string keyword = UpperCase(CutText(rest, kKeywordCapacity));
   const KeywordEntry* entry = FindKeyword(keyword);
   if (entry == nullptr) EndRun(kCodeIllegalCommand);
-  ApplyKeyword(*entry, UsesTextForm(entry->Form) ? TextForm(raw) : PlainForm(raw));
+  NoteTypeBoundKeyword(entry->Keyword);
+  std::string value(raw);
+  if (TakesPath(entry->Form)) {
+    // A path that runs on past the window without a blank is kept whole;
+    // whatever follows a blank out there (a remark) is still ignored.
+    if (!raw.empty() && raw.back() != ' ') value.append(beyond.substr(0, beyond.find(' ')));
+  }
+  std::string formed = UsesTextForm(entry->Form) ? TextForm(value) : PlainForm(value);
+  if (WarnsOfCuts(entry->Form)) {
+    const bool fixed_field = entry->Form == ValueForm::Text || entry->Form == ValueForm::Plain;
+    const bool too_long = fixed_field && formed.size() > entry->Capacity;
+    if (too_long || DropsText(raw, beyond)) {
+      WarnOfCut(entry->Keyword, fixed_field ? CutText(formed, entry->Capacity) : formed);
+    }
+  }
+  ApplyKeyword(*entry, formed);
 }
 
 int DescriptionColumnFor(uint8_t file_date) {
@@ -560,11 +668,18 @@ void ReadConfiguration(std::string& config_file_name) {
   Exit.ConfigLineNumber = 0;
   Exit.ConfigLine.clear();
   Exit.ReadingConfiguration = true;
+  g_pending_warnings.clear();
+  for (uint16_t& line_number : g_type_bound_lines) line_number = 0;
   std::string line;
-  while (reader.ReadLine(line, kConfigLineCapacity)) {
-    Exit.ConfigLine = line;
-    ++Exit.ConfigLineNumber;
-    ReadConfigLine(line);
+  try {
+    while (reader.ReadLine(line, kConfigLineCapacity)) {
+      Exit.ConfigLine = line;
+      ++Exit.ConfigLineNumber;
+      ReadConfigLine(line);
+    }
+  } catch (const RunEnded&) {
+    ShowPendingWarnings();
+    throw;
   }
   if (int error = reader.ReadError()) EndRun(kCodeReadError, error);
   reader.Close();
@@ -582,9 +697,11 @@ void ReadConfiguration(std::string& config_file_name) {
   if (Config.LENGTHDWNLDCOUNTER == 0) Config.LENGTHDWNLDCOUNTER = kDefaultCounterLength;
   Derived.DescriptionColumn = DescriptionColumnFor(Config.FILEDATE);
 
+  WarnOfSettingsWithoutEffect();
   LogStatus("(done)", LogColour());
   LogNewLine();
   LogNewLine();
+  ShowPendingWarnings();
   // Until this point the file counts as being read: a missing BBS line is
   // shown with the last line of the file, like every other setup error.
   if (Config.BbsType == kBbsNone) EndRun(kCodeNoBbs);

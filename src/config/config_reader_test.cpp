@@ -320,7 +320,7 @@ TEST_F(ConfigFileTest, ListNamesLongerThan60CharactersStayWhole) {
   fs::current_path(dir_.Path() / deep);
   ASSERT_EQ(0, Read("ALLFILE all\nBBS QUICKBBS276\n"));
   EXPECT_EQ(UpperCase(ExpandFullPath("all")) + ".LST", Config.ALLFILE);
-  EXPECT_GT(Config.ALLFILE.size(), kPathCapacity);
+  EXPECT_GT(Config.ALLFILE.size(), 60u);
 }
 
 struct ErrorCase {

@@ -12,11 +12,14 @@ namespace tarvel {
 // Capacities of the stored texts (longer values are cut to these).
 constexpr size_t kNameCapacity = 35;      // BBSNAME, TONAME, FROMNAME
 constexpr size_t kLineTextCapacity = 60;  // ORIGIN, SUBJECT
-constexpr size_t kPathCapacity = 60;      // directories and file names
+// Directory, template and output names are kept whole, up to a line's 255
+// characters: native host paths are routinely longer than the 40 and 60
+// characters of DOS days, and a cut path puts a file somewhere else.
+constexpr size_t kPathCapacity = 255;     // directories and file names
 constexpr size_t kAreaTagCapacity = 30;
 constexpr size_t kMissingCapacity = 20;
 constexpr size_t kPacketPasswordCapacity = 8;
-constexpr size_t kDirValueCapacity = 40;  // a directory value after expansion
+constexpr size_t kDirValueCapacity = 255; // a directory value after expansion
 constexpr size_t kListNameCapacity = 255; // ALLFILE, NEWFILE once expanded to full ".LST" names
 constexpr size_t kAddFileCount = 5;
 constexpr size_t kGroupCount = 1040;

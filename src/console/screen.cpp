@@ -296,7 +296,7 @@ void SetFatalSignalMessage(std::string_view text, SignalEnd which) {
   SetSignalRestoreBytes(bytes, which);
 }
 
-void SetupConsole(std::span<const std::string> args) {
+void SetupConsole(std::span<const std::string> args, bool plain_only) {
   ConsoleMode mode;
   for (const std::string& arg : args) {
     std::string upper = UpperCase(arg);
@@ -306,7 +306,7 @@ void SetupConsole(std::span<const std::string> args) {
     if (upper == "-Q" || upper == "--QUIET") mode.Quiet = true;
   }
   mode.Colour = !ColourDisabled();
-  mode.Framed = !mode.Quiet && OutputIsTerminal();
+  mode.Framed = !mode.Quiet && !plain_only && OutputIsTerminal();
   if (mode.Framed) {
     // The layout never resizes the terminal. A terminal too small for 50
     // rows gets the 25-row layout; one smaller than 80 x 25 gets plain

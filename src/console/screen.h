@@ -25,7 +25,8 @@ constexpr uint8_t MakeAttribute(uint8_t foreground, uint8_t background) {
 
 /// Console set-up from the command line (-25LINES, -50LINES, -MONO, -COLOR,
 /// -q) and the terminal; decides between the framed screen and plain lines.
-void SetupConsole(std::span<const std::string> args);
+/// With `plain_only` plain lines are written even on a terminal.
+void SetupConsole(std::span<const std::string> args, bool plain_only = false);
 /// The message a signal of that kind shows after the terminal is restored
 /// (the process then ends at once, without the exit procedure).
 void SetFatalSignalMessage(std::string_view text, SignalEnd which = SignalEnd::Crash);

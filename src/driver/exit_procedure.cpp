@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "announce/packet.h"
+#include "archive/list_archiving.h"
 #include "config/config_record.h"
 #include "console/screen.h"
 #include "driver/run_guard.h"
@@ -226,6 +228,29 @@ std::vector<Piece> MessagePieces(int code) {
   return pieces;
 }
 
+std::string Counted(int64_t count, std::string_view thing) {
+  return IntToText(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
+}
+
+/// The last line of a plain log: what the run did, how it ended, how long
+/// it took; one line a sysop can grep from many nights of logs.
+std::string SummaryLine(int code) {
+  double seconds = MonotonicSeconds() - Run.StartSeconds;
+  if (seconds < 0) seconds = 0;
+  std::string tail = Counted(WarningCount(), "warning") + ", exit code " + IntToText(code) + ", " +
+                     RealToText(seconds, 1) + " seconds";
+  if (Run.CheckOnly) {
+    return "Summary : check only, nothing written, " + Counted(Run.AreasListed, "area") +
+           " to be listed, " + tail;
+  }
+  const RunTotals& totals = Run.Totals;
+  std::string announced = Counted(totals.AnnouncedFiles, "file") + " announced";
+  if (!Announce.FinalName.empty()) announced += " in " + Announce.FinalName;
+  return "Summary : " + Counted(Run.AreasListed, "area") + " listed, " + Counted(totals.Files, "file") +
+         ", " + Counted(totals.NewFiles, "new file") + ", " + announced + ", " +
+         Counted(ArchivesMade(), "archive") + " made, " + tail;
+}
+
 }  // namespace
 
 std::string ExitMessageText(int code) {
@@ -247,6 +272,12 @@ int RunExitProcedure(int code) {
   if (code != 0) RemoveWorkingFiles();
   NormalCursor();
   std::vector<Piece> pieces = MessagePieces(code);
+  // A plain log (cron, a log file) ends with the run's summary. After an
+  // error the summary comes first, so that the message and its "Exit code"
+  // line stay together as the log's last lines.
+  if (Run.Started && !FramedScreen()) {
+    pieces.insert(pieces.begin(), Piece{SummaryLine(code), kLightGrey, true});
+  }
   if (!pieces.empty() && !LogAtLineStart()) LogNewLine();
   for (const Piece& piece : pieces) {
     // A TAB of the configuration line stays a TAB (the console shows it as
@@ -260,6 +291,15 @@ int RunExitProcedure(int code) {
     if (piece.EndsLine) LogNewLine();
   }
   if (!pieces.empty()) SetLogColour(kLightGrey);
+  // The message goes to standard error as well, without its empty lines,
+  // so that cron's mail or a caller's error log holds why the run ended.
+  std::string line;
+  for (const Piece& piece : pieces) {
+    line += piece.Text;
+    if (!piece.EndsLine) continue;
+    if (!line.empty() && code != 0 && !line.starts_with("Summary : ")) CopyToErrorStream(line);
+    line.clear();
+  }
   RestoreConsole();
   return ProcessStatusOf(code);
 }

@@ -9,6 +9,8 @@
 #include "config/config_record.h"
 #include "console/screen.h"
 #include "driver/announce_state.h"
+#include "driver/check.h"
+#include "driver/command_line.h"
 #include "driver/exit_procedure.h"
 #include "driver/list_files.h"
 #include "driver/reports.h"
@@ -20,6 +22,7 @@
 #include "listing/side_outputs.h"
 #include "render/line_writers.h"
 #include "render/templates.h"
+#include "platform/host.h"
 #include "util/datetime.h"
 #include "util/text.h"
 
@@ -31,38 +34,24 @@ constexpr int32_t kSecondsPerDay = 86400;
 constexpr int kCodeFatalSignal = 216;  // the status the signal handler ends with
 
 void ShowUsage() {
-  for (const char* line : {"TARVEL.EXE <ConfigFile>", "",
-                           "<ConfigFile> - The ConfigFile should be used, when not given",
-                           "               TARVEL.CTL will be taken as default.", ""}) {
-    LogText(line, kLightGrey);
+  std::string text = ClassicUsageText();
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    LogText(std::string_view(text).substr(start, end - start), kLightGrey);
     LogNewLine();
   }
 }
 
-bool IsUsageParameter(const std::string& arg) { return arg == "/?" || arg == "?" || arg == "-?"; }
-
-/// A parameter that starts with "-" or "/" is an option, except that on this
-/// host an absolute path starts with "/": such a parameter naming an
-/// existing file is a configuration name ("/h" and "/?" stay options).
-bool IsOptionParameter(const std::string& arg) {
-  if (arg.starts_with("-")) return true;
-  if (arg.starts_with("/")) return !FileExists(arg);
-  return false;
-}
-
-/// Parameters in order: usage ends the run at once, the first name that is
-/// not an option becomes the configuration file name.
-void ScanCommandLine(std::span<const std::string> args) {
-  std::string chosen;
-  for (const std::string& arg : args) {
-    if (IsUsageParameter(arg)) {
-      ShowUsage();
-      EndRun(0);
-    }
-    if (arg.empty() || IsOptionParameter(arg)) continue;
-    if (chosen.empty()) chosen = arg;
-  }
-  if (!chosen.empty()) Run.ConfigFileName = chosen;
+/// The first line of a plain log: when, which version, which configuration
+/// (as a full host path), so that a log of many nightly runs reads on its own.
+void ShowFirstLine() {
+  if (FramedScreen()) return;
+  std::string full = ExpandFullPath(Run.ConfigFileName);
+  std::string host;
+  if (ResolveHostPath(full, host) != 0) host = full;
+  LogText(DateTimeText(NowDateTime()) + " Tarvel " + kVersionText + " " + SafeForDisplay(host),
+          kLightGrey);
+  LogNewLine();
+  Run.Started = true;
 }
 
 void ReadConfigurationFile() {
@@ -91,6 +80,15 @@ void ShowAreaLine() {
   RememberLogPosition();
 }
 
+/// Drives already named in a warning during this run.
+std::string g_warned_drives;
+
+void WarnUnmappedDrive(char drive) {
+  if (drive == '\0' || g_warned_drives.find(drive) != std::string::npos) return;
+  g_warned_drives.push_back(drive);
+  LogWarning(UnmappedDriveWarning(drive));
+}
+
 void ProcessArea() {
   ShowAreaLine();
   if (!Flags.ExcludedFromFreq && !Config.FREQFILE.empty()) WriteFreqLine(Area.Path);
@@ -105,9 +103,15 @@ void ProcessArea() {
     case AreaUsability::NoList:
       LogStatus("-- No List --", kWhite);
       return;
+    case AreaUsability::UnmappedDrive:
+      LogStatus("-- Unmapped --", kWhite);
+      WarnUnmappedDrive(LastAreaCheckDetail().Drive);
+      return;
     case AreaUsability::Usable:
       break;
   }
+  ++Run.AreasListed;
+  const char cd_drive = LastAreaCheckDetail().Drive;
   if (!Config.FileDatabaseMode) {
     LogStatus("(  0%)", kLightGrey);
     ListFilesBbsArea();
@@ -116,6 +120,10 @@ void ProcessArea() {
     // and FDBn.TXT), so its areas are listed from it just the same: a sysop
     // who names FILEBASEPATH expects his areas in the lists.
     ListFileDatabaseArea();
+  }
+  if (cd_drive != '\0') {
+    if (!LogAtLineStart()) LogNewLine();
+    WarnUnmappedDrive(cd_drive);
   }
 }
 
@@ -154,7 +162,10 @@ void ClearStatusRows() {
 
 void RunTarvel(std::span<const std::string> args) {
   // Step 1, the exit procedure, is main()'s one catch around this call.
-  SetupConsole(args);
+  Run.StartSeconds = MonotonicSeconds();
+  const CommandLine line = ParseCommandLine(args);
+  const bool check = line.Action == CommandAction::Check;
+  SetupConsole(args, check);
   // A signal ends the process without unwinding; it still removes the
   // run's working files and leaves its message in the log. A crash keeps
   // 216; an operator's stop (cron's kill at a time limit, Ctrl-C, a closed
@@ -163,9 +174,19 @@ void RunTarvel(std::span<const std::string> args) {
   for (SignalEnd stop : {SignalEnd::Terminate, SignalEnd::Interrupt, SignalEnd::HangUp})
     SetFatalSignalMessage(SignalEndMessageText(stop), stop);
   SetupScreen();
-  ScanCommandLine(args);
+  if (line.Action == CommandAction::Usage) {
+    ShowUsage();
+    EndRun(0);
+  }
+  if (!line.ConfigName.empty()) Run.ConfigFileName = line.ConfigName;
+  ShowFirstLine();
   ReadConfigurationFile();
   ApplyBbsTypeLimits();
+  if (check) {
+    Run.CheckOnly = true;
+    ShowCheck();
+    return;
+  }
 
   // One run at a time: the lock is held from before the first output is
   // opened to the end of the process.

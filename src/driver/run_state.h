@@ -24,6 +24,10 @@ struct RunState {
   int64_t Now = 0;             // timestamp taken after the outputs are opened
   int64_t AnnounceSince = 0;   // files dated at or after this (up to Now) are announced
   RunTotals Totals;
+  int32_t AreasListed = 0;     // areas handed to a lister
+  double StartSeconds = 0;     // MonotonicSeconds() when the run started
+  bool Started = false;        // the log's first line was written
+  bool CheckOnly = false;      // --check: nothing is written
 };
 extern RunState Run;
 

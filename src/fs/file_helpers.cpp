@@ -42,6 +42,20 @@ bool DirExists(std::string_view path) {
   return IsDirectory(path);
 }
 
+int ReadableFileError(std::string_view path) {
+  if (IsDirectory(path)) return kErrAccessDenied;
+  HostFile file;
+  return OpenHostFile(path, OpenMode::Read, file);
+}
+
+char UnmappedDriveOf(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':') return '\0';
+  char letter = path[0] >= 'a' && path[0] <= 'z' ? char(path[0] - 'a' + 'A') : path[0];
+  if (letter < 'A' || letter > 'Z') return '\0';
+  std::string host;
+  return ResolveHostPath(path.substr(0, 2), host) == kErrNotReady ? letter : '\0';
+}
+
 // Sizes of 2 GiB and more do not fit the answer; they are given as the
 // largest size it holds instead of a negative number.
 int32_t FileSizeOf(std::string_view path) {

@@ -10,6 +10,12 @@ namespace tarvel {
 bool FileExists(std::string_view path);
 bool DirExists(std::string_view path);
 int32_t FileSizeOf(std::string_view path);
+/// 0 when the file can be opened for reading; otherwise the OS error that
+/// stops it (a directory of that name gives "access denied", 5).
+int ReadableFileError(std::string_view path);
+/// The drive letter of a path on a DOS drive that has no TARVEL_DRIVE_<L>
+/// mapping; '\0' for every other path.
+char UnmappedDriveOf(std::string_view path);
 /// 1: directory with trailing "\" (or "/"), 2: name, 3: extension with dot.
 std::string PathPart(std::string_view path, int part);
 std::string FileExtension(std::string_view name);

@@ -45,6 +45,13 @@ void CheckListDriveSpace() {
   CheckFreeSpace(ListKind::New, kCodeLowSpaceNew);
 }
 
+std::string UnreadableListWarning(int os_error) {
+  std::string host;
+  if (ResolveHostPath(ExpandFullPath(Area.ListPath), host) != 0) host = Area.ListPath;
+  return "Area " + IntToText(Area.AreaNumber) + " (" + Area.Name + "): " + host + " cannot be read (#" +
+         IntToText(os_error) + "); it is listed as an empty area";
+}
+
 void ShowAreaProgress(int64_t position, int64_t size, int& shown_percent) {
   int64_t percent = size > 0 ? (position * 100 + size / 2) / size : 100;
   if (percent > 100) percent = 100;
@@ -54,8 +61,8 @@ void ShowAreaProgress(int64_t position, int64_t size, int& shown_percent) {
   LogStatus("(" + PadLeft(IntToText(percent), 3) + "%)", kLightGrey);
 }
 
-void ShowAreaDone() {
-  LogStatus("(100%)", kLightGrey);
+void ShowAreaDone(std::string_view status) {
+  LogStatus(status, kLightGrey);
   LogNewLine();
   ShowTotals(Run.Totals.Files, Run.Totals.NewFiles, Run.Totals.Bytes, Run.Totals.NewBytes);
 }

@@ -14,9 +14,12 @@ void CheckListDriveSpace();
 /// Shows "(nnn%)" for a position in a file of `size` bytes when the rounded
 /// percentage differs from `shown_percent` (which it then becomes).
 void ShowAreaProgress(int64_t position, int64_t size, int& shown_percent);
-/// The end of an area on screen: "(100%)", the end of the log line, and the
-/// run totals on the totals row.
-void ShowAreaDone();
+/// The end of an area on screen: "(100%)" (or the status given), the end of
+/// the log line, and the run totals on the totals row.
+void ShowAreaDone(std::string_view status = "(100%)");
+/// The warning for the area in progress whose list exists but cannot be
+/// read; the area is listed as an empty one, so the run goes on.
+std::string UnreadableListWarning(int os_error);
 
 /// Adds a byte count to a signed 32-bit total, wrapping as the total would
 /// rather than overflowing.

@@ -54,6 +54,7 @@ struct ListerState {
   DescriptionLines Lines;
   int ShownPercent = 0;
   std::string AreaHostPath;  // the area's directory as the JSON list names it
+  int OpenError = 0;  // why the area's list could not be opened; 0 when it was
 };
 ListerState State;
 
@@ -358,7 +359,12 @@ uint32_t ListAllLines() {
 
 void FinishArea() {
   AddOverviewRow(Area.Name, AreaSums.Bytes, AreaSums.Files);
-  ShowAreaDone();
+  if (State.OpenError != 0) {
+    ShowAreaDone("-- Unreadable #" + IntToText(State.OpenError) + " --");
+    LogWarning(UnreadableListWarning(State.OpenError));
+  } else {
+    ShowAreaDone();
+  }
   if (Config.ADDHEADER) MaintainFilesBbsHeaderBlock();
   FinishAreaInList(ListKind::All);
   if (AreaSums.HasAnnouncedFiles && !Config.PKTPATH.empty()) {
@@ -379,9 +385,13 @@ void ListFilesBbsArea() {
   CheckListDriveSpace();
 
   // A list that exists but cannot be opened lists like an empty one: the
-  // area header shows this area's zero totals, and no line is read.
+  // area header shows this area's zero totals, and no line is read. The
+  // area's status and a warning say why, so its files never vanish from
+  // the lists without a word.
   State.Reader.Close();
-  const bool opened = State.Reader.Open(list_path) == 0;
+  State.OpenError = ReadableFileError(list_path);
+  if (State.OpenError == 0) State.OpenError = State.Reader.Open(list_path);
+  const bool opened = State.OpenError == 0;
   if (opened) State.Reader.SkipByteOrderMark();
   if (int error = CreateAreaPartFiles()) EndRun(error < 255 ? error : 101, error);
   if (!Flags.IsCdRom) State.Directory.Read(Area.Path);

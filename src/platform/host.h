@@ -204,6 +204,9 @@ struct HostClock {
 
 /// The local date and time (TARVEL_NOW=YYYY-MM-DD HH:MM:SS fixes it, for tests).
 HostClock LocalClock();
+/// Seconds on a clock that only moves forward (for measuring the run's
+/// length; TARVEL_NOW does not fix it).
+double MonotonicSeconds();
 
 /// How far local time is ahead of UTC, in minutes, at a local date and time
 /// (daylight saving time included; TZ chooses the zone as usual).

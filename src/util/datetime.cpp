@@ -133,4 +133,11 @@ std::string FidoDateText(const DateTime& dt) {
          TwoDigits(dt.Hour) + ":" + TwoDigits(dt.Minute) + ":" + TwoDigits(dt.Second);
 }
 
+std::string DateTimeText(const DateTime& dt) {
+  std::string year = std::to_string(dt.Year);
+  if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
+  return year + "-" + TwoDigits(dt.Month) + "-" + TwoDigits(dt.Day) + " " + TwoDigits(dt.Hour) + ":" +
+         TwoDigits(dt.Minute) + ":" + TwoDigits(dt.Second);
+}
+
 }  // namespace tarvel

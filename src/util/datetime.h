@@ -28,5 +28,6 @@ std::string LongDateText();   // Mon 05 Jan 95
 std::string ShortDateText();  // 05-Jan-95
 std::string TimeText();       // 14:05:09
 std::string FidoDateText(const DateTime& dt);  // 05 Jan 95  14:05:09
+std::string DateTimeText(const DateTime& dt);  // 1995-01-05 14:05:09
 
 }  // namespace tarvel

@@ -33,6 +33,12 @@ bool ParseFixedMoment(const std::string& text, HostClock& clock) {
 
 // A TARVEL_NOW that does not read as "YYYY-MM-DD HH:MM:SS" is ignored and
 // the real clock is used.
+double MonotonicSeconds() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 HostClock LocalClock() {
   HostClock clock;
   std::string fixed = EnvironmentValue("TARVEL_NOW");

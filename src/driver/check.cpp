@@ -1,0 +1,201 @@
+// check.cpp -- The dry run: areas, outputs, announcement window and archivers as a run would see them.
+#include "driver/check.h"
+
+#include <climits>
+#include <string_view>
+
+#include "archive/command_runner.h"
+#include "archive/list_archiving.h"
+#include "areas/area_record.h"
+#include "areas/area_source.h"
+#include "config/config_record.h"
+#include "console/screen.h"
+#include "driver/announce_state.h"
+#include "driver/run_state.h"
+#include "fs/file_helpers.h"
+#include "listing/area_listing_common.h"
+#include "platform/host.h"
+#include "util/datetime.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr int32_t kSecondsPerDay = 86400;
+
+/// A path as the host sees it (drive letters mapped, letter case found on
+/// disk); the path as written when its drive is not mapped.
+std::string HostPathOf(const std::string& path) {
+  std::string host;
+  if (path.empty() || ResolveHostPath(ExpandFullPath(path), host) != 0) return path;
+  return host;
+}
+
+void Line(std::string_view text) {
+  LogData(text, kLightGrey);
+  LogNewLine();
+}
+
+void Field(std::string_view label, std::string_view value) {
+  Line("    " + PadRight(std::string(label), 10) + ": " + std::string(value));
+}
+
+/// The status of the area just read, worked out as the run does; a status
+/// that gives a warning in a run gives the same warning here.
+std::string AreaStatus(std::string& warned_drives, int32_t& listed) {
+  if (Flags.SkipArea) return "skipped: excluded";
+  switch (CheckAreaUsable()) {
+    case AreaUsability::NoPath:
+      return "skipped: no path";
+    case AreaUsability::NoList:
+      return "skipped: no list";
+    case AreaUsability::UnmappedDrive: {
+      char drive = LastAreaCheckDetail().Drive;
+      if (warned_drives.find(drive) == std::string::npos) {
+        warned_drives.push_back(drive);
+        LogWarning(UnmappedDriveWarning(drive));
+      }
+      return std::string("skipped: unmapped drive ") + drive + ": (" + DriveVariableName(drive) + ")";
+    }
+    case AreaUsability::Usable:
+      break;
+  }
+  if (char drive = LastAreaCheckDetail().Drive; drive != '\0' && warned_drives.find(drive) == std::string::npos) {
+    warned_drives.push_back(drive);
+    LogWarning(UnmappedDriveWarning(drive));
+  }
+  ++listed;
+  if (!Config.FileDatabaseMode) {
+    if (int error = ReadableFileError(Area.ListPath)) {
+      LogWarning(UnreadableListWarning(error));
+      return "unreadable list (#" + IntToText(error) + "): listed as an empty area";
+    }
+  }
+  if (Flags.ExcludedFromLists) return "read for FILES.IDX or the announcement, not listed";
+  return "listed";
+}
+
+void ShowAreas() {
+  Line("Areas :");
+  std::string warned_drives;
+  int32_t shown = 0, listed = 0;
+  while (MoreAreas()) {
+    ReadNextArea();
+    if (Area.Name.empty()) continue;
+    ++shown;
+    Line("  Area " + IntToText(Area.AreaNumber) + " : " + Area.Name);
+    Field("Directory", Area.Path.empty() ? std::string("(none)") : HostPathOf(Area.Path));
+    if (Config.FileDatabaseMode) {
+      std::string n = IntToText(Area.AreaNumber);
+      Field("List", "file database " + HostPathOf(Config.FILESBBSPATH) + " (FDB" + n + ".HDR, FDB" + n + ".TXT)");
+    } else {
+      Field("List", Area.ListPath.empty() ? std::string("(none)") : HostPathOf(Area.ListPath));
+    }
+    Field("Status", AreaStatus(warned_drives, listed));
+  }
+  Run.AreasListed = listed;
+  Line("  " + IntToText(shown) + " areas, " + IntToText(listed) + " to be listed");
+}
+
+void ShowOutputs() {
+  Line("Outputs :");
+  struct Output {
+    const char* Keyword;
+    const std::string& Name;
+    const char* Suffix;
+  };
+  const Output outputs[] = {
+      {"ALLFILE", Config.ALLFILE, ""},
+      {"NEWFILE", Config.NEWFILE, ""},
+      {"AREAOVERVIEW", Config.AREAOVERVIEW, ".ANS .ASC .AVT .RIP"},
+      {"TOPDOWNLOAD", Config.TOPDOWNLOAD, ".ANS .ASC .AVT .RIP"},
+      {"FREQFILE", Config.FREQFILE, ""},
+      {"MISSINGFILE", Config.MISSINGFILE, ""},
+      {"FILESIDX", Config.FILESIDX, ""},
+      {"PKTPATH", Config.PKTPATH, "<8 hex digits>.PKT"},
+  };
+  int count = 0;
+  for (const Output& output : outputs) {
+    if (output.Name.empty()) continue;
+    ++count;
+    std::string value = HostPathOf(output.Name);
+    if (*output.Suffix != '\0') value += std::string_view(output.Suffix).starts_with(".") ? std::string(" + ") + output.Suffix : output.Suffix;
+    if (char drive = UnmappedDriveOf(output.Name)) {
+      value += std::string(" (drive ") + drive + ": is not mapped: set " + DriveVariableName(drive) + ")";
+    }
+    Line("  " + PadRight(output.Keyword, 13) + ": " + value);
+  }
+  if (count == 0) Line("  (none)");
+}
+
+void ShowAnnouncementWindow() {
+  if (Config.PKTPATH.empty()) {
+    Line("Announcement : none (no PKTPATH)");
+    return;
+  }
+  const int32_t none = INT32_MIN;
+  int32_t stored = ReadAnnounceSince(Run.ConfigFileName, none);
+  std::string state = StateDirectory() + "ANNOUNCE.TVL";
+  if (stored == none) {
+    Line("Announcement : no moment stored for this configuration in " + state +
+         "; a run announces the files of the last " + IntToText(Config.DEFAULTNEWDAYS) +
+         " days (DEFAULTNEWDAYS)");
+    return;
+  }
+  Line("Announcement : files dated from " + DateTimeText(FromTimestamp(stored)) +
+       " (the moment stored for this configuration in " + state + ")");
+}
+
+void ShowArchivers() {
+  Line("Archivers :");
+  struct Packing {
+    const char* Keyword;
+    uint8_t Archiver;
+    bool SelfExtracting;
+    const std::string& List;
+  };
+  const Packing packings[] = {{"ALLPACK", Config.ALLPACK, Config.ALLSFX, Config.ALLFILE},
+                              {"NEWPACK", Config.NEWPACK, Config.NEWSFX, Config.NEWFILE}};
+  int count = 0;
+  for (const Packing& packing : packings) {
+    if (packing.Archiver == 0 || packing.List.empty()) continue;
+    ++count;
+    PackJob job;
+    job.Archiver = packing.Archiver;
+    job.SelfExtracting = packing.SelfExtracting;
+    job.Base = "LIST";
+    job.Archive = "LIST" + ArchiveExtension(packing.Archiver);
+    job.ResponseName = "LIST.RSP";
+    job.Items = {"LIST"};
+    std::string programs;
+    for (const PackStep& step : PlanPackSteps(job)) {
+      if (step.DeleteArchive) continue;
+      std::string program = step.Command.substr(0, step.Command.find(' '));
+      if (programs.find(program + " ") != std::string::npos) continue;
+      programs += program + " ";
+      std::string shown;
+      std::string host = FindCommandProgram(UpperCase(program), PathPart(packing.List, 1), shown);
+      Line("  " + std::string(packing.Keyword) + " " + program + " : " +
+           (host.empty() ? std::string("not found") : "found: " + host));
+    }
+  }
+  if (count == 0) Line("  (none)");
+}
+
+}  // namespace
+
+std::string UnmappedDriveWarning(char drive) {
+  return std::string("Drive ") + drive + ": is not mapped: set " + DriveVariableName(drive) +
+         " to its directory (first met in area " + IntToText(Area.AreaNumber) + ")";
+}
+
+
+void ShowCheck() {
+  ShowAreas();
+  ShowOutputs();
+  ShowAnnouncementWindow();
+  ShowArchivers();
+}
+
+}  // namespace tarvel
