@@ -57,6 +57,11 @@ RunResult BbsTree::Run(const std::vector<std::string>& args, const std::map<std:
   return Start(args, env).Wait();
 }
 
+RunResult BbsTree::RunApart(const std::vector<std::string>& args,
+                            const std::map<std::string, std::string>& env) const {
+  return RunTarvelBinaryApart(Cwd.empty() ? dir_.Path().string() : dir_ / Cwd, args, RunEnvironment(env));
+}
+
 BackgroundRun BbsTree::Start(const std::vector<std::string>& args,
                              const std::map<std::string, std::string>& env) const {
   const std::string cwd = Cwd.empty() ? dir_.Path().string() : dir_ / Cwd;

@@ -46,6 +46,9 @@ class BbsTree {
   /// state folder set and a plain C locale; `env` adds or replaces variables.
   RunResult Run(const std::vector<std::string>& args = {},
                 const std::map<std::string, std::string>& env = {}) const;
+  /// The same run with standard output and standard error apart.
+  RunResult RunApart(const std::vector<std::string>& args = {},
+                     const std::map<std::string, std::string>& env = {}) const;
   /// The same run, started in the background.
   BackgroundRun Start(const std::vector<std::string>& args = {},
                       const std::map<std::string, std::string>& env = {}) const;

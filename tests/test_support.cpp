@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -101,8 +102,13 @@ BackgroundRun StartTarvelBinary(const fs::path& cwd, const std::vector<std::stri
   return StartProgram(TARVEL_BINARY, cwd, args, env);
 }
 
-BackgroundRun StartProgram(const std::string& program, const fs::path& cwd, const std::vector<std::string>& args,
-                           const std::map<std::string, std::string>& env) {
+namespace {
+
+/// Starts a program with standard output on the run's pipe and standard
+/// error there too, or on `error_fds[1]` when given.
+BackgroundRun StartWithErrorPipe(const std::string& program, const fs::path& cwd,
+                                 const std::vector<std::string>& args,
+                                 const std::map<std::string, std::string>& env, const int* error_fds) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e; ++e) {
     std::string s(*e);
@@ -132,9 +138,13 @@ BackgroundRun StartProgram(const std::string& program, const fs::path& cwd, cons
   pid_t pid = fork();
   if (pid == 0) {
     dup2(fds[1], 1);
-    dup2(fds[1], 2);
+    dup2(error_fds ? error_fds[1] : fds[1], 2);
     close(fds[0]);
     close(fds[1]);
+    if (error_fds) {
+      close(error_fds[0]);
+      close(error_fds[1]);
+    }
     int devnull = open("/dev/null", O_RDONLY);
     if (devnull >= 0) dup2(devnull, 0);
     if (chdir(cwd.c_str()) != 0) _exit(127);
@@ -146,6 +156,13 @@ BackgroundRun StartProgram(const std::string& program, const fs::path& cwd, cons
   run.Pid = pid;
   run.OutputFd = fds[0];
   return run;
+}
+
+}  // namespace
+
+BackgroundRun StartProgram(const std::string& program, const fs::path& cwd, const std::vector<std::string>& args,
+                           const std::map<std::string, std::string>& env) {
+  return StartWithErrorPipe(program, cwd, args, env, nullptr);
 }
 
 BackgroundRun::BackgroundRun(BackgroundRun&& other) noexcept : Pid(other.Pid), OutputFd(other.OutputFd) {
@@ -197,6 +214,40 @@ RunResult BackgroundRun::Wait() {
 RunResult RunTarvelBinary(const fs::path& cwd, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env) {
   return StartTarvelBinary(cwd, args, env).Wait();
+}
+
+RunResult RunTarvelBinaryApart(const fs::path& cwd, const std::vector<std::string>& args,
+                               const std::map<std::string, std::string>& env) {
+  // Standard error goes to a pipe of its own; the run's output pipe keeps
+  // standard output alone.
+  int err_fds[2];
+  if (pipe(err_fds) != 0) throw std::runtime_error("pipe");
+  BackgroundRun run = StartWithErrorPipe(TARVEL_BINARY, cwd, args, env, err_fds);
+  close(err_fds[1]);
+  RunResult result;
+  char buf[65536];
+  struct pollfd polls[2] = {{run.OutputFd, POLLIN, 0}, {err_fds[0], POLLIN, 0}};
+  std::string* into[2] = {&result.Stdout, &result.Stderr};
+  for (int open_count = 2; open_count > 0;) {
+    if (poll(polls, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (polls[i].fd < 0 || polls[i].revents == 0) continue;
+      ssize_t n = read(polls[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        into[i]->append(buf, size_t(n));
+      } else {
+        polls[i].fd = -1;
+        --open_count;
+      }
+    }
+  }
+  close(err_fds[0]);
+  result.Status = run.Wait().Status;
+  result.Output = result.Stdout + result.Stderr;
+  return result;
 }
 
 RunResult RunProgram(const std::string& program, const fs::path& cwd, const std::vector<std::string>& args,

@@ -40,6 +40,8 @@ void SetFileTime(const std::filesystem::path& path, int year, int month, int day
 struct RunResult {
   int Status = -1;     // process exit status
   std::string Output;  // standard output and error together
+  std::string Stdout;  // for runs with the streams apart: standard output alone
+  std::string Stderr;  // ... and standard error alone
 };
 
 /// Runs the tarvel binary in `cwd` with the arguments; `env` adds or
@@ -49,6 +51,10 @@ struct RunResult {
 /// output is a pipe, so the program writes plain lines.
 RunResult RunTarvelBinary(const std::filesystem::path& cwd, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env = {});
+/// The same with standard output and standard error on pipes of their own
+/// (Stdout, Stderr; Output holds both, output first).
+RunResult RunTarvelBinaryApart(const std::filesystem::path& cwd, const std::vector<std::string>& args,
+                               const std::map<std::string, std::string>& env = {});
 
 /// A run of the binary going on in the background (see StartTarvelBinary);
 /// one still running when the object goes is killed.

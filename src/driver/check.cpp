@@ -22,13 +22,14 @@ namespace tarvel {
 
 namespace {
 
-constexpr int32_t kSecondsPerDay = 86400;
 
 /// A path as the host sees it (drive letters mapped, letter case found on
 /// disk); the path as written when its drive is not mapped.
 std::string HostPathOf(const std::string& path) {
   std::string host;
   if (path.empty() || ResolveHostPath(ExpandFullPath(path), host) != 0) return path;
+  // A directory keeps its closing separator, so it reads as one.
+  if ((path.back() == '\\' || path.back() == '/') && !host.ends_with("/")) host += '/';
   return host;
 }
 
