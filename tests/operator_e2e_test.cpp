@@ -229,6 +229,16 @@ TEST_F(OperatorRun, CheckShowsWhatARunWouldDoAndWritesNothing) {
     EXPECT_THAT(run.Stderr, HasSubstr("\n" + locked));
     EXPECT_EQ(2u, LinesOf(run.Stderr).size()) << run.Stderr;
   }
+  // Without TARVEL_STATE_DIR the state would live in the home's state
+  // folder; a check looks for it but never makes it.
+  tree_.MakeDir("home");
+  const std::string before = TreeListing(tree_.Path());
+  RunResult run = Run({"--check", "C:\\TARVEL.CTL"},
+                      {{"TARVEL_DRIVE_Q", ""}, {"TARVEL_STATE_DIR", ""}, {"XDG_STATE_HOME", ""}, {"HOME", Host("home")}});
+  EXPECT_EQ(0, run.Status) << run.Output;
+  EXPECT_THAT(run.Stdout, HasSubstr("no moment stored for this configuration in " + Host("home") +
+                                    "/.local/state/tarvel/ANNOUNCE.TVL"));
+  EXPECT_EQ(before, TreeListing(tree_.Path()));
 }
 
 TEST_F(OperatorRun, CheckOfABadConfigurationEndsAsARunWouldAndWritesNothing) {

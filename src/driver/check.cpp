@@ -135,9 +135,10 @@ void ShowAnnouncementWindow() {
     Line("Announcement : none (no PKTPATH)");
     return;
   }
-  const int32_t none = INT32_MIN;
-  int32_t stored = ReadAnnounceSince(Run.ConfigFileName, none);
-  std::string state = StateDirectory() + "ANNOUNCE.TVL";
+  // The state folder is looked for, never made: a check writes nothing.
+  const int64_t none = INT64_MIN;
+  const int64_t stored = ReadAnnounceSince(Run.ConfigFileName, none);
+  std::string state = StateDirectoryName() + "ANNOUNCE.TVL";
   if (stored == none) {
     Line("Announcement : no moment stored for this configuration in " + state +
          "; a run announces the files of the last " + IntToText(Config.DEFAULTNEWDAYS) +
