@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "areas/area_test_writers.h"
 #include "bbs_tree.h"
+#include "listing/file_database_test_writers.h"
 #include "list_layouts.h"
 #include "test_support.h"
+#include "util/datetime.h"
 
 namespace tarvel {
 namespace {
@@ -389,6 +392,65 @@ TEST(JsonList, EmptyRunsAndUncreatableLists) {
   run = tree.RunWith({"JSONFILE C:\\NOWHERE\\FILES.JSONL"});
   EXPECT_EQ(623 & 0xFF, run.Status) << run.Output;
   EXPECT_NE(std::string::npos, run.Output.find("Error while creating C:\\NOWHERE\\FILES.JSONL (#3)")) << run.Output;
+}
+
+// File-database areas give their records the same way: the text's own
+// lines (not wrapped), the record's download count, missing records with
+// null size and date, passed-over records not at all.
+TEST(JsonList, FileDatabaseRecordsFieldByField) {
+  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
+  ZoneForTest zone("UTC0");
+  LinuxTree tree;
+  for (const char* dir : {"FDB/HDR", "FDB/TXT", "FILES/UTILS"}) tree.root.MakeDir(dir);
+  testing::RemoteAccessArea area;
+  area.Name = "Utilities";
+  area.Path = "C:\\FILES\\UTILS";
+  area.Level = 10;
+  tree.root.Write("BBS/FILES.RA", testing::RemoteAccess2Record(area));
+  testing::DatabaseFiles db;
+  db.Add({""}, " --- a comment ---\r\n");
+  db.Add({"UTILS.ZIP", 123456, PackFileDate(DateTime{1995, 3, 15, 12, 0, 0}), 42},
+         "A long description that certainly needs more than one line to be shown in the list of all files\r\n"
+         "\r\nSecond paragraph\r\n");
+  db.Add({"GONE.ZIP", 999, PackFileDate(DateTime{1995, 3, 19, 12, 0, 0}), 0, 0x20}, "This one is gone");
+  db.Add({"UNLISTED.ZIP", 50, PackFileDate(DateTime{1995, 3, 19, 12, 0, 0}), 0, 0x02}, "Shown nowhere");
+  tree.root.Write("FDB/HDR/FDB1.HDR", db.Header);
+  tree.root.Write("FDB/TXT/FDB1.TXT", db.Text);
+  tree.root.Config({"BBS REMOTEACCESS200", "BBSPATH C:\\BBS\\", "FILEBASEPATH C:\\FDB\\", "NEWDAYS 10",
+                    "JSONFILE C:\\OUT\\FILES.JSONL"});
+  testing::RunResult run = tree.root.Run({}, {{"TZ", "UTC0"}});
+  ASSERT_EQ(0, run.Status) << run.Output;
+  const std::string root = tree.root.Path().string();
+  EXPECT_EQ("1|Utilities|UTILS.ZIP|123456|1995-03-15T12:00:00+00:00|A long description that certainly needs more than "
+            "one line to be shown in the list of all files//Second paragraph|True|False|False|42|" + root +
+                "/FILES/UTILS/UTILS.ZIP\n"
+            "1|Utilities|GONE.ZIP|None|None|This one is gone|False|True|False|0|" + root + "/FILES/UTILS/GONE.ZIP\n",
+            ReadJsonList(tree, "OUT/FILES.JSONL"));
+}
+
+// With KILLMISS the allfiles list leaves missing files out, and so does the
+// JSON list; the continuation lines of a left-out entry join no other.
+TEST(JsonList, FollowsTheListWithKillMiss) {
+  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
+  for (bool kill_missing : {false, true}) {
+    SCOPED_TRACE(kill_missing);
+    ZoneForTest zone("UTC0");
+    LinuxTree tree;
+    tree.root.Write("BBS/FLSEARCH.CTL", CrLf({"C:\\FILES\\UTILS 10 Utilities"}));
+    tree.root.File("FILES/UTILS/HERE.ZIP", 7, 1995, 1, 2, 3, 4, 6);
+    tree.root.Write("FILES/UTILS/FILES.BBS", CrLf({"HERE.ZIP     here", "GONE.ZIP     gone", " +gone too"}));
+    Lines config = {"LONGDESC +", "JSONFILE C:\\OUT\\FILES.JSONL"};
+    if (kill_missing) config.push_back("KILLMISS");
+    tree.root.Config(LinuxTree::BaseConfig() + config);
+    testing::RunResult run = tree.root.Run({}, {{"TZ", "UTC0"}});
+    ASSERT_EQ(0, run.Status) << run.Output;
+    const std::string root = tree.root.Path().string();
+    std::string expected = "1|Utilities|HERE.ZIP|7|1995-01-02T03:04:06+00:00|here|False|False|False|0|" + root +
+                           "/FILES/UTILS/HERE.ZIP\n";
+    if (!kill_missing)
+      expected += "1|Utilities|GONE.ZIP|None|None|gone/gone too|False|True|False|0|" + root + "/FILES/UTILS/GONE.ZIP\n";
+    EXPECT_EQ(expected, ReadJsonList(tree, "OUT/FILES.JSONL"));
+  }
 }
 
 }  // namespace
