@@ -212,6 +212,8 @@ TEST_F(OperatorRun, CheckShowsWhatARunWouldDoAndWritesNothing) {
     EXPECT_THAT(out, HasSubstr("  AREAOVERVIEW : " + c + "/out/OVERVIEW + .ANS .ASC .AVT .RIP\n"));
     EXPECT_THAT(out, HasSubstr("  FREQFILE     : " + c + "/out/FREQ.TXT\n"));
     EXPECT_THAT(out, HasSubstr("  PKTPATH      : " + c + "/pkt/<8 hex digits>.PKT\n"));
+    EXPECT_THAT(out, HasSubstr("  COMPALLFILE  : " + c + "/out/ALLFILES.ZIP\n"));
+    EXPECT_THAT(out, HasSubstr("  COMPNEWFILE  : " + c + "/out/NEWFILES.ARJ\n"));
     EXPECT_THAT(out, HasSubstr("  ALLPACK PKZIP.EXE : found: " + Host("bin") + "/pkzip\n"));
     EXPECT_THAT(out, HasSubstr("  NEWPACK ARJ.EXE : not found\n"));
     if (stored) {

@@ -323,6 +323,69 @@ TEST_F(ConfigFileTest, ListNamesLongerThan60CharactersStayWhole) {
   EXPECT_GT(Config.ALLFILE.size(), 60u);
 }
 
+// Every keyword that names a directory or a file keeps a long native path
+// whole (the value runs on past its window without a blank), up to the
+// line's 255 characters; a remark after blanks beyond the window is not part
+// of it. Relative names are upper-cased by the plain form; the host finds
+// them without regard to case.
+TEST_F(ConfigFileTest, PathKeywordsKeepLongValuesWholeButNotRemarksBeyondTheWindow) {
+  const std::string dir = "A-DIRECTORY-NAME-WELL-PAST-THE-OLD-VALUE-WINDOW-OF-39-CHARACTERS";
+  dir_.MakeDir(dir);
+  dir_.Write(dir + "/TEMPLATE-WITH-A-LONG-NAME.ASC", "x\r\n");
+  const std::string file = dir + "/TEMPLATE-WITH-A-LONG-NAME.ASC";
+  const std::string out = dir + "/AN-OUTPUT-FILE-WITH-A-LONG-NAME.TXT";
+  struct Case {
+    const char* Keyword;
+    std::string Value;
+    std::function<std::string()> Stored;
+  };
+  const std::vector<Case> cases = {
+      {"FILESBBSPATH", dir, [] { return Config.FILESBBSPATH; }},
+      {"TEMPPATH", dir, [] { return Config.TEMPPATH; }},
+      {"PKTPATH", dir, [] { return Config.PKTPATH; }},
+      {"ALLAREAHDRPATH", dir, [] { return Config.ALLAREAHDRPATH; }},
+      {"ALLAREATAILPATH", dir, [] { return Config.ALLAREATAILPATH; }},
+      {"NEWAREAHDRPATH", dir, [] { return Config.NEWAREAHDRPATH; }},
+      {"NEWAREATAILPATH", dir, [] { return Config.NEWAREATAILPATH; }},
+      {"ALLHEAD", file, [] { return Config.ALLHEAD; }},
+      {"NEWHEAD", file, [] { return Config.NEWHEAD; }},
+      {"ALLTAIL", file, [] { return Config.ALLTAIL; }},
+      {"NEWTAIL", file, [] { return Config.NEWTAIL; }},
+      {"ALLAREA", file, [] { return Config.ALLAREA; }},
+      {"NEWAREA", file, [] { return Config.NEWAREA; }},
+      {"ALLTOTALTAIL", file, [] { return Config.ALLTOTALTAIL; }},
+      {"NEWTOTALTAIL", file, [] { return Config.NEWTOTALTAIL; }},
+      {"ALLAREATAIL", file, [] { return Config.ALLAREATAIL; }},
+      {"NEWAREATAIL", file, [] { return Config.NEWAREATAIL; }},
+      {"PKTHDR", file, [] { return Config.PKTHDR; }},
+      {"PKTTAIL", file, [] { return Config.PKTTAIL; }},
+      {"ADDALLFILE", file, [] { return Config.ADDALLFILE.empty() ? "" : Config.ADDALLFILE.front(); }},
+      {"ADDNEWFILE", file, [] { return Config.ADDNEWFILE.empty() ? "" : Config.ADDNEWFILE.front(); }},
+      {"COMPALLFILE", out, [] { return Config.COMPALLFILE; }},
+      {"COMPNEWFILE", out, [] { return Config.COMPNEWFILE; }},
+      {"FILESIDX", out, [] { return Config.FILESIDX; }},
+      {"FREQFILE", out, [] { return Config.FREQFILE; }},
+      {"MISSINGFILE", out, [] { return Config.MISSINGFILE; }},
+      {"AREAOVERVIEW", out, [] { return Config.AREAOVERVIEW; }},
+      {"TOPDOWNLOAD", out, [] { return Config.TOPDOWNLOAD; }},
+      {"JSONFILE", out, [] { return Config.JSONFILE; }},
+  };
+  for (const Case& c : cases) {
+    for (const char* remark : {"", "    ; a remark far to the right"}) {
+      SCOPED_TRACE(std::string(c.Keyword) + remark);
+      Config = ConfigRecord{};
+      ASSERT_EQ(0, Read(std::string(c.Keyword) + " " + c.Value + remark + "\nBBS QUICKBBS276\n"));
+      const bool directory = c.Value == dir;
+      EXPECT_EQ(directory ? c.Value + "\\" : c.Value, c.Stored());
+    }
+  }
+  // The list base names and the BBS directory as well.
+  ASSERT_EQ(0, Read("BBSPATH " + dir + "/../bbs\nALLFILE " + dir + "/THE-LIST-OF-ALL-FILES-ON-THIS-BBS\n"
+                    "BBS QUICKBBS276\n"));
+  EXPECT_EQ(dir + "/../BBS\\", Config.BBSPATH);
+  EXPECT_EQ(UpperCase(ExpandFullPath(dir + "/THE-LIST-OF-ALL-FILES-ON-THIS-BBS")) + ".LST", Config.ALLFILE);
+}
+
 struct ErrorCase {
   std::string Text;
   int Code;

@@ -114,6 +114,7 @@ void ShowOutputs() {
       {"FREQFILE", Config.FREQFILE, ""},
       {"MISSINGFILE", Config.MISSINGFILE, ""},
       {"FILESIDX", Config.FILESIDX, ""},
+      {"JSONFILE", Config.JSONFILE, ""},
       {"PKTPATH", Config.PKTPATH, "<8 hex digits>.PKT"},
   };
   int count = 0;
@@ -126,6 +127,25 @@ void ShowOutputs() {
       value += std::string(" (drive ") + drive + ": is not mapped: set " + DriveVariableName(drive) + ")";
     }
     Line("  " + PadRight(output.Keyword, 13) + ": " + value);
+  }
+  // The packed lists: the archive's name comes from COMPALLFILE (or the
+  // list's own name) with the archiver's extension, seen from the list's
+  // directory when it is relative.
+  struct Packed {
+    const char* Keyword;
+    uint8_t Archiver;
+    const std::string& List;
+    const std::string& PackName;
+  };
+  const Packed packed[] = {{"COMPALLFILE", Config.ALLPACK, Config.ALLFILE, Config.COMPALLFILE},
+                           {"COMPNEWFILE", Config.NEWPACK, Config.NEWFILE, Config.COMPNEWFILE}};
+  for (const Packed& p : packed) {
+    if (p.Archiver == 0 || p.List.empty()) continue;
+    ++count;
+    const std::string& name = p.PackName.empty() ? p.List : p.PackName;
+    std::string base = PathPart(name, 1) + PathPart(name, 2);
+    if (IsRelativePath(base)) base = JoinDirectory(PathPart(p.List, 1), base);
+    Line("  " + PadRight(p.Keyword, 13) + ": " + HostPathOf(base + ArchiveExtension(p.Archiver)));
   }
   if (count == 0) Line("  (none)");
 }
