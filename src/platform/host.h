@@ -92,6 +92,29 @@ int FindFirstEntry(std::string_view pattern, uint8_t attr_mask, FoundEntry& foun
 /// Every entry of one directory (no "." and ".."), read in one pass.
 int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& entries);
 
+/// Which directory a listing came from (0/0 when unknown).
+struct DirectoryStamp {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+};
+/// The same, also giving the directory that was read. Safe to call from
+/// several threads at once.
+int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& entries, DirectoryStamp& stamp);
+
+// ---- the program's own changes ------------------------------------------
+//
+// Every call of this layer that changes the file system (a file created,
+// written, truncated, renamed or deleted, a directory made, the working
+// directory changed) counts one change and notes the directory it touched,
+// so a directory listing read earlier can be checked before it is used.
+
+/// The number of changes counted so far.
+uint64_t HostChangeCount();
+/// True when a change counted after `since` touched the directory (or
+/// could have: a renamed directory or a new working directory counts as a
+/// change everywhere).
+bool DirectoryChangedSince(const DirectoryStamp& stamp, uint64_t since);
+
 /// True when the pattern (a single name component) matches the name in the
 /// DOS manner: case-insensitive, "*" and "?" wildcards, "*.*" matches all.
 bool MatchesDosPattern(std::string_view pattern, std::string_view name);
@@ -142,7 +165,11 @@ class HostFile {
  private:
   friend int OpenHostFile(std::string_view, OpenMode, HostFile&);
   friend int OpenUnnamedTempFile(std::string_view, HostFile&);
+  friend int WriteHostFile(HostFile&, std::string_view);
+  friend int TruncateHostFile(HostFile&, int64_t);
+  friend int CopyHostFileAccess(HostFile&, HostFile&);
   int fd_ = -1;
+  DirectoryStamp directory_;  // where writes are counted as changes (0/0: nowhere)
 };
 
 int OpenHostFile(std::string_view path, OpenMode mode, HostFile& file);

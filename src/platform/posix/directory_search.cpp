@@ -159,13 +159,20 @@ int FindFirstEntry(std::string_view pattern, uint8_t attr_mask, FoundEntry& foun
 }
 
 int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& entries) {
+  DirectoryStamp stamp;
+  return ReadDirectoryEntries(directory, entries, stamp);
+}
+
+int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& entries, DirectoryStamp& stamp) {
   entries.clear();
+  stamp = DirectoryStamp{};
   posix::HostPath resolved;
   if (int error = posix::ResolvePath(directory.empty() ? std::string_view(".") : directory, resolved)) return error;
   if (!resolved.Found) return kErrPathNotFound;
   DIR* dir = opendir(resolved.Path.c_str());
   if (!dir) return errno == ENOTDIR ? kErrPathNotFound : posix::ErrorFromErrno(errno, posix::HostAction::Other);
   struct stat st;
+  if (fstat(dirfd(dir), &st) == 0) stamp = DirectoryStamp{uint64_t(st.st_dev), uint64_t(st.st_ino)};
   while (struct dirent* entry = readdir(dir)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;

@@ -21,13 +21,18 @@ int OpenError(const posix::HostPath& resolved) {
 
 }  // namespace
 
-HostFile::HostFile(HostFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+HostFile::HostFile(HostFile&& other) noexcept : fd_(other.fd_), directory_(other.directory_) {
+  other.fd_ = -1;
+  other.directory_ = DirectoryStamp{};
+}
 
 HostFile& HostFile::operator=(HostFile&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
+    directory_ = other.directory_;
     other.fd_ = -1;
+    other.directory_ = DirectoryStamp{};
   }
   return *this;
 }
@@ -38,6 +43,7 @@ int HostFile::Close() {
   if (fd_ < 0) return 0;
   int fd = fd_;
   fd_ = -1;
+  directory_ = DirectoryStamp{};
   // After close() the descriptor is gone even when it reports EINTR, so it
   // is never retried.
   if (close(fd) != 0 && errno != EINTR) return posix::ErrorFromErrno(errno, posix::HostAction::Write);
@@ -82,6 +88,9 @@ int OpenHostFile(std::string_view path, OpenMode mode, HostFile& file) {
   // resolved so far stay what they were.
   if (mode != OpenMode::Read && mode != OpenMode::ReadWrite) posix::ForgetDirectoryListing(resolved.Path);
   if (mode == OpenMode::CreateNew) posix::RememberWorkingFile(resolved.Path);
+  // Whatever is written through the file changes its directory's listing
+  // (sizes and dates); opening it for writing already counts.
+  if (mode != OpenMode::Read) posix::NoteChangeBeside(resolved.Path, &file.directory_);
   file.fd_ = fd;
   return 0;
 }
@@ -142,6 +151,7 @@ int WriteHostFile(HostFile& file, std::string_view bytes) {
     if (n == 0) return kErrDiskFull;
     bytes.remove_prefix(size_t(n));
   }
+  if (file.directory_.Inode != 0) posix::NoteChangeIn(file.directory_);
   return 0;
 }
 
@@ -175,6 +185,7 @@ int TruncateHostFile(HostFile& file, int64_t size) {
   do {
     result = ftruncate(file.Descriptor(), off_t(size));
   } while (result != 0 && errno == EINTR);
+  if (file.directory_.Inode != 0) posix::NoteChangeIn(file.directory_);
   return result == 0 ? 0 : posix::ErrorFromErrno(errno, posix::HostAction::Write);
 }
 
@@ -210,6 +221,13 @@ int RenameHostFile(std::string_view from, std::string_view to) {
   if (int error = posix::ResolvePath(to, target)) return error;
   if (!source.Found) return source.ParentExists ? kErrFileNotFound : kErrPathNotFound;
   if (!target.ParentExists) return kErrPathNotFound;
+  // A renamed directory moves every path beneath it.
+  if (source.HasInfo && S_ISDIR(source.Info.st_mode)) {
+    posix::NoteChangeEverywhere();
+  } else {
+    posix::NoteChangeBeside(source.Path);
+    posix::NoteChangeBeside(target.Path);
+  }
   // rename(2) replaces an existing target in one step, so a reader sees
   // either the old file or the new one, never none.
   if (rename(source.Path.c_str(), target.Path.c_str()) != 0)
@@ -223,6 +241,7 @@ int DeleteHostFile(std::string_view path) {
   posix::HostPath resolved;
   if (int error = posix::ResolvePath(path, resolved)) return error;
   if (!resolved.Found) return resolved.ParentExists ? kErrFileNotFound : kErrPathNotFound;
+  posix::NoteChangeBeside(resolved.Path);
   if (unlink(resolved.Path.c_str()) != 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other, resolved.ParentExists);
   posix::ForgetWorkingFile(resolved.Path);
   posix::ForgetDirectoryListing(resolved.Path);
@@ -252,6 +271,7 @@ int CopyHostFileAccess(HostFile& from, HostFile& to) {
   if (fchown(to.Descriptor(), st.st_uid, st.st_gid) != 0 && errno != EPERM) {
     return posix::ErrorFromErrno(errno, posix::HostAction::Other, true);
   }
+  if (to.directory_.Inode != 0) posix::NoteChangeIn(to.directory_);
   if (fchmod(to.Descriptor(), st.st_mode & 07777) != 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other, true);
   return 0;
 }
@@ -260,6 +280,7 @@ int MakeHostDirectory(std::string_view path) {
   posix::HostPath resolved;
   if (int error = posix::ResolvePath(path, resolved)) return error;
   if (!resolved.ParentExists) return kErrPathNotFound;
+  posix::NoteChangeBeside(resolved.Path);
   if (mkdir(resolved.Path.c_str(), 0777) != 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other, true);
   posix::ForgetDirectoryCache();
   return 0;

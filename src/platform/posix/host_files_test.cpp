@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include "platform/host.h"
@@ -34,6 +36,49 @@ TEST(OpenUnnamedTempFile, LeavesNoNameAndReadsBack) {
   HostFile none;
   EXPECT_EQ(kErrPathNotFound, OpenUnnamedTempFile(dir / "NODIR/", none));
   EXPECT_FALSE(none.IsOpen());
+}
+
+// Each of the program's own changes marks the directory it touched, and no
+// other; a listing taken before the change is then known to be stale.
+TEST(DirectoryChangedSince, NotesEachOwnChangeInItsDirectory) {
+  ScratchDir dir;
+  dir.Write("A/old.txt", "old");
+  dir.Write("B/other.txt", "other");
+  auto stamp_of = [&](const std::string& name) {
+    std::vector<FoundEntry> entries;
+    DirectoryStamp stamp;
+    EXPECT_EQ(0, ReadDirectoryEntries(dir / name, entries, stamp));
+    return stamp;
+  };
+  const DirectoryStamp a = stamp_of("A"), b = stamp_of("B");
+  EXPECT_NE(0u, a.Inode);
+  HostFile writing;
+  ASSERT_EQ(0, OpenHostFile(dir / "A/grow.txt", OpenMode::Create, writing));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"write", [&] { ASSERT_EQ(0, WriteHostFile(writing, "more")); }},
+      {"truncate", [&] { ASSERT_EQ(0, TruncateHostFile(writing, 1)); }},
+      {"create", [&] { HostFile f; ASSERT_EQ(0, OpenHostFile(dir / "A/new.txt", OpenMode::CreateNew, f)); }},
+      {"rename", [&] { ASSERT_EQ(0, RenameHostFile(dir / "A/new.txt", dir / "A/renamed.txt")); }},
+      {"delete", [&] { ASSERT_EQ(0, DeleteHostFile(dir / "A/renamed.txt")); }},
+      {"directory", [&] { ASSERT_EQ(0, MakeHostDirectory(dir / "A/Sub")); }},
+  };
+  for (const Case& c : cases) {
+    const uint64_t since = HostChangeCount();
+    EXPECT_FALSE(DirectoryChangedSince(a, since)) << c.what;
+    c.change();
+    EXPECT_TRUE(DirectoryChangedSince(a, since)) << c.what;
+    EXPECT_FALSE(DirectoryChangedSince(b, since)) << c.what;
+  }
+  // Reading changes nothing; a renamed directory moves every path.
+  uint64_t since = HostChangeCount();
+  std::string bytes;
+  ASSERT_EQ(0, ReadWholeFile(dir / "B/other.txt", bytes));
+  EXPECT_FALSE(DirectoryChangedSince(b, since));
+  ASSERT_EQ(0, RenameHostFile(dir / "A/Sub", dir / "A/Moved"));
+  EXPECT_TRUE(DirectoryChangedSince(b, since));
 }
 
 TEST(OpenHostFile, ModesAndErrors) {

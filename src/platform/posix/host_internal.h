@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,23 @@ void ForgetDirectoryListing(const std::string& host_path);
 void RememberWorkingFile(const std::string& host_path);
 /// Takes a path off that list; true when it was on it.
 bool ForgetWorkingFile(const std::string& host_path);
+/// A process-wide object made on first use and never destroyed, so that
+/// the destructors of other static objects (buffered files flushed at exit)
+/// can still use it.
+template <typename T>
+T& LastingObject() {
+  alignas(T) static unsigned char storage[sizeof(T)];
+  static T* object = ::new (static_cast<void*>(storage)) T();
+  return *object;
+}
+
+/// Counts a change in the directory holding a host path (its stamp, when
+/// `stamp` is given, is filled too).
+void NoteChangeBeside(const std::string& host_path, DirectoryStamp* stamp = nullptr);
+/// Counts a change in a directory known by its stamp.
+void NoteChangeIn(const DirectoryStamp& stamp);
+/// Counts a change that may touch any directory.
+void NoteChangeEverywhere();
 
 /// What the failing call was doing, for the errors whose number depends on it.
 enum class HostAction { Open, Read, Write, Other };

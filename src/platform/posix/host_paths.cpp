@@ -160,10 +160,7 @@ constexpr size_t kResolvedDirectoryLimit = 8192;
 
 // Read-ahead threads resolve paths too: the tables above and the drives'
 // current directories are used under this lock.
-std::recursive_mutex& PathLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
+std::recursive_mutex& PathLock() { return posix::LastingObject<std::recursive_mutex>(); }
 
 std::string Folded(std::string_view name) {
   std::string folded(name);
@@ -435,6 +432,7 @@ int ChangeDirectory(std::string_view directory) {
     return 0;
   }
   if (chdir(resolved.Path.c_str()) != 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other, false);
+  posix::NoteChangeEverywhere();  // relative paths now name other entries
   posix::ForgetDirectoryCache();  // relative names now mean other directories
   return 0;
 }

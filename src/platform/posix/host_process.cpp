@@ -100,6 +100,8 @@ int RunCommandProcessorIn(std::string_view directory, std::string_view command_t
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return posix::ErrorFromErrno(error, posix::HostAction::Open);
+  // A command may change anything on the disk.
+  posix::NoteChangeEverywhere();
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return posix::ErrorFromErrno(errno, posix::HostAction::Other);
