@@ -1,6 +1,8 @@
 // run.cpp -- The run sequence: start-up, output set-up, the area loop and the finishing steps.
 #include "driver/run.h"
 
+#include <deque>
+
 #include "announce/packet.h"
 #include "archive/list_archiving.h"
 #include "areas/area_record.h"
@@ -19,6 +21,7 @@
 #include "fs/file_helpers.h"
 #include "listing/file_database_lister.h"
 #include "listing/files_bbs_lister.h"
+#include "listing/read_ahead.h"
 #include "listing/side_outputs.h"
 #include "render/line_writers.h"
 #include "render/templates.h"
@@ -127,15 +130,82 @@ void ProcessArea() {
   }
 }
 
+void ListOneArea(int progress) {
+  DrawProgress(progress);
+  if (Area.Name.empty()) return;
+  AreaSums.HasNewFiles = false;
+  ProcessArea();
+  // The lister ends its own line; every other outcome ends it here.
+  if (!LogAtLineStart()) LogNewLine();
+}
+
+/// An area read from the source before its turn, with what reading it gave.
+struct UpcomingArea {
+  AreaRecord Record;
+  AreaFlags Flags;
+  int Progress = 0;
+  bool Failed = false;  // reading it ended the run: that happens at its turn
+  RunEnded Failure;
+};
+
+bool ListedFromFilesBbs(const AreaRecord& area, const AreaFlags& flags) {
+  return !Config.FileDatabaseMode && !area.Name.empty() && !flags.SkipArea && !flags.IsCdRom &&
+         !area.Path.empty();
+}
+
+/// With read-ahead workers, the areas are read from the source a few ahead
+/// of the one being listed, and their directories are queued for the
+/// workers. Each area is then listed at its turn from its own record and
+/// flags, so the run does what a run in one thread does, in the same order.
+void ListAllAreasReadingAhead(size_t depth) {
+  std::deque<UpcomingArea> upcoming;
+  AreaRecord last_record = Area;
+  AreaFlags last_flags = Flags;
+  bool source_failed = false;
+  auto read_ahead = [&] {
+    while (upcoming.size() < depth && !source_failed) {
+      Area = last_record;
+      Flags = last_flags;
+      if (!MoreAreas()) break;
+      UpcomingArea next;
+      try {
+        ReadNextArea();
+      } catch (const RunEnded& ended) {
+        next.Failed = source_failed = true;
+        next.Failure = ended;
+      }
+      next.Progress = AreaProgress();
+      next.Record = Area;
+      next.Flags = Flags;
+      last_record = Area;
+      last_flags = Flags;
+      if (!next.Failed && ListedFromFilesBbs(Area, Flags)) QueueDirectoryRead(Area.AreaNumber, Area.Path);
+      upcoming.push_back(std::move(next));
+    }
+  };
+  for (;;) {
+    read_ahead();
+    if (upcoming.empty()) break;
+    UpcomingArea current = std::move(upcoming.front());
+    upcoming.pop_front();
+    Area = std::move(current.Record);
+    Flags = current.Flags;
+    if (current.Failed) EndRun(current.Failure.Code, current.Failure.OsError);
+    ListOneArea(current.Progress);
+  }
+  Area = last_record;
+  Flags = last_flags;
+}
+
 void ListAllAreas() {
+  DirectoryReadAhead workers;
+  if (const size_t depth = ReadAheadDepth()) {
+    ListAllAreasReadingAhead(depth);
+    return;
+  }
   while (MoreAreas()) {
     ReadNextArea();
-    DrawProgress(AreaProgress());
-    if (Area.Name.empty()) continue;
-    AreaSums.HasNewFiles = false;
-    ProcessArea();
-    // The lister ends its own line; every other outcome ends it here.
-    if (!LogAtLineStart()) LogNewLine();
+    ListOneArea(AreaProgress());
   }
 }
 

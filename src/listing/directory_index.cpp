@@ -18,7 +18,7 @@ void UpperInto(std::string& out, std::string_view name) {
 
 int DirectoryIndex::Read(std::string_view directory) {
   order_.clear();
-  int error = ReadDirectoryEntries(directory, entries_);
+  int error = ReadDirectoryEntries(directory, entries_, stamp_);
   if (error != 0) {
     entries_.clear();
     return error;

@@ -18,6 +18,8 @@ class DirectoryIndex {
   /// Reads the directory (every entry, of any attribute). A directory that
   /// cannot be read gives an empty index and its error number.
   int Read(std::string_view directory);
+  /// Which directory the last Read listed (0/0 when it failed).
+  const DirectoryStamp& Stamp() const { return stamp_; }
   /// The entry a directory search for `name` would find: letter case does
   /// not matter (an entry spelt exactly like the name wins over other
   /// spellings, otherwise the first in directory order); a name holding * or
@@ -30,6 +32,7 @@ class DirectoryIndex {
   std::vector<std::string> upper_;  // upper-cased names, same order as entries_
   std::vector<uint32_t> order_;     // entry numbers sorted by upper_, then number
   std::string key_;
+  DirectoryStamp stamp_;
 };
 
 }  // namespace tarvel

@@ -20,6 +20,7 @@
 #include "listing/entry_format.h"
 #include "listing/header_block.h"
 #include "listing/json_list.h"
+#include "listing/read_ahead.h"
 #include "listing/side_outputs.h"
 #include "platform/host.h"
 #include "render/line_writers.h"
@@ -394,7 +395,7 @@ void ListFilesBbsArea() {
   const bool opened = State.OpenError == 0;
   if (opened) State.Reader.SkipByteOrderMark();
   if (int error = CreateAreaPartFiles()) EndRun(error < 255 ? error : 101, error);
-  if (!Flags.IsCdRom) State.Directory.Read(Area.Path);
+  if (!Flags.IsCdRom) TakeDirectoryIndex(Area.AreaNumber, Area.Path, State.Directory);
   if (JsonListWanted()) State.AreaHostPath = HostPathOf(Area.Path);
 
   const uint32_t lines = opened ? ListAllLines() : 0;
