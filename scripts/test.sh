@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# test.sh -- Builds Tarvel and runs every test, in a normal and in a sanitizer build.
+# test.sh -- Builds Tarvel and runs every test: in a normal build, with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,13 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVEL_TESTS=ON -DTARVEL_SAN
   -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-asan -j"$(nproc)"
 (cd build-asan && ctest --output-on-failure -j"$(nproc)") || status=1
+
+# ThreadSanitizer: a data race between the list pass's threads (reported by
+# the test program or by the binary the end-to-end tests run) fails the run.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTARVEL_TESTS=ON -DTARVEL_TSAN=ON \
+  -DCMAKE_CXX_COMPILER=clang++
+cmake --build build-tsan -j"$(nproc)"
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 exitcode=66" ctest --output-on-failure -j"$(nproc)") || status=1
 
 if [ "$status" -ne 0 ]; then
   echo "Some tests failed." >&2
