@@ -56,8 +56,9 @@ std::map<std::string, std::string> Contents(const testing::BbsTree& tree) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.Path())) {
     // The announcement state is keyed by the configuration's full name,
-    // which names the scratch folder.
-    if (!entry.is_regular_file() || entry.path().filename() == "ANNOUNCE.TVL") continue;
+    // which names the scratch folder; the run lock holds the process id.
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name == "ANNOUNCE.TVL" || name == "TARVEL.LCK") continue;
     files[std::filesystem::relative(entry.path(), tree.Path()).string()] = testing::ReadFileBytes(entry.path());
   }
   return files;

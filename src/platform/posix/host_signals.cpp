@@ -123,6 +123,7 @@ void RemoveWorkingFiles() {
   SignalBlock block;
   UnlinkWorkingFiles();
   posix::ForgetDirectoryCache();
+  posix::NoteChangeEverywhere();
 }
 
 std::string WorkingFileHostPath(std::string_view path) {
@@ -147,6 +148,7 @@ bool DiscardWorkingFile(const std::string& host_path) {
     unlink(host_path.c_str());
   }
   posix::ForgetDirectoryListing(host_path);
+  posix::NoteChangeBeside(host_path);
   return true;
 }
 
