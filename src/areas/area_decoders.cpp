@@ -37,7 +37,16 @@ void ClearFields(AreaRecord& area) {
   area.Name.clear();
   area.Path.clear();
   area.ListPath.clear();
+  area.DiskPath.clear();
+  area.DiskListPath.clear();
   area.Groups = AreaGroups{};
+}
+
+/// The directory in upper case, as the lists show it; the spelling the
+/// source gives is kept for the look-ups when it differs.
+void KeepDiskSpelling(AreaRecord& area, std::string directory) {
+  area.Path = UpperCase(directory);
+  if (area.Path != directory) area.DiskPath = std::move(directory);
 }
 
 }  // namespace
@@ -120,7 +129,7 @@ std::string AreaDatShortName(std::string_view record) {
 void DecodeAreaDatRecord(std::string_view r, AreaRecord& area) {
   ClearFields(area);
   area.Name = ZeroText(r, 718, 80);
-  area.Path = UpperCase(DirectoryWithBackslash(ZeroText(r, 398, 80)));
+  KeepDiskSpelling(area, DirectoryWithBackslash(ZeroText(r, 398, 80)));
   area.ListPath = ZeroText(r, 638, 80);
   area.AccessLevel = ReadLittleWord(r, 798);  // a signed "priv" in Maximus; the bits are kept
 }
@@ -144,7 +153,7 @@ void DecodeFAreaHeap(const FAreaHeader& header, std::string_view heap, AreaRecor
   // nothing the record holds, so that text is empty too.
   auto text = [&](uint16_t offset) { return offset == 0 ? std::string() : ZeroText(heap, offset); };
   area.Name = text(header.NameOffset);
-  area.Path = UpperCase(DirectoryWithBackslash(text(header.PathOffset)));
+  KeepDiskSpelling(area, DirectoryWithBackslash(text(header.PathOffset)));
   area.ListPath = text(header.ListPathOffset);
 }
 
@@ -167,8 +176,9 @@ void DecodeFlSearchLine(std::string_view line, AreaRecord& area) {
   };
   std::string_view rest = line;
   std::string_view directory = take_word(rest);
-  area.Path = UpperCase(DirectoryWithBackslash(Cut(std::string(directory), kAreaPathCapacity)));
+  KeepDiskSpelling(area, DirectoryWithBackslash(Cut(std::string(directory), kAreaPathCapacity)));
   area.ListPath = area.Path + "FILES.BBS";
+  if (!area.DiskPath.empty()) area.DiskListPath = area.DiskPath + "FILES.BBS";
   rest = trim(rest);
   area.AccessLevel = TextToSmall(take_word(rest));
   rest = trim(rest);

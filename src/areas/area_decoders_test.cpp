@@ -234,5 +234,24 @@ TEST(DecodeFlSearchLine, DirectoryLevelAndName) {
   }
 }
 
+// The lists show the directory in upper case; the look-ups keep the line's
+// own spelling, so "games" and "Games" stay two folders.
+TEST(DecodeFlSearchLine, KeepsTheSpellingForLookUps) {
+  struct Case {
+    std::string Line, DiskPath, DiskListPath;
+  } cases[] = {
+      {"c:\\bbs\\files\\games 12 Games", "c:\\bbs\\files\\games\\", "c:\\bbs\\files\\games\\FILES.BBS"},
+      {"C:\\BBS\\Games 12 Games", "C:\\BBS\\Games\\", "C:\\BBS\\Games\\FILES.BBS"},
+      {"C:\\BBS\\GAMES 12 Games", "", ""},  // already as shown: nothing to keep
+  };
+  for (const Case& c : cases) {
+    AreaRecord area;
+    DecodeFlSearchLine(c.Line, area);
+    EXPECT_EQ(c.DiskPath, area.DiskPath) << c.Line;
+    EXPECT_EQ(c.DiskListPath, area.DiskListPath) << c.Line;
+    EXPECT_EQ(c.DiskPath.empty() ? area.Path : c.DiskPath, DiskPathOf(area)) << c.Line;
+  }
+}
+
 }  // namespace
 }  // namespace tarvel

@@ -26,6 +26,12 @@ struct AreaRecord {
   std::string Name;      // at most kAreaNameCapacity
   std::string Path;      // ends in "\" unless empty
   std::string ListPath;  // the FILES.BBS style list of the area
+  // Path and ListPath spelt as the source spells them (Path is upper case
+  // for some sources, as the lists show it): the look-ups on the disk use
+  // these, so folders that differ only in letter case stay apart. Empty
+  // when the source spells them as Path and ListPath.
+  std::string DiskPath;
+  std::string DiskListPath;
   AreaGroups Groups;
 };
 
@@ -42,6 +48,14 @@ struct AreaFlags {
     ExcludedFromLists = ExcludedFromFilesIdx = ExcludedFromPacket = ExcludedFromFreq = SkipArea = true;
   }
 };
+
+/// The area's directory and list as the disk look-ups use them.
+inline const std::string& DiskPathOf(const AreaRecord& area) {
+  return area.DiskPath.empty() ? area.Path : area.DiskPath;
+}
+inline const std::string& DiskListPathOf(const AreaRecord& area) {
+  return area.DiskListPath.empty() ? area.ListPath : area.DiskListPath;
+}
 
 extern AreaRecord Area;
 extern AreaFlags Flags;

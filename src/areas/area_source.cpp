@@ -62,6 +62,8 @@ void ClearAreaFields() {
   Area.Name.clear();
   Area.Path.clear();
   Area.ListPath.clear();
+  Area.DiskPath.clear();
+  Area.DiskListPath.clear();
   Area.Groups = AreaGroups{};
 }
 
@@ -241,6 +243,11 @@ void ApplyListRule() {
     default:
       break;  // ProBoard, QuickBBS and FLSEARCH.CTL: as the source gives it
   }
+  // A list in the area's directory is looked up in that directory's own spelling.
+  Area.DiskListPath.clear();
+  if (!Area.DiskPath.empty() && Area.ListPath.starts_with(Area.Path)) {
+    Area.DiskListPath = Area.DiskPath + Area.ListPath.substr(Area.Path.size());
+  }
 }
 
 }  // namespace
@@ -344,12 +351,12 @@ AreaUsability CheckAreaUsable() {
   // A CD-ROM area is read even when its directory is not there (the disc
   // is not in the drive); an unmapped drive is still worth a word.
   g_check_detail.Drive = path_drive;
-  if ((Area.Path.empty() || !DirExists(Area.Path)) && !Flags.IsCdRom) {
+  if ((Area.Path.empty() || !DirExists(DiskPathOf(Area))) && !Flags.IsCdRom) {
     Flags.MarkSkipped();
     return AreaUsability::NoPath;
   }
   if (!Config.FileDatabaseMode) {
-    if (Area.ListPath.empty() || !FileExists(Area.ListPath)) {
+    if (Area.ListPath.empty() || !FileExists(DiskListPathOf(Area))) {
       Flags.MarkSkipped();
       return AreaUsability::NoList;
     }

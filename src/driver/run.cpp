@@ -179,7 +179,7 @@ void ListAllAreasReadingAhead(size_t depth) {
       next.Flags = Flags;
       last_record = Area;
       last_flags = Flags;
-      if (!next.Failed && ListedFromFilesBbs(Area, Flags)) QueueDirectoryRead(Area.AreaNumber, Area.Path);
+      if (!next.Failed && ListedFromFilesBbs(Area, Flags)) QueueDirectoryRead(Area.AreaNumber, DiskPathOf(Area));
       upcoming.push_back(std::move(next));
     }
   };

@@ -351,7 +351,7 @@ void ListFileRecord() {
       json.New = !entry.Missing && (int64_t(Run.Now) - ToTimestamp(json.Date)) / kSecondsPerDay <= Config.NEWDAYS;
       json.CdRom = Flags.IsCdRom;
       json.Downloads = record.DownloadCount;
-      json.HostPath = HostPathOf(Area.Path + State.Name);
+      json.HostPath = HostPathOf(DiskPathOf(Area) + State.Name);
     }
   }
   ListDescription();

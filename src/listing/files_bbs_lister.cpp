@@ -51,7 +51,7 @@ struct ListerState {
   TextReader Reader;
   DirectoryIndex Directory;
   CurrentEntry Entry;
-  std::string Line, Name, Description, Prefix, Out, Digits;
+  std::string Line, Name, DiskName, Description, Prefix, Out, Digits;
   DescriptionLines Lines;
   int ShownPercent = 0;
   std::string AreaHostPath;  // the area's directory as the JSON list names it
@@ -203,6 +203,10 @@ void ListEntryLine(std::string_view line) {
   int64_t size = 0;
   DateTime date;
   if (Flags.IsCdRom) ReadCdRomFields(line, size, date);
+  // The look-up takes the name as the list spells it: an entry spelt
+  // exactly so wins over other spellings (Readme.txt and README.TXT can
+  // share a folder); the list shows the name in its configured case.
+  State.DiskName.assign(TrimTrailingBlanks(State.Name));
   State.Name = ApplyNameCase(State.Name);
   if (Config.STRIPLEADING) EraseLeadingBlanks(State.Description);
   if (maximus) StripMaximusFlags(State.Description);
@@ -211,7 +215,7 @@ void ListEntryLine(std::string_view line) {
   bool found = true;
   const FoundEntry* on_disk = nullptr;
   if (!Flags.IsCdRom) {
-    on_disk = State.Directory.Find(TrimTrailingBlanks(State.Name));
+    on_disk = State.Directory.Find(State.DiskName);
     found = on_disk != nullptr;
     if (found) {
       size = on_disk->Size;
@@ -381,7 +385,7 @@ void ListFilesBbsArea() {
   Config.ListerFlag = false;
   State.Entry = CurrentEntry{};
   State.ShownPercent = 0;
-  const std::string list_path = ExpandFullPath(Area.ListPath);
+  const std::string list_path = ExpandFullPath(DiskListPathOf(Area));
 
   CheckListDriveSpace();
 
@@ -395,8 +399,8 @@ void ListFilesBbsArea() {
   const bool opened = State.OpenError == 0;
   if (opened) State.Reader.SkipByteOrderMark();
   if (int error = CreateAreaPartFiles()) EndRun(error < 255 ? error : 101, error);
-  if (!Flags.IsCdRom) TakeDirectoryIndex(Area.AreaNumber, Area.Path, State.Directory);
-  if (JsonListWanted()) State.AreaHostPath = HostPathOf(Area.Path);
+  if (!Flags.IsCdRom) TakeDirectoryIndex(Area.AreaNumber, DiskPathOf(Area), State.Directory);
+  if (JsonListWanted()) State.AreaHostPath = HostPathOf(DiskPathOf(Area));
 
   const uint32_t lines = opened ? ListAllLines() : 0;
   State.Reader.Close();

@@ -359,7 +359,7 @@ bool SkipHeaderBlockLine(uint32_t line_number, std::string_view line) {
 void MaintainFilesBbsHeaderBlock() {
   const uint8_t type = ConfiguredType();
   if (type == 0) return;
-  const std::string list_path = ExpandFullPath(Area.ListPath);
+  const std::string list_path = ExpandFullPath(DiskListPathOf(Area));
   const std::vector<std::string> lines = CurrentAreaBlock(type);
   if (!Config.ListerFlag) InsertFilesBbsBlock(list_path, lines);
   else if (type == 3) RefreshFilesBbsBlock(list_path, lines);

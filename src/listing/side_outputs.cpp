@@ -1,6 +1,7 @@
 // side_outputs.cpp -- Writing the missing-file list, FREQ list, FILES.IDX and the top-downloads table.
 #include "listing/side_outputs.h"
 
+#include "areas/area_record.h"
 #include "config/config_record.h"
 #include "driver/exit_procedure.h"
 #include "fs/file_helpers.h"
@@ -103,10 +104,20 @@ void OpenSideOutputs() {
     OpenReplacing(SideOutputs.Json, SideOutputs.JsonName, Config.JSONFILE, 'J', kCodeJson);
 }
 
+namespace {
+
+/// The current area's directory is found on the disk in the spelling its
+/// source gives (folders that differ only in case stay apart).
+std::string_view DiskSpelling(std::string_view path) {
+  return path == Area.Path ? std::string_view(DiskPathOf(Area)) : path;
+}
+
+}  // namespace
+
 void WriteFreqLine(std::string_view path) {
   if (!SideOutputs.Freq.IsOpen()) return;
   // A Linux mailer serves file requests from host directories.
-  if (Config.HOSTPATHS) SideOutputs.Freq.WriteLine(HostPathOf(path));
+  if (Config.HOSTPATHS) SideOutputs.Freq.WriteLine(HostPathOf(DiskSpelling(path)));
   else SideOutputs.Freq.WriteLine(path);
 }
 
@@ -118,9 +129,10 @@ void AppendMissingLine(std::string_view path, std::string_view name, uint16_t ar
   // file gave it; as a host path it has the case the directory has on disk.
   // The area's host path is looked up once for all its missing files.
   if (Config.HOSTPATHS) {
-    if (path != SideOutputs.MissingAreaPath) {
-      SideOutputs.MissingAreaPath.assign(path);
-      SideOutputs.MissingHostPath = HostPathOf(path);
+    const std::string_view disk = DiskSpelling(path);
+    if (disk != SideOutputs.MissingAreaPath) {
+      SideOutputs.MissingAreaPath.assign(disk);
+      SideOutputs.MissingHostPath = HostPathOf(disk);
     }
     out.Write(SideOutputs.MissingHostPath);
   } else {
