@@ -64,16 +64,21 @@ std::map<std::string, std::string> Contents(const testing::BbsTree& tree) {
   return files;
 }
 
-/// The log without the line that shows the free memory of the moment.
-std::string StableLog(const std::string& output) {
+/// The log without what differs from run to run: the free memory of the
+/// moment, the scratch folder's name and the run's duration.
+std::string StableLog(const std::string& output, const testing::BbsTree& tree) {
   std::string out;
+  const std::string root = tree.Path().string();
   size_t start = 0;
   while (start < output.size()) {
     size_t end = output.find('\n', start);
     end = end == std::string::npos ? output.size() : end + 1;
-    std::string_view line(output.data() + start, end - start);
-    if (line.find("Bytes memory available") == std::string_view::npos) out.append(line);
+    std::string line = output.substr(start, end - start);
     start = end;
+    if (line.find("Bytes memory available") != std::string::npos) continue;
+    for (size_t at = line.find(root); at != std::string::npos; at = line.find(root, at)) line.replace(at, root.size(), "ROOT");
+    if (line.starts_with("Summary") && line.rfind(" seconds") != std::string::npos) line.resize(line.rfind(", "));
+    out += line;
   }
   return out;
 }
@@ -95,7 +100,7 @@ TEST(ReadAheadRun, SeveralThreadsWriteWhatOneThreadWrites) {
     BuildTree(many);
     const testing::RunResult run = many.Run({}, {{"TARVEL_THREADS", threads}});
     ASSERT_EQ(0, run.Status) << run.Output;
-    EXPECT_EQ(StableLog(first.Output), StableLog(run.Output)) << threads;
+    EXPECT_EQ(StableLog(first.Output, one), StableLog(run.Output, many)) << threads;
     const std::map<std::string, std::string> got = Contents(many);
     ASSERT_EQ(expected.size(), got.size()) << threads;
     for (const auto& [name, bytes] : expected) {
