@@ -117,3 +117,36 @@ TEST(FileExtension, AtMostThreeCharactersWithoutTheDot) {
 
 }  // namespace
 }  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+// Host paths name what is on disk in its own case, and keep what is not
+// there as given; drive paths, native and relative ones all come out absolute.
+TEST(HostPathOf, AbsoluteRealCaseAndSlashes) {
+  testing::ScratchDir dir;
+  dir.Write("Bbs/Files/Utils.zip", "x");
+  testing::ScopedEnv drive("TARVEL_DRIVE_S", dir.Path().string());
+  testing::ScopedEnv no_drive("TARVEL_DRIVE_Y", nullptr);
+  const std::string root = dir.Path().string();
+  const std::string cwd = std::filesystem::current_path().string();
+  struct Case {
+    std::string path, host;
+  } cases[] = {
+      {"S:\\BBS\\FILES\\", root + "/Bbs/Files/"},
+      {"S:\\BBS\\FILES", root + "/Bbs/Files"},
+      {"S:\\BBS\\FILES\\UTILS.ZIP", root + "/Bbs/Files/Utils.zip"},
+      {"s:\\bbs\\files\\GONE\\", root + "/Bbs/Files/GONE/"},
+      {root + "/BBS/files/utils.ZIP", root + "/Bbs/Files/Utils.zip"},
+      {"no-such-folder\\", cwd + "/no-such-folder/"},
+      {"Y:\\FILES\\", "Y:/FILES/"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.host, HostPathOf(c.path));
+  }
+}
+
+}  // namespace
+}  // namespace tarvel
