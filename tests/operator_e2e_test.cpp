@@ -243,6 +243,14 @@ TEST_F(OperatorRun, CheckShowsWhatARunWouldDoAndWritesNothing) {
   EXPECT_EQ(before, TreeListing(tree_.Path()));
 }
 
+TEST_F(OperatorRun, CheckWarnsOfAnOutputFolderThatIsMissing) {
+  Configure({"FREQFILE C:\\NOWHERE\\FREQ.TXT"});
+  RunResult run = Run({"--check", "C:\\TARVEL.CTL"});
+  EXPECT_EQ(0, run.Status);
+  EXPECT_EQ("Warning : FREQFILE names a folder that does not exist: " + Host("c") + "/NOWHERE/\n", run.Stderr);
+  EXPECT_NE(0, Run({"C:\\TARVEL.CTL"}).Status);  // the run itself cannot create it
+}
+
 TEST_F(OperatorRun, CheckOfABadConfigurationEndsAsARunWouldAndWritesNothing) {
   struct Case {
     std::vector<std::string> Extra;

@@ -123,8 +123,13 @@ void ShowOutputs() {
     ++count;
     std::string value = HostPathOf(output.Name);
     if (*output.Suffix != '\0') value += std::string_view(output.Suffix).starts_with(".") ? std::string(" + ") + output.Suffix : output.Suffix;
+    const std::string folder = PathPart(ExpandFullPath(output.Name), 1);
     if (char drive = UnmappedDriveOf(output.Name)) {
       value += std::string(" (drive ") + drive + ": is not mapped: set " + DriveVariableName(drive) + ")";
+    } else if (!folder.empty() && !DirExists(folder)) {
+      // A run would end when it creates the file; the dry run says so
+      // beforehand.
+      LogWarning(std::string(output.Keyword) + " names a folder that does not exist: " + HostPathOf(folder));
     }
     Line("  " + PadRight(output.Keyword, 13) + ": " + value);
   }
