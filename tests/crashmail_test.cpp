@@ -205,6 +205,19 @@ TEST_F(CrashmailToss, DeliversNetmailToAPoint) {
   EXPECT_TRUE(Area("bad").empty()) << output_;
 }
 
+// A netmail into another zone: INTL names both zones, so the tosser of
+// 1:2/3 takes it as its own.
+TEST_F(CrashmailToss, DeliversNetmailAcrossZones) {
+  WritePrefs("1:2/3.0", "");
+  RunTarvel("TOADDR 1:2/3\r\n");
+  Toss();
+  std::vector<StoredMessage> messages = Area("net");
+  ASSERT_EQ(1u, messages.size()) << output_;
+  EXPECT_TRUE(Contains(messages[0].Text, "\x01INTL 1:2/3 2:280/100\r")) << messages[0].Text;
+  EXPECT_TRUE(fs::is_empty(dir_.Path() / "cm/out")) << "the netmail was routed on:\n" << output_;
+  EXPECT_TRUE(Area("bad").empty()) << output_;
+}
+
 // A link with a packet password takes only packets that carry it.
 TEST_F(CrashmailToss, ChecksThePacketPassword) {
   struct Case {
