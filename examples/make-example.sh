@@ -48,7 +48,7 @@ dos_lines \
   "PKZ204G.EXE  [42] PKZIP 2.04g, the archiver every BBS uses" \
   "LIST95.ZIP   [07] LIST 9.5, Vernon Buerg's file viewer" \
   "4DOS602.ZIP  4DOS 6.02, the replacement command processor" \
-  "             | with aliases, history and a better batch language" \
+  "             |with aliases, history and a better batch language" \
   "ARJ241A.EXE  ARJ 2.41a archiver by Robert Jung" \
   "QEDIT30.ZIP  QEdit 3.0 text editor (not on disk: listed as missing)" \
   >"$u/FILES.BBS"
