@@ -102,6 +102,12 @@ export TARVEL_DRIVE_C="$out/c"
 # The announcement state (ANNOUNCE.TVL) is kept with the example, so each
 # fresh example run announces its new files again.
 export TARVEL_STATE_DIR="$out"
+# First the dry run a sysop makes on a new configuration (it writes
+# nothing), then the run itself.
+echo "---- tarvel --check TARVEL.CTL ----"
+(cd "$out" && "$tarvel" --check TARVEL.CTL)
+echo
+echo "---- tarvel TARVEL.CTL ----"
 status=0
 (cd "$out" && "$tarvel" TARVEL.CTL) || status=$?
 

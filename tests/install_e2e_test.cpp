@@ -101,6 +101,10 @@ TEST(Install, InstalledProgramRunsTheExampleAsTheBuildTreeDoes) {
                                    (prefix / "bin/tarvel").string(), now);
   ASSERT_EQ(0, installed.Status) << installed.Output;
   EXPECT_EQ(Outputs(dir / "built"), Outputs(dir / "installed"));
+  // The example script checked the configuration with the installed
+  // program before it ran it.
+  EXPECT_NE(std::string::npos, installed.Output.find("check only, nothing written, 4 areas to be listed"))
+      << installed.Output;
 
   // The installed units pass systemd's own check, their program and their
   // manual pages being the installed ones.
