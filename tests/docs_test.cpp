@@ -97,6 +97,17 @@ TEST(Documentation, PagesRenderWithoutWarnings) {
   }
   const std::string man = SystemTool("man");
   if (man.empty()) GTEST_SKIP() << "man-db is not installed";
+  // As Debian's package checker renders them, at 80 and 120 columns: only
+  // the warnings (standard error) count.
+  for (const char* page : {"man/tarvel.1", "man/tarvel.ctl.5"}) {
+    for (const char* width : {"80", "120"}) {
+      RunResult r = RunProgram(SystemTool("sh"), kSource,
+                               {"-c", man + " --warnings -E UTF-8 -l -Tutf8 -Z " + page + " >/dev/null"},
+                               {{"MANWIDTH", width}, {"LC_ALL", "C.UTF-8"}});
+      EXPECT_EQ(0, r.Status) << page;
+      EXPECT_EQ("", r.Output) << page << " at " << width << " columns";
+    }
+  }
   RunResult r = RunProgram(man, kSource, {"-l", "-P", "cat", "man/tarvel.ctl.5"},
                            {{"MANWIDTH", "80"}, {"LANG", "C"}, {"LC_ALL", "C"}, {"MAN_KEEP_FORMATTING", ""}});
   ASSERT_EQ(0, r.Status) << r.Output;
