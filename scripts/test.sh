@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/ensure-packages.sh cmake g++ clang libgtest-dev libgmock-dev googletest make \
-  python3 crashmail tmux python3-pyte zip unzip groff man-db
+  python3 crashmail tmux python3-pyte zip unzip groff man-db arj arc jlha-utils
 
 status=0
 

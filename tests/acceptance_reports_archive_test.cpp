@@ -455,13 +455,15 @@ TEST(AcceptanceTopDownloads, NoReportWithoutItsName) {
 
 // ---------------------------------------------------------------------------
 // Packing the lists: fake archivers on PATH record their arguments and
-// working directory and make the archive file.
+// working directory and make the archive file (unless FAKE_NOTHING is set).
+// A response file for a host archiver has LF line ends, each shown as ">".
 
 constexpr const char* kFakeArchiver = R"SH(#!/bin/sh
 n=$(basename "$0")
 { printf '%s|%s' "$n" "$(pwd -P)"; for a in "$@"; do printf '|%s' "$a"; done; printf '\n'; } >> "$FAKELOG"
 for a in "$@"; do case "$a" in @*|!*) f="${a#?}"; if [ -f "$f" ]; then
   printf 'RESP:' >> "$FAKELOG"; tr '\r\n' '<>' < "$f" >> "$FAKELOG"; printf '\n' >> "$FAKELOG"; fi;; esac; done
+[ -n "$FAKE_NOTHING" ] && exit 0
 case $(echo "$n" | tr A-Z a-z) in
   arj) if [ "$3" = -JE ]; then echo "$n" >> "$4.EXE"; else echo "$n" >> "$3.ARJ"; fi;;
   pkzip) echo "$n $2" >> "$1.ZIP";;
@@ -528,7 +530,7 @@ TEST(AcceptanceListPacking, EachArchiverWithAndWithoutSelfExtraction) {
     bool Sfx;
     std::string Calls, Files;
   };
-  const std::string resp = std::string("RESP:ALLFILES.LST<>\n");
+  const std::string resp = std::string("RESP:ALLFILES.LST>\n");
   const std::string b = "ROOT/OUT/ALLFILES";
   const Case cases[] = {
       {"ARJ", false, "arj|ROOT/OUT|A|-Y|" + b + "|!" + kResponse + "\n" + resp, "ALLFILES.ARJ ALLFILES.LST "},
@@ -603,7 +605,7 @@ TEST(AcceptanceListPacking, ResponseFileHoldsTheListThenTheAddedFiles) {
   // The archiver runs in the list's directory; the archive goes where
   // COMPALLFILE names it, without the extension given there.
   EXPECT_EQ(t.Calls(), "pkzip|ROOT/OUT|ROOT/BBS/PACKED|@" + std::string(kResponse) +
-                           "\nRESP:ALLFILES.LST<>ROOT/A.TXT<>ROOT/BBS/B.TXT<>\n");
+                           "\nRESP:ALLFILES.LST>ROOT/A.TXT>ROOT/BBS/B.TXT>\n");
   EXPECT_TRUE(testing::PathExists(t.root / "BBS/PACKED.ZIP"));
   EXPECT_EQ(t.Files(), "ALLFILES.LST ");
 }
@@ -614,7 +616,7 @@ TEST(AcceptanceListPacking, ArchiveNameWithoutDirectoryLivesBesideTheList) {
   t.root.Write("PACKED.ZIP", "not ours\n");
   const auto r = t.Pack({"ALLFILE C:\\OUT\\ALLFILES", "ALLPACK ZIP", "COMPALLFILE PACKED"});
   ASSERT_EQ(r.Status, 0) << r.Output;
-  EXPECT_EQ(t.Calls(), "pkzip|ROOT/OUT|PACKED|@" + std::string(kResponse) + "\nRESP:ALLFILES.LST<>\n");
+  EXPECT_EQ(t.Calls(), "pkzip|ROOT/OUT|PACKED|@" + std::string(kResponse) + "\nRESP:ALLFILES.LST>\n");
   EXPECT_EQ(testing::ReadFileBytes(t.Out("PACKED.ZIP")), "pkzip @" + std::string(kResponse) + "\n");
   EXPECT_EQ(testing::ReadFileBytes(t.root / "PACKED.ZIP"), "not ours\n");
 }
@@ -635,8 +637,8 @@ TEST(AcceptanceListPacking, KillSettingsAndListsWithoutArchiver) {
     Lines Config;
     std::string Calls, Files;
   };
-  const std::string zip_all = "pkzip|ROOT/OUT|ROOT/OUT/ALLFILES|@" + std::string(kResponse) + "\nRESP:ALLFILES.LST<>\n";
-  const std::string zip_new = "pkzip|ROOT/OUT|ROOT/OUT/NEWFILES|@" + std::string(kResponse) + "\nRESP:NEWFILES.LST<>\n";
+  const std::string zip_all = "pkzip|ROOT/OUT|ROOT/OUT/ALLFILES|@" + std::string(kResponse) + "\nRESP:ALLFILES.LST>\n";
+  const std::string zip_new = "pkzip|ROOT/OUT|ROOT/OUT/NEWFILES|@" + std::string(kResponse) + "\nRESP:NEWFILES.LST>\n";
   const Case cases[] = {
       // No archiver: the lists take their final names, nothing runs, KILL has no effect.
       {{"KILLALL", "KILLNEW"}, "", "ALLFILES.LST NEWFILES.LST "},
@@ -658,20 +660,35 @@ TEST(AcceptanceListPacking, KillSettingsAndListsWithoutArchiver) {
 }
 
 TEST(AcceptanceListPacking, ListIsKeptWhenThePackFails) {
+  PackBbs reference;
+  ASSERT_EQ(reference.Pack({"ALLFILE C:\\OUT\\ALLFILES"}).Status, 0);
+  const std::string list = testing::ReadFileBytes(reference.Out("ALLFILES.LST"));
   struct Case {
     std::map<std::string, std::string> Env;
+    std::string Warning;  // after "Warning : C:\OUT\ALLFILES.LST is not packed: "
   };
   const Case cases[] = {
-      {{{"PATH", "/nonexistent"}}},    // no archiver to be found, whatever the machine has
-      {{{"FAKE_RC", "1"}}},            // the archiver fails
-      {{{"COMSPEC", "/nonexistent"}}}, // no command processor
+      // No archiver to be found: the PATH holds an empty folder only.
+      {{{"PATH", "EMPTY"}}, "ARJ.EXE was not found (Debian package arj)"},
+      {{{"FAKE_RC", "1"}}, "ARJ.EXE ended with exit code 1"},
+      {{{"FAKE_NOTHING", "1"}}, "ARJ.EXE made no archive C:\\OUT\\ALLFILES.ARJ"},
+      {{{"COMSPEC", "/nonexistent"}}, "ARJ.EXE could not be started (error 2)"},
   };
   for (const auto& k : cases) {
     PackBbs t;
-    const auto r = t.Pack({"ALLFILE C:\\OUT\\ALLFILES", "ALLPACK ARJ", "KILLALL"}, k.Env);
+    t.root.MakeDir("EMPTY");
+    t.root.Write("OUT/ALLFILES.ARJ", "last night\n");
+    std::map<std::string, std::string> env = k.Env;
+    if (env.count("PATH")) env["PATH"] = t.root / "EMPTY";
+    const auto r = t.Pack({"ALLFILE C:\\OUT\\ALLFILES", "ALLPACK ARJ", "KILLALL"}, env);
     ASSERT_EQ(r.Status, 0) << r.Output;
-    EXPECT_TRUE(testing::PathExists(t.Out("ALLFILES.LST"))) << t.Files();
-    EXPECT_FALSE(testing::PathExists(t.Out(kResponse)));
+    EXPECT_EQ(testing::ReadFileBytes(t.Out("ALLFILES.LST")), list) << k.Warning;
+    EXPECT_EQ(testing::ReadFileBytes(t.Out("ALLFILES.ARJ")), "last night\n") << k.Warning;
+    EXPECT_EQ(t.Files(), "ALLFILES.ARJ ALLFILES.LST ") << k.Warning;
+    const std::string line = "Warning : C:\\OUT\\ALLFILES.LST is not packed: " + k.Warning + "\n";
+    EXPECT_NE(r.Output.find(line), std::string::npos) << r.Output;
+    // One line on the screen's log and its copy on standard error.
+    EXPECT_EQ(r.Output.find("Warning", r.Output.find(line) + line.size() + 1), std::string::npos) << r.Output;
   }
 }
 
@@ -700,8 +717,8 @@ TEST(AcceptanceListPacking, OldArchiveGoesFirstAndSharedBaseKeepsTheLastPack) {
   // newfiles pack replaces the allfiles pack.
   EXPECT_EQ(testing::ReadFileBytes(t.Out("PACK.ZIP")), "pkzip @" + std::string(kResponse) + "\n");
   EXPECT_EQ(testing::ReadFileBytes(t.Out("PACK.ARJ")), "other archiver\n");
-  EXPECT_EQ(t.Calls(), "pkzip|ROOT/OUT|ROOT/OUT/PACK|@" + std::string(kResponse) + "\nRESP:ALLFILES.LST<>\n" +
-                           "pkzip|ROOT/OUT|ROOT/OUT/PACK|@" + kResponse + "\nRESP:NEWFILES.LST<>\n");
+  EXPECT_EQ(t.Calls(), "pkzip|ROOT/OUT|ROOT/OUT/PACK|@" + std::string(kResponse) + "\nRESP:ALLFILES.LST>\n" +
+                           "pkzip|ROOT/OUT|ROOT/OUT/PACK|@" + kResponse + "\nRESP:NEWFILES.LST>\n");
   EXPECT_EQ(t.Files(), "NEWFILES.LST PACK.ARJ PACK.ZIP ");
 }
 
@@ -711,7 +728,7 @@ TEST(AcceptanceListPacking, ProgramInTheListDirectoryComesFirst) {
     bool Sfx;
     std::string Calls;
   };
-  const std::string resp = "\nRESP:ALLFILES.LST<>\n";
+  const std::string resp = "\nRESP:ALLFILES.LST>\n";
   const std::string b = "ROOT/OUT/ALLFILES";
   const Case cases[] = {
       {"ARJ.EXE", "ARJ", false, "ARJ.EXE|ROOT/OUT|A|-Y|" + b + "|!" + kResponse + resp},
@@ -737,7 +754,7 @@ TEST(AcceptanceListPacking, NamesReachTheArchiverUnchangedByTheShell) {
   const auto r = t.Pack({"ALLFILE C:\\OUT\\A'B;X$(ID)`ID`", "ALLPACK ZIP"});
   ASSERT_EQ(r.Status, 0) << r.Output;
   EXPECT_EQ(t.Calls(), "pkzip|ROOT/OUT|ROOT/OUT/A'B;X$(ID)`ID`|@" + std::string(kResponse) +
-                           "\nRESP:A'B;X$(ID)`ID`.LST<>\n");
+                           "\nRESP:A'B;X$(ID)`ID`.LST>\n");
   EXPECT_EQ(t.Files(), "A'B;X$(ID)`ID`.LST A'B;X$(ID)`ID`.ZIP ");
 }
 
@@ -755,7 +772,7 @@ TEST(AcceptanceListPacking, ListInTheRootOfADrive) {
                                            {"FAKELOG", t.root / "calls.log"}});
   ASSERT_EQ(r.Status, 0) << r.Output;
   // The archiver runs where the list and the response file are.
-  EXPECT_EQ(t.Calls(), "pkzip|ROOT|ROOT/ALL|@" + std::string(kResponse) + "\nRESP:ALL.LST<>\n");
+  EXPECT_EQ(t.Calls(), "pkzip|ROOT|ROOT/ALL|@" + std::string(kResponse) + "\nRESP:ALL.LST>\n");
   EXPECT_TRUE(testing::PathExists(t.root / "ALL.ZIP"));
   EXPECT_EQ(t.Files("RUN"), "TARVEL.CTL ");
 }

@@ -16,6 +16,23 @@ namespace {
 
 constexpr int kNotFoundError = 4;
 
+#ifndef TARVEL_INSTALLED_ARCHIVERS
+#define TARVEL_INSTALLED_ARCHIVERS "../libexec/tarvel/archivers"
+#endif
+
+/// Host archivers that share a DOS archiver's name but not its command
+/// line: found on PATH under that name, they give way to Tarvel's own
+/// wrapper, which drives them with their own syntax. (The "lha" of
+/// jlha-utils takes neither "@list" nor adds the .LZH extension; the "lha"
+/// of lhasa only extracts.)
+struct OtherSyntaxTool {
+  std::string_view Program;  // the DOS name without extension
+  std::string_view Tools[2];  // the host programs that stand behind that name
+};
+constexpr OtherSyntaxTool kOtherSyntaxTools[] = {
+    {"LHA", {"jlha", "lhasa"}},
+};
+
 /// The program is started from another directory than the program's own, so
 /// a relative host path is made absolute.
 std::string AbsoluteHostPath(std::string host) {
@@ -44,7 +61,55 @@ bool FindProgramByPrefix(std::string_view search_dir, std::string_view name, std
   return false;
 }
 
+/// The program name without directory and without a program extension, in
+/// upper case ("C:\\UTIL\\LHA.EXE" gives "LHA").
+std::string ProgramBaseName(std::string_view program) {
+  const size_t cut = program.find_last_of("\\/:");
+  std::string base = UpperCase(cut == std::string_view::npos ? program : program.substr(cut + 1));
+  if (IsProgramExtension(base) && base.size() > 4 && base[base.size() - 4] == '.') base.resize(base.size() - 4);
+  return base;
+}
+
+/// True when the program found on PATH is one of the host archivers that do
+/// not take the command line of the DOS program of that name.
+bool TakesOtherSyntax(std::string_view program, const std::string& host_path) {
+  const std::string base = ProgramBaseName(program);
+  FileIdentity found;
+  if (ReadFileIdentity(host_path, found) != 0) return false;
+  for (const OtherSyntaxTool& entry : kOtherSyntaxTools) {
+    if (entry.Program != base) continue;
+    for (std::string_view tool : entry.Tools) {
+      if (tool.empty()) continue;
+      const std::string tool_path = FindProgram(tool);
+      FileIdentity identity;
+      if (!tool_path.empty() && ReadFileIdentity(tool_path, identity) == 0 && identity.Device == found.Device &&
+          identity.Inode == found.Inode)
+        return true;
+    }
+  }
+  return false;
+}
+
+/// The program in Tarvel's own archiver folder, by its name or its base
+/// name without extension; empty when it has none of that name.
+std::string FindOwnArchiver(std::string_view program) {
+  const std::string directory = OwnArchiverDirectory();
+  if (directory.empty() || program.find_first_of("\\/:") != std::string_view::npos) return {};
+  std::string found = FindProgram(directory + std::string(program));
+  return found;
+}
+
 }  // namespace
+
+std::string OwnArchiverDirectory() {
+  const std::string program_dir = ProgramDirectory();
+  const std::string installed = TARVEL_INSTALLED_ARCHIVERS;
+  for (const std::string& candidate :
+       {program_dir + "archivers/", (installed.starts_with("/") ? installed : program_dir + installed) + "/"}) {
+    if (IsDirectory(candidate)) return candidate;
+  }
+  return {};
+}
 
 bool IsRelativePath(std::string_view path) {
   if (path.empty()) return true;
@@ -78,8 +143,10 @@ std::string QuoteForShell(std::string_view word) {
   return quoted;
 }
 
-std::string FindCommandProgram(std::string_view program_name, std::string_view directory, std::string& shown) {
+std::string FindCommandProgram(std::string_view program_name, std::string_view directory, std::string& shown,
+                               bool* from_own_folder) {
   shown.clear();
+  if (from_own_folder) *from_own_folder = false;
   if (program_name.empty()) return {};
   const std::string program(program_name);
   const std::string dir_part = PathPart(program, 1);
@@ -106,10 +173,21 @@ std::string FindCommandProgram(std::string_view program_name, std::string_view d
     if (found.empty() && (dir_part.empty() || directory.empty() || !relative_dir)) found = FindProgram(candidate);
     if (!found.empty()) {
       shown = AbsoluteHostPath(found);
-      return shown;
+      break;
     }
   }
-  return {};
+  // Tarvel's own archivers are host programs, for the host shell only: a
+  // command processor named by COMSPEC runs DOS programs. They come after
+  // everything the sysop put on PATH, except a host archiver of the same
+  // name that does not take the DOS command line.
+  if (CommandsGoToShell() && (shown.empty() || TakesOtherSyntax(program, shown))) {
+    const std::string own = FindOwnArchiver(program);
+    if (!own.empty()) {
+      shown = AbsoluteHostPath(own);
+      if (from_own_folder) *from_own_folder = true;
+    }
+  }
+  return shown;
 }
 
 int16_t RunCommand(std::string_view command_line, std::string_view directory) {

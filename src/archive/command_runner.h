@@ -27,12 +27,22 @@ bool CommandsGoToShell();
 /// quotes.
 std::string QuoteForShell(std::string_view word);
 
+/// The folder of archiver programs that come with Tarvel (wrappers that take
+/// the DOS command lines and drive the host's own archivers), in host form
+/// with a trailing "/": "archivers/" beside the program in a build tree, or
+/// the installed folder, found relative to the program so that a moved
+/// installation still finds it. Empty when neither exists.
+std::string OwnArchiverDirectory();
+
 /// Finds the program of a command (a name, with or without a directory and
 /// extension) the way the command prompt would, in `directory` (the
 /// current directory of the command; empty = the host working directory)
-/// and then on PATH. `shown` gets the name that goes into the command text,
-/// the result is the host path of the program; empty when not found.
-std::string FindCommandProgram(std::string_view program_name, std::string_view directory, std::string& shown);
+/// and then on PATH; for the host shell, last in Tarvel's own archiver
+/// folder. `shown` gets the name that goes into the command text, the
+/// result is the host path of the program; empty when not found.
+/// `from_own_folder`, when given, tells whether it came from that folder.
+std::string FindCommandProgram(std::string_view program_name, std::string_view directory, std::string& shown,
+                               bool* from_own_folder = nullptr);
 
 /// Runs a command line ("PROGRAM arguments") through the command processor
 /// in `directory` and waits for it: its exit code, or -1 when the program

@@ -60,8 +60,10 @@ std::string HostAddFileName(std::string_view list_dir, std::string_view name) {
 
 /// The response file, created exclusively so that no file or link already
 /// standing under its name is written through; a leftover of an earlier run
-/// is removed first. False when it cannot be written whole.
-bool WriteResponseFile(const std::string& path, std::span<const std::string> lines) {
+/// is removed first. Its lines end as the archiver's host has them: LF for
+/// a program of this host, CR LF for one that a DOS command processor runs.
+/// False when it cannot be written whole.
+bool WriteResponseFile(const std::string& path, std::span<const std::string> lines, bool host_lines) {
   OutputFile file;
   int error = file.Open(path, OpenMode::CreateNew);
   if (error == kErrFileExists) {
@@ -69,12 +71,96 @@ bool WriteResponseFile(const std::string& path, std::span<const std::string> lin
     error = file.Open(path, OpenMode::CreateNew);
   }
   if (error != 0) return false;
-  for (const std::string& line : lines) file.WriteLine(line);
+  for (const std::string& line : lines) {
+    file.Write(line);
+    file.Write(host_lines ? "\n" : "\r\n");
+  }
   if (file.Close() != 0) {
     DeleteHostFile(path);
     return false;
   }
   return true;
+}
+
+/// The Debian package that holds the host archiver behind an archiver code
+/// (for ZIP and LHA, the archiver Tarvel's own wrapper drives); empty when
+/// Debian has none.
+std::string_view DebianPackage(uint8_t archiver) {
+  constexpr std::string_view kPackages[] = {"", "arj", "zip", "jlha-utils", "arc", "", "", ""};
+  return archiver < std::size(kPackages) ? kPackages[archiver] : "";
+}
+
+/// The program word of a command line, as the sysop sees it in the log.
+std::string ProgramWord(std::string_view command) { return std::string(command.substr(0, command.find(' '))); }
+
+/// A file that stood under a name before a step and was moved aside for it,
+/// so that what is found under the name afterwards was made by the step.
+/// When it cannot be moved, its identity is kept instead: a file that is
+/// still the same one afterwards was not made by the step.
+struct SetAside {
+  std::string Path;        // the name the step writes
+  std::string AsidePath;   // where the old file waits meanwhile
+  std::string OldName;     // its name on disk, to come back under
+  bool Moved = false;
+  bool Stayed = false;
+  FileIdentity StayedIdentity;
+
+  /// Notes the file under the name without moving it.
+  void Note(const std::string& path) {
+    Path = path;
+    Stayed = ReadFileIdentity(path, StayedIdentity) == 0;
+  }
+  void Take(const std::string& path, const std::string& aside_path) {
+    Path = path;
+    AsidePath = aside_path;
+    FoundEntry old;
+    if (FindFirstEntry(path, kAttrAnyFile & ~kAttrDirectory, old) != 0) return;
+    OldName = PathPart(path, 1) + old.Name;
+    Moved = RenameHostFile(path, aside_path) == 0;
+    Stayed = !Moved && ReadFileIdentity(path, StayedIdentity) == 0;
+  }
+  /// True when a non-empty file stands under the name that this run made.
+  bool MadeAnew() const {
+    FileIdentity now;
+    if (Path.empty() || ReadFileIdentity(Path, now) != 0 || !now.Regular || now.Size <= 0) return false;
+    return !(Stayed && now == StayedIdentity);
+  }
+  /// Removes what the step left under the name (when it made it), and puts
+  /// the old file back.
+  void Restore() {
+    if (Path.empty()) return;
+    FileIdentity now;
+    if (ReadFileIdentity(Path, now) == 0 && now.Regular && !(Stayed && now == StayedIdentity)) DeleteHostFile(Path);
+    if (Moved) RenameHostFile(AsidePath, OldName);
+    Moved = false;
+  }
+  /// The step's file is good: the old one is no longer needed.
+  void Drop() {
+    if (Moved) DeleteHostFile(AsidePath);
+    Moved = false;
+  }
+};
+
+/// How one command ended; empty when it ran and ended with exit code 0, else
+/// what went wrong, for a warning line.
+/// `archiver` names the Debian package to install when the program is
+/// missing (0: none to name).
+std::string RunStep(const std::string& command, std::string_view list_dir, uint8_t archiver) {
+  const std::string program = ProgramWord(command);
+  const int16_t result = RunCommand(command, list_dir);
+  if (result == 0) return {};
+  const std::string package(DebianPackage(archiver));
+  if (result < 0 && LastRunError == 4) {
+    if (archiver == 0) return program + " was not found";
+    if (package.empty()) return program + " was not found (Debian has no package of it: put a program of that name on the PATH)";
+    return program + " was not found (Debian package " + package + ")";
+  }
+  if (result < 0) return program + " could not be started (error " + std::to_string(LastRunError) + ")";
+  // 127 is the shell's "command not found": a wrapper that misses the host
+  // archiver it drives ends so.
+  if (result == 127 && !package.empty())
+    return program + " ended with exit code 127: a program it runs was not found (Debian package " + package + ")";
+  return program + " ended with exit code " + std::to_string(result);
 }
 
 void PackList(const ListPacking& list) {
@@ -90,20 +176,24 @@ void PackList(const ListPacking& list) {
   // A relative archive name is seen from the list's directory, as the
   // archiver sees it.
   const std::string base_path = IsRelativePath(base) ? JoinDirectory(list_dir, base) : base;
+  const std::string archive_path = base_path + extension;
+  const std::string sfx_path = base_path + ".EXE";
+  // ZOO and UC2 have no self-extracting form: the setting is ignored there.
+  const bool sfx_form = list.SelfExtracting && list.Archiver != 5 && list.Archiver != 6;
+  const std::string& list_name = list.FinalName;
+  auto warn_not_packed = [&](const std::string& why) { LogWarning(list_name + " is not packed: " + why); };
+  auto warn_no_sfx = [&](const std::string& why) {
+    LogWarning(list_name + " is packed into " + archive_path + ", not into the self-extracting " + sfx_path + ": " + why);
+  };
+
   // An archiver adds to an archive that exists, so the old one must not be
   // there; it is moved aside rather than deleted, and comes back when no new
   // archive could be made, so a missing or failing archiver never costs the
-  // sysop last night's archive either.
-  const std::string archive_path = base_path + extension;
-  const std::string kept_path = base_path + ".OL$";
-  FoundEntry old_archive;
-  const bool kept_old = FindFirstEntry(archive_path, kAttrAnyFile & ~kAttrDirectory, old_archive) == 0 &&
-                        RenameHostFile(archive_path, kept_path) == 0;
-  auto restore_old = [&]() {
-    if (!kept_old) return;
-    DeleteHostFile(archive_path);
-    RenameHostFile(kept_path, PathPart(archive_path, 1) + old_archive.Name);  // under the name it had
-  };
+  // sysop last night's archive either. The same holds for last night's
+  // self-extracting archive.
+  SetAside old_archive, old_sfx;
+  old_archive.Take(archive_path, base_path + ".OL$");
+  if (sfx_form) old_sfx.Take(sfx_path, base_path + ".OE$");
 
   FillRect(1, 5, 80, ScreenRows() - 5, MakeAttribute(kLightGrey, kBlack), ' ');
   HomeLogCursor();
@@ -119,7 +209,7 @@ void PackList(const ListPacking& list) {
 
   PackJob job;
   job.Archiver = list.Archiver;
-  job.SelfExtracting = list.SelfExtracting;
+  job.SelfExtracting = sfx_form;
   job.Base = token(base);
   job.Archive = token(base + extension);
   job.ResponseName = HexLong(uint32_t(NowTimestamp())) + ".TVL";
@@ -128,41 +218,94 @@ void PackList(const ListPacking& list) {
   const std::string response_path = JoinDirectory(list_dir, job.ResponseName);
   // Without its response file the archiver would pack nothing; the list
   // stays as it is.
-  if (!WriteResponseFile(response_path, lines)) {
-    restore_old();
+  if (!WriteResponseFile(response_path, lines, shell)) {
+    warn_not_packed("the response file " + response_path + " cannot be written");
+    old_sfx.Restore();
+    old_archive.Restore();
     return;
   }
 
-  // Every step runs, as the archiver would be run by hand, but the packing
-  // only counts as done when each of them ended with exit code 0: only then
-  // does the plain archive give way to its self-extracting form, and only
-  // then is the list deleted for the archive, so a missing or failing
-  // archiver never costs the list.
-  bool packed = true;
-  bool archive_failed = false;  // the archiver itself failed: its archive is not to be trusted
+  // The packing only counts when every command ended with exit code 0 and
+  // the archive it was to make stands there, not empty and made now: only
+  // then does the plain archive give way to its self-extracting form, and
+  // only then is the list deleted for the archive, so a missing or failing
+  // archiver never costs the list. A self-extracting form that cannot be
+  // made leaves the plain archive (and the list) in place.
+  bool sfx_made = false;
+  std::string failure;  // why the plain archive was not made
   std::vector<PackStep> steps = PlanPackSteps(job);
-  for (size_t i = 0; i < steps.size(); ++i) {
-    if (shell && i > 0) {
+  if (list.Archiver == 1 && sfx_form) {
+    // ARJ makes its self-extracting form in one command. A host ARJ makes a
+    // self-extractor for its own host under the bare name: that is no DOS
+    // program, so it is removed and the plain archive made instead.
+    SetAside host_sfx;
+    host_sfx.Note(base_path);
+    std::string why = RunStep(steps[0].Command, list_dir, shell ? list.Archiver : 0);
+    if (why.empty() && !old_sfx.MadeAnew()) {
+      why = host_sfx.MadeAnew() ? ProgramWord(steps[0].Command) + " made a self-extractor for this host, not for DOS"
+                                : ProgramWord(steps[0].Command) + " made no " + sfx_path;
+    }
+    host_sfx.Restore();
+    if (why.empty()) {
+      sfx_made = true;
+    } else {
+      old_sfx.Restore();
+      job.SelfExtracting = false;
+      const std::string plain = PlanPackSteps(job)[0].Command;
+      failure = RunStep(plain, list_dir, shell ? list.Archiver : 0);
+      if (failure.empty() && !old_archive.MadeAnew()) failure = ProgramWord(plain) + " made no archive " + archive_path;
+      if (failure.empty()) warn_no_sfx(why);
+    }
+  } else {
+    // The pack commands (one, or for UC2 one per line of the response file)
+    // and then the self-extracting step run one after the other, whatever
+    // each of them returned; what they made is judged afterwards.
+    const size_t pack_count = list.Archiver == 6 ? steps.size() : 1;
+    for (size_t i = 0; i < pack_count; ++i) {
+      std::string why = RunStep(steps[i].Command, list_dir, shell ? list.Archiver : 0);
+      if (failure.empty()) failure = why;
+    }
+    if (failure.empty() && !old_archive.MadeAnew())
+      failure = ProgramWord(steps[0].Command) + " made no archive " + archive_path;
+    if (sfx_form && steps.size() > 1) {
       // The archive exists now; its name is looked up on disk again, as the
       // archiver may have written its extension in lower case.
       job.Archive = token(base + extension);
-      steps[i] = PlanPackSteps(job)[i];
-    }
-    if (steps[i].DeleteArchive) {
-      if (packed) DeleteHostFile(base_path + extension);
-    } else if (RunCommand(steps[i].Command, list_dir) != 0) {
-      packed = false;
-      if (i == 0) archive_failed = true;
+      const std::string command = PlanPackSteps(job)[1].Command;
+      const std::string program = ProgramWord(command);
+      std::string shown;
+      bool own = false;
+      const bool found = !FindCommandProgram(UpperCase(program), list_dir, shown, &own).empty();
+      std::string why;
+      if (shell && (!found || own)) {
+        // Tarvel's own wrappers drive host archivers, none of which makes
+        // the DOS program.
+        why = "no program on this host makes the DOS form (" + program +
+              (found ? " is Tarvel's own wrapper)" : " was not found)");
+      } else {
+        why = RunStep(command, list_dir, 0);
+        if (why.empty() && !old_sfx.MadeAnew()) why = program + " made no " + sfx_path;
+      }
+      if (failure.empty() && why.empty()) {
+        sfx_made = true;
+        DeleteHostFile(archive_path);
+      } else {
+        old_sfx.Restore();
+        if (failure.empty()) warn_no_sfx(why);
+      }
     }
   }
   DeleteHostFile(response_path);
-  if (archive_failed) {
-    restore_old();
+  if (!failure.empty()) {
+    warn_not_packed(failure);
+    old_sfx.Restore();
+    old_archive.Restore();
     return;
   }
-  if (kept_old) DeleteHostFile(kept_path);
-  if (!packed) return;
-  ++g_archives_made;
+  old_sfx.Drop();
+  old_archive.Drop();
+  ++g_archives_made;  // the plain archive, or its self-extracting form
+  if (sfx_form && !sfx_made) return;
   if (list.DeleteAfterPacking) DeleteHostFile(list.FinalName);
 }
 

@@ -68,13 +68,14 @@ TEST(PlanPackSteps, CommandTextsOfEveryArchiver) {
 }
 
 /// Drive Q: is a scratch tree with the lists in Q:\OUT (as the run leaves
-/// them under their final names) and fake archivers first on PATH.
+/// them under their final names) and fake archivers alone on PATH, so that
+/// no archiver of the machine is ever found.
 class PackListsTest : public ::testing::Test {
  protected:
   PackListsTest()
       : drive_value_(dir_.Path().string()),
         drive_("TARVEL_DRIVE_Q", drive_value_),
-        path_value_((dir_ / "bin") + ":/usr/bin:/bin"),
+        path_value_(dir_ / "bin"),
         path_("PATH", path_value_),
         now_value_("1995-03-20 12:00:00"),
         now_("TARVEL_NOW", now_value_),
@@ -100,9 +101,14 @@ class PackListsTest : public ::testing::Test {
     // The fake finds its own tools whatever PATH the test gives the program.
     std::string body = "#!/bin/sh\nPATH=/usr/bin:/bin\n{ printf '%s %s' \"" + name + "\" \"$(pwd)\"\n"
                        "for a in \"$@\"; do printf ' [%s]' \"$a\"\n"
-                       "  case \"$a\" in @*|!*) printf ' {%s}' \"$(tr '\\r\\n' '~|' < \"${a#?}\")\";; esac; done\n"
+                       "  case \"$a\" in @*|!*) printf ' {%s}' \"$(/usr/bin/tr '\\r\\n' '~|' < \"${a#?}\")\";; esac; done\n"
                        "echo; } >> '" + log + "'\n";
-    if (!makes.empty()) body += "printf new >> \"" + makes + "\"\n";
+    // "NAME.???" makes NAME.lzh, or NAME.exe for the self-extracting "S".
+    if (makes.ends_with(".???"))
+      body += "if [ \"$1\" = S ]; then printf new >> " + makes.substr(0, makes.size() - 4) + ".exe; else printf new >> " +
+              makes.substr(0, makes.size() - 4) + ".lzh; fi\n";
+    else if (!makes.empty())
+      body += "printf new >> \"" + makes + "\"\n";
     body += "exit " + std::to_string(exit_code) + "\n";
     dir_.Write("bin/" + name, body);
     chmod((dir_ / ("bin/" + name)).c_str(), 0755);
@@ -147,7 +153,7 @@ TEST_F(PackListsTest, PacksTheListWithTheAddedFilesAndReplacesTheOldArchive) {
   PackLists();
   ASSERT_EQ(0, ChangeDirectory(old_cwd));
   EXPECT_EQ("pkzip %/OUT [%/OUT/ALLFILES] [@R] "
-            "{ALLFILES.LST~|ReadMe.txt~|Docs/Info.txt~|%/OUT/Docs/Info.txt~|%/Top.txt~|}\n",
+            "{ALLFILES.LST|ReadMe.txt|Docs/Info.txt|%/OUT/Docs/Info.txt|%/Top.txt|}\n",
             Calls());
   EXPECT_EQ("new", ReadFileBytes(dir_ / "OUT/ALLFILES.zip"));
   EXPECT_FALSE(Exists("OUT/ALLFILES.OL$"));
@@ -186,7 +192,7 @@ TEST_F(PackListsTest, NamesCannotAddShellCommands) {
 TEST_F(PackListsTest, ComspecGetsTheNamesAsConfigured) {
   const std::string log = dir_ / "calls.txt";
   dir_.Write("bin/cmd", "#!/bin/sh\nPATH=/usr/bin:/bin\n{ pwd; printf '[%s] [%s]' \"$1\" \"$2\"; set -- $2\n"
-                        "for a; do case \"$a\" in @*) printf ' {%s}' \"$(tr '\\r\\n' '~|' < \"${a#@}\")\";; esac; done\n"
+                        "for a; do case \"$a\" in @*) printf ' {%s}' \"$(/usr/bin/tr '\\r\\n' '~|' < \"${a#@}\")\";; esac; done\n"
                         "echo; } >> '" + log + "'\n");
   chmod((dir_ / "bin/cmd").c_str(), 0755);
   FakeArchiver("pkzip", 0);
@@ -217,7 +223,7 @@ TEST_F(PackListsTest, ListInADriveRootIsPackedInThatRoot) {
   Config.ALLFILE = Config.COMPALLFILE = "Q:\\ALLFILES.LST";
   Config.ALLPACK = 7;
   PackLists();
-  EXPECT_EQ("rar % [A] [%/ALLFILES] [@R] {ALLFILES.LST~|}\n", Calls());
+  EXPECT_EQ("rar % [A] [%/ALLFILES] [@R] {ALLFILES.LST|}\n", Calls());
   EXPECT_EQ("Q:\\OUT\\", CurrentDirectory('Q'));  // the drive's current directory is left alone
   ASSERT_EQ(0, ChangeDirectory("Q:\\"));
 }
@@ -238,34 +244,42 @@ TEST_F(PackListsTest, ArchiverOutcomesAndSelfExtractingForms) {
   } cases[] = {
       {"no archiver: the list stays, nothing runs", 0, true, {{"pkzip", 0, "ALLFILES.zip"}}, "",
        {"ALLFILES.LST"}, {"ALLFILES.zip"}},
+      // What a failing archiver leaves is not offered as the archive.
       {"a failing archiver keeps the list", 2, false, {{"pkzip", 1, "ALLFILES.zip"}},
-       "pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST~|}\n", {"ALLFILES.LST", "ALLFILES.zip"}, {}},
+       "pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST|}\n", {"ALLFILES.LST"}, {"ALLFILES.zip"}},
+      {"an archiver that makes no archive keeps the list", 2, false, {{"pkzip", 0, ""}},
+       "pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST|}\n", {"ALLFILES.LST"}, {"ALLFILES.zip"}},
       {"a missing archiver keeps the list", 2, false, {}, "", {"ALLFILES.LST"}, {}},
       {"ZIP self-extracting: the .ZIP gives way", 2, true,
        {{"pkzip", 0, "ALLFILES.zip"}, {"zip2exe", 0, "ALLFILES.exe"}},
-       "pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST~|}\nzip2exe %/OUT [%/OUT/ALLFILES.zip]\n",
+       "pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST|}\nzip2exe %/OUT [%/OUT/ALLFILES.zip]\n",
        {"ALLFILES.exe"}, {"ALLFILES.LST", "ALLFILES.zip"}},
       {"a failed self-extracting step keeps the archive and the list", 2, true,
        {{"pkzip", 0, "ALLFILES.zip"}, {"zip2exe", 2, ""}},
-       "pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST~|}\nzip2exe %/OUT [%/OUT/ALLFILES.zip]\n",
+       "pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST|}\nzip2exe %/OUT [%/OUT/ALLFILES.zip]\n",
        {"ALLFILES.LST", "ALLFILES.zip"}, {}},
       {"ARJ self-extracting runs only the -JE command", 1, true, {{"arj", 0, "ALLFILES.exe"}},
-       "arj %/OUT [A] [-Y] [-JE] [%/OUT/ALLFILES] [!R] {ALLFILES.LST~|}\n", {"ALLFILES.exe"}, {"ALLFILES.LST"}},
+       "arj %/OUT [A] [-Y] [-JE] [%/OUT/ALLFILES] [!R] {ALLFILES.LST|}\n", {"ALLFILES.exe"}, {"ALLFILES.LST"}},
       {"ZOO has no self-extracting form", 5, true, {{"zoo", 0, "ALLFILES.zoo"}},
-       "zoo %/OUT [a] [%/OUT/ALLFILES] [@R] {ALLFILES.LST~|}\n", {"ALLFILES.zoo"}, {"ALLFILES.LST"}},
-      {"LHA self-extracting: the same program, then the archive goes", 3, true, {{"lha", 0, "ALLFILES.lzh"}},
-       "lha %/OUT [A] [%/OUT/ALLFILES] [@R] {ALLFILES.LST~|}\n"
-       "lha %/OUT [S] [%/OUT/ALLFILES.lzh] [@R] {ALLFILES.LST~|}\n",
-       {}, {"ALLFILES.LST", "ALLFILES.lzh"}},
-      {"UC2: one run for each line of the response file", 6, false, {{"uc", 0, ""}},
+       "zoo %/OUT [a] [%/OUT/ALLFILES] [@R] {ALLFILES.LST|}\n", {"ALLFILES.zoo"}, {"ALLFILES.LST"}},
+      {"LHA self-extracting: the same program, then the archive goes", 3, true, {{"lha", 0, "ALLFILES.???"}},
+       "lha %/OUT [A] [%/OUT/ALLFILES] [@R] {ALLFILES.LST|}\n"
+       "lha %/OUT [S] [%/OUT/ALLFILES.lzh] [@R] {ALLFILES.LST|}\n",
+       {"ALLFILES.exe"}, {"ALLFILES.LST", "ALLFILES.lzh"}},
+      {"a self-extracting step that makes no program keeps the archive and the list", 3, true,
+       {{"lha", 0, "ALLFILES.lzh"}},
+       "lha %/OUT [A] [%/OUT/ALLFILES] [@R] {ALLFILES.LST|}\n"
+       "lha %/OUT [S] [%/OUT/ALLFILES.lzh] [@R] {ALLFILES.LST|}\n",
+       {"ALLFILES.LST", "ALLFILES.lzh"}, {"ALLFILES.exe"}},
+      {"UC2: one run for each line of the response file", 6, false, {{"uc", 0, "ALLFILES.uc2"}},
        "uc %/OUT [A] [%/OUT/ALLFILES] [ALLFILES.LST]\nuc %/OUT [A] [%/OUT/ALLFILES] [ReadMe.txt]\n",
-       {}, {"ALLFILES.LST"}},
+       {"ALLFILES.uc2"}, {"ALLFILES.LST"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(dir_.Path() / "bin");
     std::filesystem::remove(dir_.Path() / "calls.txt");
-    for (const char* name : {"ALLFILES.zip", "ALLFILES.exe", "ALLFILES.zoo", "ALLFILES.lzh"})
+    for (const char* name : {"ALLFILES.zip", "ALLFILES.exe", "ALLFILES.zoo", "ALLFILES.lzh", "ALLFILES.uc2"})
       std::filesystem::remove(dir_.Path() / "OUT" / name);
     dir_.Write("OUT/ALLFILES.LST", "all list\r\n");
     for (const Fake& fake : c.programs) FakeArchiver(fake.name, fake.exit_code, fake.makes);

@@ -139,6 +139,21 @@ int RenameHostFile(std::string_view from, std::string_view to);  // replaces `to
 int DeleteHostFile(std::string_view path);
 int MakeHostDirectory(std::string_view path);
 
+/// What tells one file from another, and a file from itself rewritten: the
+/// device and inode (links followed), its size, and the time its inode last
+/// changed, which no program can set back (unlike the modification time).
+struct FileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  int64_t Size = 0;
+  int64_t ChangeSeconds = 0;
+  int64_t ChangeNanoseconds = 0;
+  bool Regular = false;  // a plain file (no directory, device or pipe)
+  bool operator==(const FileIdentity&) const = default;
+};
+/// The identity of an existing file (any path form); 0 or the OS error.
+int ReadFileIdentity(std::string_view path, FileIdentity& identity);
+
 enum class OpenMode {
   Read,           // existing file, shared, read only
   ReadWrite,      // existing file, shared, read and write

@@ -263,6 +263,22 @@ bool IsReplaceableName(std::string_view path) {
   return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
 }
 
+int ReadFileIdentity(std::string_view path, FileIdentity& identity) {
+  identity = FileIdentity{};
+  posix::HostPath resolved;
+  if (int error = posix::ResolvePath(path, resolved)) return error;
+  if (!resolved.Found) return resolved.ParentExists ? kErrFileNotFound : kErrPathNotFound;
+  struct stat st;
+  if (stat(resolved.Path.c_str(), &st) != 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other, true);
+  identity.Device = uint64_t(st.st_dev);
+  identity.Inode = uint64_t(st.st_ino);
+  identity.Size = int64_t(st.st_size);
+  identity.ChangeSeconds = int64_t(st.st_ctim.tv_sec);
+  identity.ChangeNanoseconds = int64_t(st.st_ctim.tv_nsec);
+  identity.Regular = S_ISREG(st.st_mode);
+  return 0;
+}
+
 int CopyHostFileAccess(HostFile& from, HostFile& to) {
   struct stat st;
   if (fstat(from.Descriptor(), &st) != 0) return posix::ErrorFromErrno(errno, posix::HostAction::Other, true);

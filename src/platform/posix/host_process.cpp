@@ -106,6 +106,9 @@ int RunCommandProcessorIn(std::string_view directory, std::string_view command_t
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return posix::ErrorFromErrno(errno, posix::HostAction::Other);
   }
+  // The child may have made, renamed or removed files anywhere: what the
+  // look-ups remember of directories is no longer to be trusted.
+  posix::ForgetDirectoryCache();
   if (WIFEXITED(status)) {
     exit_code = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
