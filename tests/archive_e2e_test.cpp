@@ -166,25 +166,23 @@ TEST(RealArchivers, SelfExtractingFormsKeepThePlainArchiveAndTheList) {
   }
 }
 
-TEST(RealArchivers, InstalledProgramFindsItsWrappersBesideIt) {
+TEST(RealArchivers, InstalledProgramFindsItsWrappersAfterThePrefixMoved) {
   if (access("/usr/bin/zip", X_OK) != 0 || access("/usr/bin/unzip", X_OK) != 0) GTEST_SKIP() << "zip is not installed";
   RealPackBbs t;
-  // A prefix moved elsewhere: the program in bin/, the wrappers where the
-  // installation puts them relative to it; no build tree beside it.
-  t.MakeDir("PREFIX/bin");
-  const fs::path program = t.Path() / "PREFIX/bin/tarvel";
-  fs::copy_file(TARVEL_BINARY, program);
-  const fs::path wrappers = t.Path() / "PREFIX/bin" / TARVEL_INSTALLED_ARCHIVERS;
-  fs::create_directories(wrappers);
-  fs::copy_file(fs::path(TARVEL_SOURCE_DIR) / "archivers/pkzip", wrappers / "pkzip");
+  const testing::RunResult install =
+      testing::RunProgram(TARVEL_CMAKE, TARVEL_BUILD_DIR, {"--install", ".", "--prefix", t / "PREFIX"});
+  ASSERT_EQ(0, install.Status) << install.Output;
+  EXPECT_TRUE(t.Exists("PREFIX/libexec/tarvel/archivers/pkzip"));
+  EXPECT_TRUE(t.Exists("PREFIX/libexec/tarvel/archivers/lha"));
+  // The installed tree, moved elsewhere, still finds its wrappers.
+  fs::rename(t.Path() / "PREFIX", t.Path() / "MOVED");
   t.Config({"BBS FLSEARCH.CTL", "BBSPATH C:\\BBS\\", "ALLFILE C:\\OUT\\ALLFILES", "ALLPACK ZIP", "KILLALL"});
-  const testing::RunResult run =
-      testing::RunProgram(program.string(), t.Path(), {"TARVEL.CTL"},
-                                 {{"TARVEL_NOW", t.Now},
-                                  {"TARVEL_DRIVE_C", t.Path().string()},
-                                  {"TARVEL_STATE_DIR", t.Path().string()},
-                                  {"PATH", t / "TOOLS"},
-                                  {"COMSPEC", ""}});
+  const testing::RunResult run = testing::RunProgram(t / "MOVED/bin/tarvel", t.Path(), {"TARVEL.CTL"},
+                                                     {{"TARVEL_NOW", t.Now},
+                                                      {"TARVEL_DRIVE_C", t.Path().string()},
+                                                      {"TARVEL_STATE_DIR", t.Path().string()},
+                                                      {"PATH", t / "TOOLS"},
+                                                      {"COMSPEC", ""}});
   ASSERT_EQ(0, run.Status) << run.Output;
   EXPECT_FALSE(t.Exists("OUT/ALLFILES.LST")) << run.Output;
   int status = -1;
