@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "console/screen.h"
@@ -104,6 +105,38 @@ TEST_F(CommandRunnerTest, ComspecGetsTheCommandTextAsTyped) {
   ScopedEnv set_comspec("COMSPEC", comspec);
   EXPECT_EQ(0, RunCommand("pkzip.exe C:\\BBS\\ALLFILES @0ABC1234.TVL", dir_ / "work"));
   EXPECT_EQ("bin/cmd\n" + (dir_ / "work") + "\n[/C]\n[PKZIP.EXE C:\\BBS\\ALLFILES @0ABC1234.TVL]\n", Calls());
+}
+
+TEST_F(CommandRunnerTest, OwnArchiversComeAfterPathAndBeforeAHostToolOfOtherSyntax) {
+  const std::string own = OwnArchiverDirectory();
+  ASSERT_FALSE(own.empty()) << "the build tree has no archivers/ folder beside the program";
+  ScopedEnv only_bin("PATH", dir_ / "bin");
+  const std::string work = dir_ / "work";
+  std::string shown;
+  bool from_own = false;
+  // Nothing on PATH: Tarvel's own wrapper.
+  EXPECT_EQ(own + "pkzip", FindCommandProgram("PKZIP.EXE", work, shown, &from_own));
+  EXPECT_TRUE(from_own);
+  // A program the sysop put on PATH comes first.
+  WriteProgram("bin/pkzip");
+  EXPECT_EQ(dir_ / "bin/pkzip", FindCommandProgram("PKZIP.EXE", work, shown, &from_own));
+  EXPECT_FALSE(from_own);
+  // An "lha" that is jlha-utils' own program (the same file as its "jlha")
+  // takes another command line: the wrapper is used instead.
+  WriteProgram("bin/jlha");
+  std::filesystem::create_symlink(dir_ / "bin/jlha", dir_.Path() / "bin/lha");
+  EXPECT_EQ(own + "lha", FindCommandProgram("LHA.EXE", work, shown, &from_own));
+  EXPECT_TRUE(from_own);
+  std::filesystem::remove(dir_.Path() / "bin/lha");
+  WriteProgram("bin/lha");
+  EXPECT_EQ(dir_ / "bin/lha", FindCommandProgram("LHA", work, shown, &from_own));
+  EXPECT_FALSE(from_own);
+  // A DOS command processor runs DOS programs: the host wrappers are not for it.
+  const std::string comspec = dir_ / "bin/cmd";
+  ScopedEnv set_comspec("COMSPEC", comspec);
+  EXPECT_EQ("", FindCommandProgram("ARC.EXE", work, shown, &from_own));
+  std::filesystem::remove(dir_.Path() / "bin/pkzip");
+  EXPECT_EQ("", FindCommandProgram("PKZIP.EXE", work, shown, &from_own));
 }
 
 TEST(QuoteForShell, LeavesPlainNamesAndQuotesTheRest) {

@@ -295,5 +295,72 @@ TEST_F(PackListsTest, ArchiverOutcomesAndSelfExtractingForms) {
   }
 }
 
+TEST_F(PackListsTest, EveryFailureIsOneWarningNamingListProgramAndCause) {
+  struct Case {
+    const char* what;
+    uint8_t archiver;
+    bool sfx;
+    std::string script;  // the fake's body after its log line; "" for no fake
+    std::string warning;
+    std::vector<std::string> present, absent;  // files in OUT afterwards
+  } cases[] = {
+      {"missing, with its Debian package", 1, false, "", "is not packed: ARJ.EXE was not found (Debian package arj)",
+       {"ALLFILES.LST", "ALLFILES.ARJ"}},
+      {"missing, without one", 5, false, "",
+       "is not packed: ZOO.EXE was not found (Debian has no package of it: put a program of that name on the PATH)",
+       {"ALLFILES.LST", "ALLFILES.ZOO"}},
+      // The shipped pkzip finds no zip on this PATH.
+      {"the wrapper misses its archiver", 2, false, "",
+       "is not packed: PKZIP.EXE ended with exit code 127: a program it runs was not found (Debian package zip)",
+       {"ALLFILES.LST", "ALLFILES.ZIP"}},
+      {"failing", 4, false, "printf new > ALLFILES.arc; exit 3", "is not packed: ARC.EXE ended with exit code 3",
+       {"ALLFILES.LST", "ALLFILES.ARC"}},
+      {"an empty archive", 4, false, ": > ALLFILES.arc", "is not packed: ARC.EXE made no archive Q:\\OUT\\ALLFILES.ARC",
+       {"ALLFILES.LST", "ALLFILES.ARC"}},
+      // A host ARJ makes a self-extractor for the host under the bare name:
+      // it goes, and the plain archive is made instead.
+      {"a self-extractor for the host", 1, true,
+       "if [ \"$3\" = -JE ]; then printf elf > ALLFILES; else printf new > ALLFILES.arj; fi",
+       "is packed into Q:\\OUT\\ALLFILES.ARJ, not into the self-extracting Q:\\OUT\\ALLFILES.EXE: "
+       "ARJ.EXE made a self-extractor for this host, not for DOS",
+       {"ALLFILES.LST", "ALLFILES.arj", "ALLFILES.EXE"}, {"ALLFILES"}},
+      {"no DOS self-extracting program", 2, true, "printf new > ALLFILES.zip",
+       "is packed into Q:\\OUT\\ALLFILES.ZIP, not into the self-extracting Q:\\OUT\\ALLFILES.EXE: "
+       "no program on this host makes the DOS form (ZIP2EXE.EXE was not found)",
+       {"ALLFILES.LST", "ALLFILES.zip", "ALLFILES.EXE"}},
+  };
+  const std::string names[] = {"", "arj", "pkzip", "lha", "arc", "zoo", "uc", "rar"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_.Path() / "OUT");
+    std::filesystem::remove_all(dir_.Path() / "bin");
+    dir_.MakeDir("bin");
+    dir_.Write("OUT/ALLFILES.LST", "all list\r\n");
+    // Last night's archive and self-extracting archive come back.
+    dir_.Write("OUT/ALLFILES" + ArchiveExtension(c.archiver), "last night");
+    dir_.Write("OUT/ALLFILES.EXE", "last night's program");
+    if (!c.script.empty()) {
+      dir_.Write("bin/" + names[c.archiver], "#!/bin/sh\n" + c.script + "\n");
+      chmod((dir_ / ("bin/" + names[c.archiver])).c_str(), 0755);
+    }
+    Config.ALLPACK = c.archiver;
+    Config.ALLSFX = c.sfx;
+    Config.KILLALL = true;
+    console_.clear();
+    const int warnings = WarningCount();
+    PackLists();
+    EXPECT_EQ(warnings + 1, WarningCount());
+    EXPECT_NE(std::string::npos, console_.find("Warning : Q:\\OUT\\ALLFILES.LST " + c.warning + "\n")) << console_;
+    for (const std::string& name : c.present) EXPECT_TRUE(Exists("OUT/" + name)) << name;
+    for (const std::string& name : c.absent) EXPECT_FALSE(Exists("OUT/" + name)) << name;
+    EXPECT_EQ("all list\r\n", ReadFileBytes(dir_ / "OUT/ALLFILES.LST"));
+    EXPECT_EQ("last night's program", ReadFileBytes(dir_ / "OUT/ALLFILES.EXE"));
+    if (c.present.size() == 2)
+      EXPECT_EQ("last night", ReadFileBytes(dir_ / ("OUT/" + c.present[1])));
+    EXPECT_FALSE(Exists("OUT/ALLFILES.OL$"));
+    EXPECT_FALSE(Exists("OUT/ALLFILES.OE$"));
+  }
+}
+
 }  // namespace
 }  // namespace tarvel
