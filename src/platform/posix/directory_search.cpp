@@ -172,7 +172,13 @@ int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& en
   DIR* dir = opendir(resolved.Path.c_str());
   if (!dir) return errno == ENOTDIR ? kErrPathNotFound : posix::ErrorFromErrno(errno, posix::HostAction::Other);
   struct stat st;
-  if (fstat(dirfd(dir), &st) == 0) stamp = DirectoryStamp{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  // The look-up has just looked at the directory; only without that look
+  // is it asked again.
+  if (resolved.HasInfo) {
+    stamp = DirectoryStamp{uint64_t(resolved.Info.st_dev), uint64_t(resolved.Info.st_ino)};
+  } else if (fstat(dirfd(dir), &st) == 0) {
+    stamp = DirectoryStamp{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  }
   while (struct dirent* entry = readdir(dir)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
