@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -116,9 +117,14 @@ BackgroundRun StartWithErrorPipe(const std::string& program, const fs::path& cwd
     if (eq != std::string::npos) vars[s.substr(0, eq)] = s.substr(eq + 1);
   }
   // A run that names no state folder keeps its state in the build tree,
-  // never in the user's own state folder.
-  if (!env.count("TARVEL_STATE_DIR") && !env.count("XDG_STATE_HOME") && !vars.count("TARVEL_STATE_DIR"))
-    vars["XDG_STATE_HOME"] = (fs::path(TARVEL_BINARY).parent_path() / "test-state").string();
+  // never in the user's own state folder: one folder per working directory,
+  // so tests running at the same time never wait for each other's run lock.
+  if (!env.count("TARVEL_STATE_DIR") && !env.count("XDG_STATE_HOME") && !vars.count("TARVEL_STATE_DIR")) {
+    const std::string where = fs::absolute(cwd).lexically_normal().string();
+    vars["XDG_STATE_HOME"] = (fs::path(TARVEL_BINARY).parent_path() / "test-state" /
+                              std::to_string(std::hash<std::string>{}(where)))
+                                 .string();
+  }
   for (const auto& [k, v] : env) {
     if (v.empty()) vars.erase(k); else vars[k] = v;
   }
