@@ -1,13 +1,13 @@
 // test_support.cpp -- Scratch trees and runs of the real binary for tests.
 #include "test_support.h"
 
-#include "console/screen.h"
 #include "areas/area_record.h"
-#include "config/config_record.h"
+#include "console/screen.h"
 #include "driver/exit_procedure.h"
-#include "driver/run_state.h"
 #include "render/line_writers.h"
 #include "render/templates.h"
+#include "util/config_record.h"
+#include "util/run_state.h"
 
 #include <fcntl.h>
 #include <poll.h>

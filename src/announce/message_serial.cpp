@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "announce/announce_state.h"
 #include "announce/packet.h"
-#include "driver/announce_state.h"
-#include "driver/exit_procedure.h"
 #include "platform/host.h"
+#include "util/run_end.h"
 #include "util/text.h"
 
 namespace tarvel {
@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::string_view kSerialFileName = "MSGID.TVL";
 constexpr std::string_view kSerialTempName = "MSGID.$$$";
-constexpr int kCodeWriteError = 101;
 
 // Serials are recorded in blocks, before any of them is used: a packet never
 // carries a serial that MSGID.TVL does not already cover, even when the run
@@ -57,7 +56,7 @@ uint32_t NextMessageSerial(uint32_t now_serial) {
     uint32_t reserved = serial + (kSerialBlock - 1);
     if (reserved < serial) reserved = UINT32_MAX;
     if (int error = ReplaceStateFile(kSerialFileName, kSerialTempName, LowerCase(HexLong(reserved)) + "\r\n"))
-      EndRun(kCodeWriteError, error);
+      EndRun(ExitCode::DiskWrite, error);
     Announce.ReservedSerial = reserved;
   }
   Announce.LastSerial = serial;

@@ -2,24 +2,20 @@
 #include "announce/packet.h"
 
 #include "announce/message_serial.h"
-#include "config/config_record.h"
-#include "driver/exit_procedure.h"
-#include "driver/run_state.h"
 #include "fs/file_helpers.h"
 #include "fs/text_reader.h"
 #include "platform/host.h"
 #include "util/bytes.h"
+#include "util/config_record.h"
 #include "util/datetime.h"
+#include "util/run_end.h"
+#include "util/run_state.h"
 #include "util/text.h"
 
 namespace tarvel {
 
 namespace {
 
-constexpr int kCodePacket = 615;
-constexpr int kCodePacketHeader = 540;
-constexpr int kCodePacketTail = 541;
-constexpr int kCodeWriteError = 101;
 
 // A name already taken (an earlier run in the same second, a packet the
 // mail processor has not picked up yet) moves on to the next number.
@@ -32,7 +28,7 @@ constexpr size_t kDateFieldLimit = 19;
 constexpr size_t kNameFieldLimit = 35;
 constexpr size_t kSubjectFieldLimit = 71;
 
-constexpr std::string_view kPidLine = "\x01PID: Tarvel 2.00b8\r";
+const std::string kPidLine = std::string("\x01PID: Tarvel ") + kVersionText + "\r";
 constexpr std::string_view kContinuedInNext = "[Continued in next message]\r";
 constexpr std::string_view kContinuedFromPrevious = "\r[Continued from previous message]\r";
 
@@ -91,7 +87,7 @@ void PutOriginLine() {
 /// Every line of a template file, each followed by CR. The file was there
 /// when the configuration was read; one that has gone since ends the run
 /// with the same message, rather than leaving the text out unnoticed.
-void PutTemplateLines(const std::string& path, int code) {
+void PutTemplateLines(const std::string& path, ExitCode code) {
   TextReader reader;
   if (int error = reader.Open(path)) EndRun(code, error);
   std::string line;
@@ -154,7 +150,7 @@ void CreatePacket() {
   // A working name already taken moves on to the next free variant; the
   // final name is chosen only when the packet is published.
   Exit.MessageName = PacketName(uint32_t(NowTimestamp()), ".P$$");
-  if (int error = Announce.Packet.Open("", Exit.MessageName)) EndRun(kCodePacket, error);
+  if (int error = Announce.Packet.Open("", Exit.MessageName)) EndRun(ExitCode::CannotCreatePacket, error);
   Exit.MessageName = Announce.Packet.WorkingName();
   Announce.Open = true;
 
@@ -192,7 +188,7 @@ void CreatePacket() {
   Announce.Packet.Write(header);
 
   WriteMessageHeader();
-  if (!Config.PKTHDR.empty()) PutTemplateLines(Config.PKTHDR, kCodePacketHeader);
+  if (!Config.PKTHDR.empty()) PutTemplateLines(Config.PKTHDR, ExitCode::PacketHeaderMissing);
   PutCountedText("\rToday, " + std::string(kDayNames[clock.DayOfWeek % 7]) + " " + TwoDigits(clock.Day) + "-" +
                  TwoDigits(clock.Month) + "-" + FitRight(IntToText(clock.Year), '0', 4) + ", " + Config.BBSNAME +
                  " received the following files :\r\r");
@@ -223,7 +219,7 @@ void WriteAnnounceText(std::string_view text) { PutCountedText(text); }
 
 void ClosePacket() {
   if (Config.PKTPATH.empty() || !Announce.Packet.IsOpen()) return;
-  if (!Config.PKTTAIL.empty()) PutTemplateLines(Config.PKTTAIL, kCodePacketTail);
+  if (!Config.PKTTAIL.empty()) PutTemplateLines(Config.PKTTAIL, ExitCode::PacketTailMissing);
   const RunTotals& totals = Run.Totals;
   PutText(" Totals of " + IntToText(totals.AnnouncedBytes) + " Bytes in " + IntToText(totals.AnnouncedFiles) +
           " File(s)\r");
@@ -239,7 +235,7 @@ void ClosePacket() {
   RecordLastMessageSerial();
   if (error) {
     Announce.Packet.Abort();
-    EndRun(kCodeWriteError, error);
+    EndRun(ExitCode::DiskWrite, error);
   }
   if (totals.AnnouncedFiles == 0 && totals.AnnouncedBytes == 0) Announce.Packet.Abort();
 }
@@ -255,12 +251,12 @@ void PublishPacket() {
   if (FileExists(final_name)) {
     packet.Abort();
     Exit.MessageName = final_name;
-    EndRun(kCodePacket, kErrFileExists);
+    EndRun(ExitCode::CannotCreatePacket, kErrFileExists);
   }
   packet.SetFinalName(final_name);
   if (int error = packet.Publish()) {
     Exit.MessageName = final_name;
-    EndRun(kCodePacket, error);
+    EndRun(ExitCode::CannotCreatePacket, error);
   }
   Announce.FinalName = final_name;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fs/replacing_file.h"
+#include "util/version.h"
 
 namespace tarvel {
 
@@ -29,8 +30,8 @@ void WriteMessageHeader();
 /// Closes the current message with a tear line and opens the next part.
 void SplitMessage();  // the FILES.BBS lister's tear line
 void SplitMessage(std::string_view tear_line);
-constexpr std::string_view kFilesBbsTearLine = "--- Tarvel 2.00b8";
-constexpr std::string_view kFileDatabaseTearLine = "--- Tarvel/2 2.00b8";
+inline const std::string kFilesBbsTearLine = std::string("--- Tarvel ") + kVersionText;
+inline const std::string kFileDatabaseTearLine = std::string("--- Tarvel/2 ") + kVersionText;
 void WriteAnnounceHeading(std::string_view area_name);
 void WriteAnnounceFooter(double area_bytes, int32_t area_files);
 /// Writes raw announcement text (CR line ends) into the packet and counts it.

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "announce/packet_test_reader.h"
-#include "config/config_record.h"
 #include "driver/exit_procedure.h"
-#include "driver/run_state.h"
 #include "test_support.h"
 #include "util/bytes.h"
+#include "util/config_record.h"
 #include "util/datetime.h"
+#include "util/run_state.h"
 #include "util/text.h"
 
 namespace tarvel {

@@ -4,12 +4,12 @@
 #include <span>
 
 #include "archive/command_runner.h"
-#include "config/config_record.h"
 #include "console/screen.h"
 #include "fs/file_helpers.h"
 #include "fs/output_file.h"
 #include "platform/host.h"
 #include "render/line_writers.h"
+#include "util/config_record.h"
 #include "util/datetime.h"
 #include "util/text.h"
 

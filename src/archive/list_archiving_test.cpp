@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "archive/command_runner.h"
-#include "config/config_record.h"
-#include "platform/host.h"
 #include "console/screen.h"
+#include "platform/host.h"
 #include "test_support.h"
+#include "util/config_record.h"
 #include "util/datetime.h"
 #include "util/text.h"
 

@@ -1,8 +1,8 @@
 // area_decoders.cpp -- Turning the bytes of one BBS area definition into an AreaRecord.
 #include "areas/area_decoders.h"
 
-#include "config/config_record.h"
 #include "util/bytes.h"
+#include "util/config_record.h"
 #include "util/text.h"
 
 namespace tarvel {

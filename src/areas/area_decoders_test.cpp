@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/area_test_writers.h"
-#include "config/config_record.h"
+#include "util/config_record.h"
 
 namespace tarvel {
 namespace {

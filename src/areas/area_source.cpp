@@ -8,12 +8,12 @@
 #include "areas/area_decoders.h"
 #include "areas/area_file_reader.h"
 #include "areas/area_record.h"
-#include "config/config_record.h"
-#include "config/selection.h"
-#include "driver/exit_procedure.h"
+#include "areas/area_selection.h"
 #include "fs/file_helpers.h"
 #include "fs/text_reader.h"
 #include "util/bytes.h"
+#include "util/config_record.h"
+#include "util/run_end.h"
 
 namespace tarvel {
 
@@ -30,8 +30,8 @@ constexpr size_t kControlLineLimit = 255;
 
 struct OpenCodes {
   const char* FileName;
-  int CannotOpen;
-  int IllegalSize;
+  ExitCode CannotOpen;
+  ExitCode IllegalSize;
 };
 
 struct AreaSourceState {
@@ -53,7 +53,7 @@ AreaSourceState Source;
 
 std::string BbsFileName(const char* name) { return Config.BBSPATH + name; }
 
-void OpenOrEnd(AreaFileReader& reader, const char* name, int code) {
+void OpenOrEnd(AreaFileReader& reader, const char* name, ExitCode code) {
   if (int e = reader.Open(BbsFileName(name))) EndRun(code, e);
 }
 
@@ -68,7 +68,7 @@ void ClearAreaFields() {
 }
 
 uint32_t OpenAreaDat() {
-  OpenOrEnd(Source.Areas, "AREA.DAT", 504);
+  OpenOrEnd(Source.Areas, "AREA.DAT", ExitCode::CannotOpenAreaDat);
   AreaFileReader& file = Source.Areas;
   int64_t size = file.Size();
   Source.TotalSize = size;
@@ -79,7 +79,7 @@ uint32_t OpenAreaDat() {
   uint32_t length = AreaDatRecordLength(Source.Record);
   // A stated length of 0 cannot divide the file into records: the file is
   // rejected like one whose size is no whole number of records.
-  if (length == 0 || size % length != 0) EndRun(505);
+  if (length == 0 || size % length != 0) EndRun(ExitCode::IllegalAreaDat);
   Source.RecordLength = length;
   uint32_t count = uint32_t(std::min<int64_t>(size / length, kMaxAreaCount));
   // With a record length below the 828 bytes read per area, only the
@@ -98,7 +98,7 @@ uint32_t OpenAreaDat() {
 
 uint32_t OpenFArea() {
   AreaFileReader index;
-  OpenOrEnd(index, "FAREA.IDX", 516);
+  OpenOrEnd(index, "FAREA.IDX", ExitCode::CannotOpenFAreaIdx);
   uint32_t count = uint32_t(std::min<int64_t>(index.Size() / int64_t(kFAreaIdxRecordSize), kMaxAreaCount));
   AreaNameTable.clear();
   AreaNameTable.reserve(count);
@@ -107,7 +107,7 @@ uint32_t OpenFArea() {
     AreaNameTable.push_back(FAreaIdxNameHash(Source.Record));
   }
   index.Close();
-  OpenOrEnd(Source.Areas, "FAREA.DAT", 515);
+  OpenOrEnd(Source.Areas, "FAREA.DAT", ExitCode::CannotOpenFAreaDat);
   Source.TotalSize = Source.Areas.Size();
   // The 4-byte file header is passed at once, so that a file holding only
   // its header has no area.
@@ -118,11 +118,11 @@ uint32_t OpenFArea() {
 OpenCodes FixedFileCodes(uint8_t type) {
   switch (type) {
     case kProBoard130:
-    case kProBoard200: return {"FILECFG.PRO", 501, 502};
+    case kProBoard200: return {"FILECFG.PRO", ExitCode::CannotOpenFileCfgPro, ExitCode::IllegalFileCfgPro};
     case kQuickBbs276:
-    case kQuickBbs280: return {"FILECFG.DAT", 506, 507};
-    case kSuperBbs100: return {"FLSEARCH.BBS", 509, 510};
-    default: return {"FILES.RA", 511, 512};
+    case kQuickBbs280: return {"FILECFG.DAT", ExitCode::CannotOpenFileCfgDat, ExitCode::IllegalFileCfgDat};
+    case kSuperBbs100: return {"FLSEARCH.BBS", ExitCode::CannotOpenFlSearchBbs, ExitCode::IllegalFlSearchBbs};
+    default: return {"FILES.RA", ExitCode::CannotOpenFilesRa, ExitCode::IllegalFilesRa};
   }
 }
 
@@ -136,8 +136,8 @@ uint32_t OpenFixedRecordFile(uint8_t type) {
   int64_t count = records.Size() / int64_t(record_size);
   if (type == kRemoteAccess250) {
     Source.RecordCount = uint32_t(std::min<int64_t>(count, kMaxAreaCount));
-    OpenOrEnd(Source.Areas, "FILES.RDX", 513);
-    if (Source.Areas.Size() % int64_t(kFilesRdxEntrySize) != 0) EndRun(514);
+    OpenOrEnd(Source.Areas, "FILES.RDX", ExitCode::CannotOpenFilesRdx);
+    if (Source.Areas.Size() % int64_t(kFilesRdxEntrySize) != 0) EndRun(ExitCode::IllegalFilesRdx);
     count = Source.Areas.Size() / int64_t(kFilesRdxEntrySize);
   }
   Source.TotalSize = Source.Areas.Size();
@@ -145,7 +145,7 @@ uint32_t OpenFixedRecordFile(uint8_t type) {
 }
 
 uint32_t OpenFlSearchCtl() {
-  if (int e = Source.Lines.Open(BbsFileName("FLSEARCH.CTL"))) EndRun(503, e);
+  if (int e = Source.Lines.Open(BbsFileName("FLSEARCH.CTL"))) EndRun(ExitCode::CannotOpenFlSearchCtl, e);
   Source.Lines.SkipByteOrderMark();
   Source.TotalSize = Source.Lines.Size();
   // The list has no count of its own: it is taken as the largest number of

@@ -9,10 +9,10 @@
 #include "areas/area_decoders.h"
 #include "areas/area_record.h"
 #include "areas/area_test_writers.h"
-#include "config/config_record.h"
 #include "config/selection.h"
 #include "driver/exit_procedure.h"
 #include "test_support.h"
+#include "util/config_record.h"
 
 namespace tarvel {
 namespace {

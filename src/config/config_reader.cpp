@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "areas/area_source.h"
-#include "config/config_record.h"
 #include "config/selection.h"
 #include "console/screen.h"
-#include "driver/exit_procedure.h"
 #include "fs/file_helpers.h"
 #include "fs/text_reader.h"
 #include "platform/host.h"
+#include "util/config_record.h"
+#include "util/run_end.h"
 #include "util/text.h"
 
 namespace tarvel {
@@ -31,10 +31,6 @@ constexpr uint8_t kNarrowWrap = 33;  // WRAP up to this falls back to the defaul
 constexpr uint8_t kDefaultWrap = 79;
 constexpr uint8_t kDefaultCounterLength = 2;
 
-constexpr int kCodeReadError = 100;  // "Disk read error"
-constexpr int kCodeCannotOpen = 420;
-constexpr int kCodeIllegalCommand = 430;
-constexpr int kCodeNoBbs = 500;
 
 /// What a keyword does with its value. Text and the selection lists take the
 /// text form of the value (spaces trimmed at the ends, case kept); every
@@ -395,7 +391,7 @@ bool ParseAddress(std::string_view value, FidoAddress& address) {
 /// type or directory disagreeing with the source already open, so such a
 /// line is refused like an unknown command.
 void RefuseSecondSource() {
-  if (Config.BbsType != kBbsNone && !Config.BBSPATH.empty()) EndRun(kCodeIllegalCommand);
+  if (Config.BbsType != kBbsNone && !Config.BBSPATH.empty()) EndRun(ExitCode::IllegalCommand);
 }
 
 void StoreDirectory(std::string_view value, std::string& field, int error_code) {
@@ -572,7 +568,7 @@ void ReadConfigLine(std::string_view line) {
   }
   std::string keyword = UpperCase(CutText(rest, kKeywordCapacity));
   const KeywordEntry* entry = FindKeyword(keyword);
-  if (entry == nullptr) EndRun(kCodeIllegalCommand);
+  if (entry == nullptr) EndRun(ExitCode::IllegalCommand);
   NoteTypeBoundKeyword(entry->Keyword);
   std::string value(raw);
   if (TakesPath(entry->Form)) {
@@ -662,7 +658,7 @@ void ReadConfiguration(std::string& config_file_name) {
   Config = ConfigRecord{};
   Derived = ConfigCompanions{};
   TextReader reader;
-  if (int error = reader.Open(config_file_name)) EndRun(kCodeCannotOpen, error);
+  if (int error = reader.Open(config_file_name)) EndRun(ExitCode::ConfigMissing, error);
   reader.SkipByteOrderMark();
 
   Exit.ConfigLineNumber = 0;
@@ -681,7 +677,7 @@ void ReadConfiguration(std::string& config_file_name) {
     ShowPendingWarnings();
     throw;
   }
-  if (int error = reader.ReadError()) EndRun(kCodeReadError, error);
+  if (int error = reader.ReadError()) EndRun(ExitCode::DiskRead, error);
   reader.Close();
   ReleaseAreaNameTable();
 
@@ -704,7 +700,7 @@ void ReadConfiguration(std::string& config_file_name) {
   ShowPendingWarnings();
   // Until this point the file counts as being read: a missing BBS line is
   // shown with the last line of the file, like every other setup error.
-  if (Config.BbsType == kBbsNone) EndRun(kCodeNoBbs);
+  if (Config.BbsType == kBbsNone) EndRun(ExitCode::NoBbs);
   Exit.ReadingConfiguration = false;
 }
 

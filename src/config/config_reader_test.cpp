@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "areas/area_source.h"
-#include "config/config_record.h"
 #include "driver/exit_procedure.h"
-#include "driver/run_state.h"
 #include "platform/host.h"
 #include "test_support.h"
+#include "util/config_record.h"
+#include "util/run_state.h"
 #include "util/text.h"
 
 namespace tarvel {

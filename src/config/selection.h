@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "areas/area_record.h"
+#include "areas/area_selection.h"
 
 namespace tarvel {
 
@@ -18,8 +19,5 @@ enum GroupSetMask : unsigned {
 
 void ApplyAreaList(std::string_view value, bool include, unsigned area_sets, int error_code);
 void ApplyGroupList(std::string_view value, bool include, unsigned group_sets, int error_code);
-uint32_t AreaNameHash(std::string_view name);
-/// Sets the exclusion flags of Flags for area n.
-void ClassifyArea(uint32_t area_number, const AreaGroups& groups, uint8_t bbs_type);
 
 }  // namespace tarvel

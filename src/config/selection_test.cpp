@@ -9,8 +9,8 @@
 
 #include "areas/area_record.h"
 #include "areas/area_source.h"
-#include "config/config_record.h"
 #include "driver/exit_procedure.h"
+#include "util/config_record.h"
 
 namespace tarvel {
 namespace {

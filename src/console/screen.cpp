@@ -5,10 +5,11 @@
 #include <array>
 #include <cstring>
 
-#include "driver/run_state.h"
 #include "platform/host.h"
 #include "util/cp437.h"
+#include "util/run_state.h"
 #include "util/text.h"
+#include "util/version.h"
 
 namespace tarvel {
 

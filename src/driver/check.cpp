@@ -4,18 +4,18 @@
 #include <climits>
 #include <string_view>
 
+#include "announce/announce_state.h"
 #include "archive/command_runner.h"
 #include "archive/list_archiving.h"
 #include "areas/area_record.h"
 #include "areas/area_source.h"
-#include "config/config_record.h"
 #include "console/screen.h"
-#include "driver/announce_state.h"
-#include "driver/run_state.h"
 #include "fs/file_helpers.h"
 #include "listing/area_listing_common.h"
 #include "platform/host.h"
+#include "util/config_record.h"
 #include "util/datetime.h"
+#include "util/run_state.h"
 #include "util/text.h"
 
 namespace tarvel {

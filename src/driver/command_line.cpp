@@ -1,9 +1,10 @@
 // command_line.cpp -- The parameters of a run: options, the configuration name, help and version.
 #include "driver/command_line.h"
 
-#include "driver/run_state.h"
 #include "fs/file_helpers.h"
+#include "util/run_state.h"
 #include "util/text.h"
+#include "util/version.h"
 
 namespace tarvel {
 

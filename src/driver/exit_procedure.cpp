@@ -6,12 +6,12 @@
 
 #include "announce/packet.h"
 #include "archive/list_archiving.h"
-#include "config/config_record.h"
 #include "console/screen.h"
 #include "driver/run_guard.h"
-#include "driver/run_state.h"
 #include "fs/replacing_file.h"
 #include "platform/host.h"
+#include "util/config_record.h"
+#include "util/run_state.h"
 #include "util/text.h"
 
 namespace tarvel {

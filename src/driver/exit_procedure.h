@@ -1,35 +1,13 @@
-// exit_procedure.h -- The one way out of a run: exit codes and their messages.
+// exit_procedure.h -- The messages and process status of the exit codes.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/host.h"
+#include "util/run_end.h"
 
 namespace tarvel {
-
-/// Thrown by EndRun; only main() catches it.
-struct RunEnded {
-  int Code = 0;
-  int OsError = 0;
-};
-
-/// Ends the run with an exit code. The OS error number (when not 0) becomes
-/// the "last system error number" the message shows.
-[[noreturn]] void EndRun(int code, int os_error = 0);
-
-/// What the exit procedure reads besides the code (set by the Parts that
-/// end the run, and by the configuration reader while it reads).
-struct ExitState {
-  int LastOsError = 0;
-  int64_t MemoryShortfall = 0;       // bytes missing, for codes 400-402
-  bool ReadingConfiguration = false;
-  uint16_t ConfigLineNumber = 0;
-  std::string ConfigLine;            // the line as read, at most 255 characters
-  std::string MessageName;           // a file name some messages show (615, 610, 611, 616, 617)
-  uint32_t ErrorAddress = 0;         // for run-time errors
-};
-extern ExitState Exit;
 
 /// The message lines of an exit code, as the exit procedure shows them
 /// (empty for code 0). Exposed for tests.

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "config/config_record.h"
 #include "console/screen.h"
-#include "driver/run_state.h"
 #include "platform/host.h"
+#include "util/config_record.h"
+#include "util/run_state.h"
 
 namespace tarvel {
 namespace {

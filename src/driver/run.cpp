@@ -3,38 +3,38 @@
 
 #include <deque>
 
+#include "announce/announce_state.h"
 #include "announce/packet.h"
 #include "archive/list_archiving.h"
 #include "areas/area_record.h"
 #include "areas/area_source.h"
 #include "config/config_reader.h"
-#include "config/config_record.h"
 #include "console/screen.h"
-#include "driver/announce_state.h"
 #include "driver/check.h"
 #include "driver/command_line.h"
 #include "driver/exit_procedure.h"
-#include "driver/list_files.h"
-#include "driver/reports.h"
 #include "driver/run_guard.h"
-#include "driver/run_state.h"
 #include "fs/file_helpers.h"
 #include "listing/file_database_lister.h"
 #include "listing/files_bbs_lister.h"
+#include "listing/list_files.h"
 #include "listing/read_ahead.h"
+#include "listing/reports.h"
 #include "listing/side_outputs.h"
+#include "platform/host.h"
 #include "render/line_writers.h"
 #include "render/templates.h"
-#include "platform/host.h"
+#include "util/config_record.h"
 #include "util/datetime.h"
+#include "util/run_state.h"
 #include "util/text.h"
+#include "util/version.h"
 
 namespace tarvel {
 
 namespace {
 
 constexpr int32_t kSecondsPerDay = 86400;
-constexpr int kCodeFatalSignal = 216;  // the status the signal handler ends with
 
 void ShowUsage() {
   std::string text = ClassicUsageText();
@@ -240,13 +240,13 @@ void RunTarvel(std::span<const std::string> args) {
   // run's working files and leaves its message in the log. A crash keeps
   // 216; an operator's stop (cron's kill at a time limit, Ctrl-C, a closed
   // terminal) ends with the shell's status for that signal.
-  SetFatalSignalMessage(ExitMessageText(kCodeFatalSignal));
+  SetFatalSignalMessage(ExitMessageText(CodeNumber(ExitCode::GeneralProtectionFault)));
   for (SignalEnd stop : {SignalEnd::Terminate, SignalEnd::Interrupt, SignalEnd::HangUp})
     SetFatalSignalMessage(SignalEndMessageText(stop), stop);
   SetupScreen();
   if (line.Action == CommandAction::Usage) {
     ShowUsage();
-    EndRun(0);
+    EndRun(ExitCode::Success);
   }
   if (!line.ConfigName.empty()) Run.ConfigFileName = line.ConfigName;
   ShowFirstLine();

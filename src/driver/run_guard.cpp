@@ -3,16 +3,16 @@
 
 #include <vector>
 
-#include "config/config_record.h"
+#include "announce/announce_state.h"
 #include "console/screen.h"
-#include "driver/announce_state.h"
 #include "driver/exit_procedure.h"
-#include "driver/list_files.h"
-#include "driver/reports.h"
 #include "fs/file_helpers.h"
 #include "fs/replacing_file.h"
+#include "listing/list_files.h"
+#include "listing/reports.h"
 #include "listing/side_outputs.h"
 #include "platform/host.h"
+#include "util/config_record.h"
 #include "util/text.h"
 
 namespace tarvel {
@@ -58,12 +58,12 @@ void TakeRunLock() {
   if (error == 0) return;
   if (error == kErrLockTimeout) {
     Exit.MessageName = ShownHostPath(name);
-    EndRun(kCodeLockWait);
+    EndRun(ExitCode::LockWait);
   }
   NoteOutputFailure("create", name);
   AddOutputFailureDetail("the state directory " + ShownHostPath(StateDirectory()) +
                          " must be writable (TARVEL_STATE_DIR names another one)");
-  EndRun(101, error);
+  EndRun(ExitCode::DiskWrite, error);
 }
 
 void RemoveLeftovers() {

@@ -6,8 +6,6 @@
 
 namespace tarvel {
 
-/// The exit code of a run that waited for another run's lock in vain.
-constexpr int kCodeLockWait = 622;
 /// How long a run waits for another one by default (ten minutes).
 constexpr int64_t kDefaultLockWaitSeconds = 600;
 

@@ -1,7 +1,7 @@
 // output_file.cpp -- Buffered output files that keep their first write error.
 #include "fs/output_file.h"
 
-#include "driver/exit_procedure.h"
+#include "util/run_end.h"
 
 namespace tarvel {
 
@@ -75,7 +75,7 @@ int OutputFile::Close(bool sync) {
 }
 
 void CloseOutputOrEnd(OutputFile& file, bool sync) {
-  if (int error = file.Close(sync)) EndRun(101, error);
+  if (int error = file.Close(sync)) EndRun(ExitCode::DiskWrite, error);
 }
 
 }  // namespace tarvel

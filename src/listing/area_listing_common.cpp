@@ -3,14 +3,14 @@
 
 #include "announce/packet.h"
 #include "areas/area_record.h"
-#include "config/config_record.h"
 #include "console/screen.h"
-#include "driver/exit_procedure.h"
-#include "driver/run_state.h"
 #include "listing/files_bbs_lister.h"
 #include "platform/host.h"
 #include "render/line_writers.h"
 #include "render/templates.h"
+#include "util/config_record.h"
+#include "util/run_end.h"
+#include "util/run_state.h"
 #include "util/text.h"
 
 namespace tarvel {
@@ -18,9 +18,6 @@ namespace tarvel {
 namespace {
 
 constexpr int64_t kLeastFreeSpace = 500000;
-constexpr int kCodeLowSpaceAll = 405;
-constexpr int kCodeLowSpaceNew = 406;
-constexpr int kCodeAreaTail = 549;
 
 /// Where a list is written: its open temporary file, else its configured name.
 std::string ListLocation(ListKind list) {
@@ -29,7 +26,7 @@ std::string ListLocation(ListKind list) {
   return list == ListKind::All ? Config.ALLFILE : Config.NEWFILE;
 }
 
-void CheckFreeSpace(ListKind list, int code) {
+void CheckFreeSpace(ListKind list, ExitCode code) {
   if (!ListEnabled(list)) return;
   // An unknown amount (-1) is no reason to stop a run.
   const int64_t free = FreeSpaceOf(ListLocation(list));
@@ -41,8 +38,8 @@ void CheckFreeSpace(ListKind list, int code) {
 }  // namespace
 
 void CheckListDriveSpace() {
-  CheckFreeSpace(ListKind::All, kCodeLowSpaceAll);
-  CheckFreeSpace(ListKind::New, kCodeLowSpaceNew);
+  CheckFreeSpace(ListKind::All, ExitCode::LowSpaceAllFile);
+  CheckFreeSpace(ListKind::New, ExitCode::LowSpaceNewFile);
 }
 
 std::string UnreadableListWarning(int os_error) {
@@ -94,10 +91,10 @@ void WriteAnnounceLine(std::string& text) {
 
 void WriteAreaTails() {
   if (ListEnabled(ListKind::All)) {
-    WriteAreaTail(ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH, kCodeAreaTail);
+    WriteAreaTail(ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH, CodeNumber(ExitCode::AreaTailMissing));
   }
   if (ListEnabled(ListKind::New) && AreaSums.HasNewFiles) {
-    WriteAreaTail(ListKind::New, Config.NEWAREATAIL, Config.NEWAREATAILPATH, kCodeAreaTail);
+    WriteAreaTail(ListKind::New, Config.NEWAREATAIL, Config.NEWAREATAILPATH, CodeNumber(ExitCode::AreaTailMissing));
   }
 }
 

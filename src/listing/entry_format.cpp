@@ -1,7 +1,7 @@
 // entry_format.cpp -- The columns, date forms, counter field and wrap of one file entry.
 #include "listing/entry_format.h"
 
-#include "config/config_record.h"
+#include "util/config_record.h"
 #include "util/text.h"
 
 namespace tarvel {

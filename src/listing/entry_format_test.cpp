@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/config_record.h"
+#include "util/config_record.h"
 
 namespace tarvel {
 namespace {

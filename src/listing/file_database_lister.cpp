@@ -8,20 +8,20 @@
 
 #include "announce/packet.h"
 #include "areas/area_record.h"
-#include "config/config_record.h"
-#include "driver/exit_procedure.h"
-#include "driver/reports.h"
-#include "driver/run_state.h"
+#include "fs/file_helpers.h"
 #include "listing/area_listing_common.h"
 #include "listing/entry_format.h"
-#include "fs/file_helpers.h"
 #include "listing/header_block.h"
 #include "listing/json_list.h"
+#include "listing/reports.h"
 #include "listing/side_outputs.h"
 #include "render/line_writers.h"
 #include "render/templates.h"
 #include "util/bytes.h"
+#include "util/config_record.h"
 #include "util/datetime.h"
+#include "util/run_end.h"
+#include "util/run_state.h"
 #include "util/text.h"
 
 namespace tarvel {
@@ -30,8 +30,6 @@ namespace {
 
 constexpr char kBlank = ' ';
 constexpr int32_t kSecondsPerDay = 86400;
-constexpr int kCodeDiskRead = 100;
-constexpr int kCodeWriteError = 101;
 
 // Field offsets of a header record.
 constexpr size_t kNameAt = 0;
@@ -143,7 +141,7 @@ std::span<char> TextBlock() {
 
 /// A text that breaks off in the middle must not pass for a complete one.
 void CheckTextRead() {
-  if (int error = State.Texts.ReadError()) EndRun(kCodeDiskRead, error);
+  if (int error = State.Texts.ReadError()) EndRun(ExitCode::DiskRead, error);
 }
 
 // ---- comment records ------------------------------------------------------
@@ -373,7 +371,7 @@ void ListAllRecords() {
   // A header file that breaks off in the middle must not pass for a
   // complete one. A last record cut short by the end of the file is passed
   // over: its text position and its marks are not there to be trusted.
-  if (int error = State.Headers.ReadError()) EndRun(kCodeDiskRead, error);
+  if (int error = State.Headers.ReadError()) EndRun(ExitCode::DiskRead, error);
 }
 
 void FinishArea(std::string_view header_path, std::string_view text_path) {
@@ -459,7 +457,7 @@ void ListFileDatabaseArea() {
   // totals, never those of the area before.
   const bool opened = State.Headers.Open(header_path) == 0 &&
                       State.Texts.Open(text_path, TextBlock()) == 0;
-  if (int error = CreateAreaPartFiles()) EndRun(error < 255 ? error : kCodeWriteError, error);
+  if (int error = CreateAreaPartFiles()) EndRun(error < 255 ? error : CodeNumber(ExitCode::DiskWrite), error);
   if (opened) ListAllRecords();
   FinishJsonEntry();
   State.Headers.Close();

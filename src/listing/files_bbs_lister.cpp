@@ -7,12 +7,7 @@
 
 #include "announce/packet.h"
 #include "areas/area_record.h"
-#include "config/config_record.h"
 #include "console/screen.h"
-#include "driver/exit_procedure.h"
-#include "driver/list_files.h"
-#include "driver/reports.h"
-#include "driver/run_state.h"
 #include "fs/file_helpers.h"
 #include "fs/text_reader.h"
 #include "listing/area_listing_common.h"
@@ -20,12 +15,17 @@
 #include "listing/entry_format.h"
 #include "listing/header_block.h"
 #include "listing/json_list.h"
+#include "listing/list_files.h"
 #include "listing/read_ahead.h"
+#include "listing/reports.h"
 #include "listing/side_outputs.h"
 #include "platform/host.h"
 #include "render/line_writers.h"
 #include "render/templates.h"
+#include "util/config_record.h"
 #include "util/datetime.h"
+#include "util/run_end.h"
+#include "util/run_state.h"
 #include "util/text.h"
 
 namespace tarvel {
@@ -34,7 +34,6 @@ namespace {
 
 constexpr char kBlank = ' ';
 constexpr int32_t kSecondsPerDay = 86400;
-constexpr int kCodeDiskRead = 100;
 
 /// The last file entry of the area; continuation lines attach to it.
 struct CurrentEntry {
@@ -358,7 +357,7 @@ uint32_t ListAllLines() {
     ListLine(State.Line);
   }
   // A list that breaks off in the middle must not pass for a complete one.
-  if (int error = State.Reader.ReadError()) EndRun(kCodeDiskRead, error);
+  if (int error = State.Reader.ReadError()) EndRun(ExitCode::DiskRead, error);
   return line_number;
 }
 
@@ -398,7 +397,7 @@ void ListFilesBbsArea() {
   if (State.OpenError == 0) State.OpenError = State.Reader.Open(list_path);
   const bool opened = State.OpenError == 0;
   if (opened) State.Reader.SkipByteOrderMark();
-  if (int error = CreateAreaPartFiles()) EndRun(error < 255 ? error : 101, error);
+  if (int error = CreateAreaPartFiles()) EndRun(error < 255 ? error : CodeNumber(ExitCode::DiskWrite), error);
   if (!Flags.IsCdRom) TakeDirectoryIndex(Area.AreaNumber, DiskPathOf(Area), State.Directory);
   if (JsonListWanted()) State.AreaHostPath = HostPathOf(DiskPathOf(Area));
 

@@ -9,12 +9,12 @@
 
 #include "announce/packet.h"
 #include "areas/area_record.h"
-#include "config/config_record.h"
 #include "console/screen.h"
-#include "driver/list_files.h"
+#include "listing/list_files.h"
 #include "listing/side_outputs.h"
 #include "render/line_writers.h"
 #include "test_support.h"
+#include "util/config_record.h"
 
 namespace tarvel {
 namespace {

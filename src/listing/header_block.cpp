@@ -12,13 +12,13 @@
 #include <span>
 
 #include "areas/area_record.h"
-#include "config/config_record.h"
 #include "console/screen.h"
 #include "fs/file_helpers.h"
 #include "fs/replacing_file.h"
 #include "platform/host.h"
 #include "render/templates.h"
 #include "util/bytes.h"
+#include "util/config_record.h"
 #include "util/text.h"
 
 namespace tarvel {

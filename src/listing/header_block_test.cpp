@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "areas/area_record.h"
-#include "config/config_record.h"
 #include "console/screen.h"
 #include "fs/text_reader.h"
 #include "render/templates.h"
 #include "test_support.h"
 #include "util/bytes.h"
+#include "util/config_record.h"
 
 namespace tarvel {
 namespace {

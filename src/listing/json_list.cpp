@@ -11,9 +11,9 @@
 
 #include <cstdio>
 
-#include "config/config_record.h"
 #include "listing/side_outputs.h"
 #include "platform/host.h"
+#include "util/config_record.h"
 #include "util/cp437.h"
 #include "util/text.h"
 

@@ -2,22 +2,17 @@
 #include "listing/side_outputs.h"
 
 #include "areas/area_record.h"
-#include "config/config_record.h"
-#include "driver/exit_procedure.h"
 #include "fs/file_helpers.h"
 #include "platform/host.h"
 #include "util/bytes.h"
+#include "util/config_record.h"
+#include "util/run_end.h"
 #include "util/text.h"
 
 namespace tarvel {
 
 namespace {
 
-constexpr int kCodeMissing = 612;
-constexpr int kCodeFreq = 613;
-constexpr int kCodeFilesIdx = 614;
-constexpr int kCodeJson = 623;
-constexpr int kCodeWriteError = 101;
 
 constexpr size_t kTopTableLimit = 100;
 constexpr size_t kTopNameCapacity = 12;
@@ -38,7 +33,7 @@ std::string WorkingName(std::string_view final_name, char tag) {
   return working;
 }
 
-void OpenReplacing(ReplacingFile& file, std::string& final_name, const std::string& configured, char tag, int code) {
+void OpenReplacing(ReplacingFile& file, std::string& final_name, const std::string& configured, char tag, ExitCode code) {
   final_name = configured;
   Exit.MessageName = configured;
   if (int error = file.Open(configured, WorkingName(configured, tag))) EndRun(code, error);
@@ -51,7 +46,7 @@ void FinishReplacing(ReplacingFile& file, const std::string& final_name) {
   if (int error = file.Finish()) {
     file.Abort();
     Exit.MessageName = final_name;
-    EndRun(kCodeWriteError, error);
+    EndRun(ExitCode::DiskWrite, error);
   }
 }
 
@@ -66,7 +61,7 @@ void PublishReplacing(ReplacingFile& file, const std::string& final_name, bool k
   }
   if (int error = file.Publish()) {
     Exit.MessageName = final_name;
-    EndRun(kCodeWriteError, error);
+    EndRun(ExitCode::DiskWrite, error);
   }
 }
 
@@ -86,22 +81,22 @@ void OpenSideOutputs() {
   if (!Config.MISSINGFILE.empty()) {
     SideOutputs.MissingStartSize = 0;
     SideOutputs.MissingAppended = !Config.KILLMISSINGFILE && FileExists(Config.MISSINGFILE);
-    OpenReplacing(SideOutputs.Missing, SideOutputs.MissingName, Config.MISSINGFILE, 'M', kCodeMissing);
+    OpenReplacing(SideOutputs.Missing, SideOutputs.MissingName, Config.MISSINGFILE, 'M', ExitCode::CannotCreateMissing);
     if (SideOutputs.MissingAppended) {
       // The list grows from run to run: the new one starts with the lines
       // of the older one, which stays in place until the run has finished.
       std::string earlier;
-      if (int error = ReadWholeFile(Config.MISSINGFILE, earlier)) EndRun(kCodeMissing, error);
+      if (int error = ReadWholeFile(Config.MISSINGFILE, earlier)) EndRun(ExitCode::CannotCreateMissing, error);
       SideOutputs.MissingStartSize = int64_t(earlier.size());
       SideOutputs.Missing.Write(earlier);
     }
   }
   if (!Config.FREQFILE.empty())
-    OpenReplacing(SideOutputs.Freq, SideOutputs.FreqName, Config.FREQFILE, 'F', kCodeFreq);
+    OpenReplacing(SideOutputs.Freq, SideOutputs.FreqName, Config.FREQFILE, 'F', ExitCode::CannotCreateFreq);
   if (!Config.FILESIDX.empty())
-    OpenReplacing(SideOutputs.FilesIdx, SideOutputs.FilesIdxName, Config.FILESIDX, 'I', kCodeFilesIdx);
+    OpenReplacing(SideOutputs.FilesIdx, SideOutputs.FilesIdxName, Config.FILESIDX, 'I', ExitCode::CannotCreateFilesIdx);
   if (!Config.JSONFILE.empty())
-    OpenReplacing(SideOutputs.Json, SideOutputs.JsonName, Config.JSONFILE, 'J', kCodeJson);
+    OpenReplacing(SideOutputs.Json, SideOutputs.JsonName, Config.JSONFILE, 'J', ExitCode::CannotCreateJson);
 }
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "config/config_record.h"
 #include "driver/exit_procedure.h"
 #include "test_support.h"
 #include "util/bytes.h"
+#include "util/config_record.h"
 
 namespace tarvel {
 namespace {

@@ -5,19 +5,17 @@
 #include <span>
 
 #include "areas/area_record.h"
-#include "config/config_record.h"
-#include "driver/exit_procedure.h"
 #include "platform/host.h"
 #include "render/templates.h"
+#include "util/config_record.h"
 #include "util/datetime.h"
+#include "util/run_end.h"
 #include "util/text.h"
 
 namespace tarvel {
 
 namespace {
 
-constexpr int kCodeReadError = 100;
-constexpr int kCodeWriteError = 101;
 constexpr size_t kCopyBlock = 256 * 1024;
 
 OutputFile& ListFileOf(ListKind list) { return list == ListKind::All ? Lists.AllList : Lists.NewList; }
@@ -130,7 +128,7 @@ void FinishAreaInList(ListKind list) {
   if (part.IsOpen()) WriteAreaLine(list, "");
   if (int error = part.Error()) {
     part.Discard();
-    EndRun(kCodeWriteError, error);
+    EndRun(ExitCode::DiskWrite, error);
   }
   if (list == ListKind::All || AreaSums.HasNewFiles) {
     if (list == ListKind::All)
@@ -139,7 +137,7 @@ void FinishAreaInList(ListKind list) {
       WriteAreaHeader(list, Config.NEWAREA, Config.NEWAREAHDRPATH, 611);
     if (int error = part.CopyInto(ListFileOf(list))) {
       part.Discard();
-      EndRun(kCodeReadError, error);
+      EndRun(ExitCode::DiskRead, error);
     }
   }
   part.Discard();

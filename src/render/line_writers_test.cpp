@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "areas/area_record.h"
-#include "config/config_record.h"
 #include "driver/exit_procedure.h"
 #include "render/templates.h"
+#include "test_support.h"
+#include "util/config_record.h"
 #include "util/datetime.h"
 #include "util/text.h"
-#include "test_support.h"
 
 namespace tarvel {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "driver/exit_procedure.h"
 #include "platform/host.h"
+#include "util/run_end.h"
 #include "util/text.h"
 
 namespace tarvel {
@@ -174,7 +174,7 @@ void AbortReportFiles(ReportFiles& files) {
 [[noreturn]] void EndReportWithError(ReportFiles& files, int error) {
   AbortReportFiles(files);
   Exit.MessageName = files.BaseName + ".*";
-  EndRun(101, error);
+  EndRun(ExitCode::DiskWrite, error);
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "areas/area_record.h"
-#include "config/config_record.h"
-#include "driver/exit_procedure.h"
-#include "driver/run_state.h"
 #include "fs/file_helpers.h"
 #include "fs/text_reader.h"
+#include "util/config_record.h"
 #include "util/datetime.h"
+#include "util/run_end.h"
+#include "util/run_state.h"
 #include "util/text.h"
 
 namespace tarvel {

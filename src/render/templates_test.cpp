@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "areas/area_record.h"
-#include "config/config_record.h"
 #include "driver/exit_procedure.h"
-#include "driver/run_state.h"
 #include "test_support.h"
+#include "util/config_record.h"
+#include "util/run_state.h"
 
 namespace tarvel {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "announce/announce_state.h"
 #include "announce/message_serial.h"
 #include "announce/packet.h"
-#include "driver/announce_state.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "areas/area_decoders.h"
 #include "areas/area_record.h"
-#include "config/config_record.h"
 #include "fuzz_support.h"
+#include "util/config_record.h"
 
 namespace {
 

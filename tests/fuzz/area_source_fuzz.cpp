@@ -10,9 +10,9 @@
 
 #include "areas/area_record.h"
 #include "areas/area_source.h"
-#include "config/config_record.h"
 #include "driver/exit_procedure.h"
 #include "fuzz_support.h"
+#include "util/config_record.h"
 
 namespace {
 

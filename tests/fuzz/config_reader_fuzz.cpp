@@ -14,9 +14,9 @@
 #include "areas/area_source.h"
 #include "areas/area_test_writers.h"
 #include "config/config_reader.h"
-#include "config/config_record.h"
 #include "driver/exit_procedure.h"
 #include "fuzz_support.h"
+#include "util/config_record.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "config/config_record.h"
 #include "fuzz_support.h"
 #include "listing/entry_format.h"
+#include "util/config_record.h"
 #include "util/text.h"
 
 namespace {

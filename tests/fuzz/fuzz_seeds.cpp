@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "areas/area_test_writers.h"
-#include "config/config_record.h"
 #include "listing/file_database_test_writers.h"
 #include "listing/header_block.h"
 #include "util/bytes.h"
+#include "util/config_record.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 
 #include "announce/packet.h"
 #include "areas/area_record.h"
-#include "config/config_record.h"
 #include "driver/exit_procedure.h"
-#include "driver/list_files.h"
-#include "driver/run_state.h"
 #include "fuzz_support.h"
+#include "listing/list_files.h"
 #include "listing/side_outputs.h"
 #include "render/line_writers.h"
 #include "render/templates.h"
+#include "util/config_record.h"
+#include "util/run_state.h"
 
 namespace tarvel::fuzzing {
 

@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "areas/area_record.h"
-#include "config/config_record.h"
-#include "driver/run_state.h"
 #include "fuzz_support.h"
 #include "render/templates.h"
+#include "util/config_record.h"
+#include "util/run_state.h"
 #include "util/text.h"
 
 namespace {

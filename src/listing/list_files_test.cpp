@@ -1,5 +1,5 @@
 // list_files_test.cpp -- Tests of the list files: names, heading, closing and the final move.
-#include "driver/list_files.h"
+#include "listing/list_files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include "areas/area_record.h"
 #include "areas/area_source.h"
 #include "config/config_reader.h"
-#include "config/config_record.h"
 #include "driver/exit_procedure.h"
-#include "driver/run_state.h"
 #include "render/templates.h"
 #include "test_support.h"
+#include "util/config_record.h"
+#include "util/run_state.h"
 
 namespace tarvel {
 namespace {

@@ -1,5 +1,5 @@
 // announce_state_test.cpp -- Tests of reading and rewriting ANNOUNCE.TVL.
-#include "driver/announce_state.h"
+#include "announce/announce_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // reports.cpp -- Writing the file-area overview report and the top-downloads report in their four forms.
-#include "driver/reports.h"
+#include "listing/reports.h"
 
 #include <array>
 #include <string>
 
-#include "config/config_record.h"
-#include "driver/exit_procedure.h"
-#include "driver/run_state.h"
 #include "fs/file_helpers.h"
 #include "listing/side_outputs.h"
+#include "util/config_record.h"
 #include "util/datetime.h"
+#include "util/run_end.h"
+#include "util/run_state.h"
 #include "util/text.h"
 
 namespace tarvel {
@@ -19,8 +19,6 @@ ReportFiles TopDownloadFiles;
 
 namespace {
 
-constexpr int kCodeOverview = 620;
-constexpr int kCodeTopDownload = 621;
 constexpr size_t kOverviewNameWidth = 45;
 constexpr size_t kTopDescriptionCapacity = 48;
 
@@ -95,7 +93,7 @@ std::string TopRule(char junction) { return Rule({4, 14, 6, 48}, junction); }
 void OpenOverviewReport() {
   if (Config.AREAOVERVIEW.empty()) return;
   Config.AREAOVERVIEW = ReportBaseName(Config.AREAOVERVIEW);
-  if (int error = OpenReportFiles(OverviewFiles, Config.AREAOVERVIEW)) EndRun(kCodeOverview, error);
+  if (int error = OpenReportFiles(OverviewFiles, Config.AREAOVERVIEW)) EndRun(ExitCode::CannotCreateOverview, error);
   WriteReportTitle(OverviewFiles, C(1));
   WriteReportLine(C(2) + OverviewRule(kTopJunction), OverviewFiles);
   WriteReportLine(C(3) + PadRight(" FileArea Name", 46) + C(2) + std::string(kBar) + C(3) + "  Size (kB)   " +
@@ -129,7 +127,7 @@ void WriteTopDownloadReport() {
   if (Config.TOPDOWNLOAD.empty()) return;
   Config.TOPDOWNLOAD = ReportBaseName(Config.TOPDOWNLOAD);
   ReportFiles& files = TopDownloadFiles;
-  if (int error = OpenReportFiles(files, Config.TOPDOWNLOAD)) EndRun(kCodeTopDownload, error);
+  if (int error = OpenReportFiles(files, Config.TOPDOWNLOAD)) EndRun(ExitCode::CannotCreateTopDownload, error);
   const std::string bar(kBar);
   WriteReportTitle(files, T(1));
   WriteReportLine(T(2) + TopRule(kTopJunction), files);

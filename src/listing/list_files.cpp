@@ -1,13 +1,14 @@
 // list_files.cpp -- The allfiles and newfiles list files: names, heading, closing and the final move.
-#include "driver/list_files.h"
+#include "listing/list_files.h"
 
 #include "areas/area_record.h"
-#include "config/config_record.h"
-#include "driver/exit_procedure.h"
-#include "driver/run_state.h"
 #include "platform/host.h"
+#include "util/config_record.h"
 #include "util/datetime.h"
+#include "util/run_end.h"
+#include "util/run_state.h"
 #include "util/text.h"
+#include "util/version.h"
 
 namespace tarvel {
 
@@ -49,7 +50,7 @@ void OpenListFiles() {
     // write the list somewhere else.
     final_name = CutText(ExpandFullPath(final_name), kListNameCapacity);
     ReplacingFile& file = ListFileOf(list);
-    if (int error = file.Open(final_name, TemporaryListName(list))) EndRun(list == ListKind::All ? 600 : 601, error);
+    if (int error = file.Open(final_name, TemporaryListName(list))) EndRun(list == ListKind::All ? ExitCode::CannotCreateAllFile : ExitCode::CannotCreateNewFile, error);
     WriteListHeading(list);
   }
 }
@@ -61,7 +62,7 @@ void CloseListFile(ListKind list) {
   if (!file.Pending()) return;
   if (int error = file.Finish()) {
     file.Abort();
-    EndRun(101, error);
+    EndRun(ExitCode::DiskWrite, error);
   }
 }
 
@@ -80,7 +81,7 @@ void MoveListsToFinalNames() {
     int error = file.Publish();
     if (error != 0 && first_error == 0) first_error = error;
   }
-  if (first_error != 0) EndRun(first_error < 255 ? first_error : 101, first_error);
+  if (first_error != 0) EndRun(first_error < 255 ? first_error : CodeNumber(ExitCode::DiskWrite), first_error);
 }
 
 void DiscardListFiles() {

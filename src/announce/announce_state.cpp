@@ -1,13 +1,13 @@
 // announce_state.cpp -- ANNOUNCE.TVL: reading and rewriting each configuration's last announcement.
-#include "driver/announce_state.h"
+#include "announce/announce_state.h"
 
 #include <vector>
 
-#include "driver/exit_procedure.h"
 #include "fs/file_helpers.h"
 #include "fs/replacing_file.h"
 #include "platform/host.h"
 #include "util/datetime.h"
+#include "util/run_end.h"
 #include "util/text.h"
 
 namespace tarvel {
@@ -18,8 +18,6 @@ constexpr std::string_view kStateFileName = "ANNOUNCE.TVL";
 // The new content is written here first. Only ANNOUNCE.TVL is ever read:
 // a file of this name left behind by a crash is simply overwritten.
 constexpr std::string_view kStateTempName = "ANNOUNCE.$$$";
-constexpr int kCodeReadError = 100;
-constexpr int kCodeWriteError = 101;
 
 std::string_view DropLeadingBlanks(std::string_view s) {
   size_t n = 0;
@@ -75,7 +73,7 @@ std::string EntryLine(const std::string& name, int64_t moment) {
 bool ReadStateFile(std::string& bytes) {
   int error = ReadWholeFile(StateDirectoryName() + std::string(kStateFileName), bytes);
   if (error == kErrFileNotFound || error == kErrPathNotFound) return false;
-  if (error) EndRun(kCodeReadError, error);
+  if (error) EndRun(ExitCode::DiskRead, error);
   return true;
 }
 
@@ -209,12 +207,12 @@ void PrepareAnnounceState(const std::string& config_file_name, int64_t moment) {
               "\r\n\r\n" + entry + "\r\n";
   }
   if (int error = WriteStateWorkingFile(g_pending_state, kStateFileName, kStateTempName, content))
-    EndRun(kCodeWriteError, error);
+    EndRun(ExitCode::DiskWrite, error);
 }
 
 void PublishAnnounceState() {
   if (!g_pending_state.Pending()) return;
-  if (int error = g_pending_state.Publish()) EndRun(kCodeWriteError, error);
+  if (int error = g_pending_state.Publish()) EndRun(ExitCode::DiskWrite, error);
 }
 
 void DiscardAnnounceState() { g_pending_state.Abort(); }

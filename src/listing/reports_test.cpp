@@ -1,17 +1,17 @@
 // reports_test.cpp -- The rows, totals and edge values of the overview and top-downloads reports.
-#include "driver/reports.h"
+#include "listing/reports.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "config/config_record.h"
 #include "driver/exit_procedure.h"
-#include "driver/run_state.h"
 #include "listing/side_outputs.h"
 #include "test_support.h"
+#include "util/config_record.h"
 #include "util/datetime.h"
+#include "util/run_state.h"
 
 namespace tarvel {
 namespace {

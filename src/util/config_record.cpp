@@ -1,5 +1,5 @@
 // config_record.cpp -- The configuration record of the run.
-#include "config/config_record.h"
+#include "util/config_record.h"
 
 namespace tarvel {
 

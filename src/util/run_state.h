@@ -1,12 +1,10 @@
-// run_state.h -- Run-wide values owned by the run driver.
+// run_state.h -- Run-wide values: set by the run driver, counted into by the listers.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace tarvel {
-
-constexpr const char* kVersionText = "2.00b8";
 
 /// Run totals: every listed area adds to them (the newfiles totals count
 /// new files only).
