@@ -9,6 +9,9 @@ bash scripts/ensure-packages.sh cmake g++ clang libgtest-dev libgmock-dev google
 
 status=0
 
+# The folders of src/ stand on floors: an include that climbs one fails the run.
+python3 scripts/check-includes.py || status=1
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_TESTS=ON
 cmake --build build -j"$(nproc)"
 (cd build && ctest --output-on-failure -j"$(nproc)") || status=1
