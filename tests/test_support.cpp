@@ -139,8 +139,10 @@ BackgroundRun StartWithErrorPipe(const std::string& program, const fs::path& cwd
   for (auto& s : argv_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
+  // Close-on-exec, so that a run started later does not hold this run's
+  // pipe open (its end would never be seen).
   int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   pid_t pid = fork();
   if (pid == 0) {
     dup2(fds[1], 1);

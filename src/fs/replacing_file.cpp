@@ -163,7 +163,8 @@ std::vector<std::string> RemoveLeftoverWorkingFiles(std::string_view working_nam
 std::vector<std::string> RemoveLeftoverNumberedFiles(std::string_view folder, std::string_view extension) {
   std::vector<std::string> removed;
   std::string prefix(folder);
-  if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/' && prefix.back() != ':') prefix += '\\';
+  if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/' && prefix.back() != ':')
+    prefix += prefix.find('\\') != std::string::npos ? '\\' : '/';
   std::vector<FoundEntry> entries;
   if (ReadDirectoryEntries(prefix.empty() ? std::string_view(".") : std::string_view(prefix), entries) != 0)
     return removed;
