@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bbs_tree.h"
@@ -84,28 +82,16 @@ class ReliabilityTree : public testing::BbsTree {
     }
     return -1;
   }
-  /// Gives the waiting run area B's list, through `fd` and then every time
-  /// the run opens the list again, until the run has ended.
-  RunResult FeedAndWait(BackgroundRun& run, int fd) const {
+  /// Lets the waiting run go on: area B's list becomes a regular file again
+  /// (for any later look at it), and the open FIFO gets the same bytes.
+  RunResult ReleaseAndWait(BackgroundRun& run, int fd) const {
     const std::string list = CrLf(kAreaB);
-    auto feed = [&list](int writer) {
-      ssize_t ignored = write(writer, list.data(), list.size());
-      (void)ignored;
-      close(writer);
-    };
-    feed(fd);
-    std::atomic<bool> done{false};
-    std::thread feeder([&] {
-      while (!done) {
-        int writer = open((*this / "c/FILES/B/FILES.BBS").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (writer >= 0) feed(writer);
-        usleep(2000);
-      }
-    });
-    RunResult result = run.Wait();
-    done = true;
-    feeder.join();
-    return result;
+    Write("c/FILES/B/FILES.NEW", list);
+    fs::rename(*this / "c/FILES/B/FILES.NEW", *this / "c/FILES/B/FILES.BBS");
+    ssize_t ignored = write(fd, list.data(), list.size());
+    (void)ignored;
+    close(fd);
+    return run.Wait();
   }
 
   /// Every file under the tree (relative paths, FIFO included), with its
@@ -224,12 +210,10 @@ TEST(Reliability, OverlappingRunsTakeTurns) {
   BackgroundRun second = tree.StartConfig("SECOND.CTL");
   const std::string waiting = "Waiting for the run of process " + std::to_string(first.Pid) + " to end";
   EXPECT_NE(std::string::npos, second.ReadUntil(waiting).find(waiting)) << second.Output;
-  RunResult first_result = tree.FeedAndWait(first, fd);
+  RunResult first_result = tree.ReleaseAndWait(first, fd);
   ASSERT_EQ(0, first_result.Status) << first_result.Output;
   for (const auto& [name, bytes] : reference) EXPECT_EQ(bytes, tree.Read(name)) << name;
-  fd = tree.WaitInAreaB(second);
-  ASSERT_GE(fd, 0) << second.Output;
-  RunResult second_result = tree.FeedAndWait(second, fd);
+  RunResult second_result = second.Wait();
   ASSERT_EQ(0, second_result.Status) << second_result.Output;
   size_t said = 0;
   for (size_t at = second_result.Output.find(waiting); at != std::string::npos;
@@ -257,7 +241,7 @@ TEST(Reliability, WaitForTheLockHasALimit) {
   EXPECT_TRUE(second.Output.ends_with("\nError : Another run still holds " + (tree / "state") +
                                       "/TARVEL.LCK (gave up waiting after 1 s)\nExit code 622\n"))
       << second.Output;
-  EXPECT_EQ(0, tree.FeedAndWait(first, fd).Status);
+  EXPECT_EQ(0, tree.ReleaseAndWait(first, fd).Status);
 }
 
 // An operator's stop mid-run ends like a failed write: 128 + the signal,

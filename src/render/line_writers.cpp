@@ -5,6 +5,7 @@
 #include <span>
 
 #include "areas/area_record.h"
+#include "fs/replacing_file.h"
 #include "platform/host.h"
 #include "render/templates.h"
 #include "util/config_record.h"
@@ -36,6 +37,10 @@ void AreaPart::Write(std::string_view bytes) {
   if (buffer_.size() >= bound_) Spill();
 }
 
+/// The folder an outgrown part goes to, as the log names it (TEMPPATH, or
+/// the working directory).
+std::string AreaPart::SpillFolderShown() const { return ShownHostPath(directory_.empty() ? "." : directory_); }
+
 // The bytes gathered so far go to the temporary file (made on the first
 // spill) and the buffer starts over, so memory stays at one bound per part.
 void AreaPart::Spill() {
@@ -43,10 +48,12 @@ void AreaPart::Spill() {
     if (int error = OpenUnnamedTempFile(directory_, spill_)) {
       error_ = error;
       buffer_.clear();
+      NoteOutputFailureText("Could not create a temporary file in " + SpillFolderShown());
       return;
     }
   }
   error_ = WriteHostFile(spill_, buffer_);
+  if (error_ != 0) NoteOutputFailureText("Could not write a temporary file in " + SpillFolderShown());
   buffer_.clear();
 }
 

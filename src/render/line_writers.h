@@ -45,6 +45,7 @@ class AreaPart {
 
  private:
   void Spill();
+  std::string SpillFolderShown() const;
   std::string buffer_;
   std::string directory_;
   HostFile spill_;

@@ -11,6 +11,7 @@
 
 #include "areas/area_record.h"
 #include "driver/exit_procedure.h"
+#include "fs/replacing_file.h"
 #include "render/templates.h"
 #include "test_support.h"
 #include "util/config_record.h"
@@ -221,6 +222,8 @@ TEST_F(LineWriterTest, FailedSpillEndsWith101) {
     code = ended.Code;
   }
   EXPECT_EQ(101, code);
+  // The log's line after the message says where it could not be written.
+  EXPECT_TRUE(OutputFailureText().starts_with("Could not write a temporary file in /")) << OutputFailureText();
 }
 
 }  // namespace
