@@ -12,13 +12,13 @@ status=0
 # The folders of src/ stand on floors: an include that climbs one fails the run.
 python3 scripts/check-includes.py || status=1
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_TESTS=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_TESTS=ON -DTARVEL_WERROR=ON
 cmake --build build -j"$(nproc)"
 (cd build && ctest --output-on-failure -j"$(nproc)") || status=1
 
 # AddressSanitizer and UndefinedBehaviorSanitizer: a memory fault fails the run.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVEL_TESTS=ON -DTARVEL_SANITIZE=ON \
-  -DCMAKE_CXX_COMPILER=clang++
+  -DTARVEL_WERROR=ON -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-asan -j"$(nproc)"
 (cd build-asan && ctest --output-on-failure -j"$(nproc)") || status=1
 

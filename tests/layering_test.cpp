@@ -75,7 +75,9 @@ TEST(IncludeCheck, JudgesEachIncludeByTheFloorsOfBothFolders) {
     }
     RunResult result = CheckIncludes(dir.Path() / "src");
     EXPECT_EQ(c.Fails ? 1 : 0, result.Status) << result.Output;
-    if (c.Fails) EXPECT_NE(std::string::npos, result.Output.find(c.Names)) << result.Output;
+    if (c.Fails) {
+      EXPECT_NE(std::string::npos, result.Output.find(c.Names)) << result.Output;
+    }
   }
 }
 

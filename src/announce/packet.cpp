@@ -78,7 +78,10 @@ void PutCountedText(std::string_view text) {
 void PutOriginLine() {
   const FidoAddress& from = Config.FROMADDR;
   std::string line = " * Origin: " + Config.ORIGIN + " (" + AddressText(from);
-  if (from.Point != 0) line += "." + IntToText(from.Point);
+  if (from.Point != 0) {
+    line += '.';
+    line += IntToText(from.Point);
+  }
   line += ")\r";
   PutText(line);
   Announce.Packet.Write(std::string_view("\0", 1));  // end of the message

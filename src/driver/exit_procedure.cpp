@@ -263,7 +263,10 @@ std::string ExitMessageText(int code) {
 }
 
 std::string SignalEndMessageText(SignalEnd which) {
-  return "\n" + SignalEndText(which) + "\nExit code " + IntToText(SignalEndStatus(which)) + "\n";
+  std::string text = "\n";
+  text += SignalEndText(which);
+  text += "\nExit code " + IntToText(SignalEndStatus(which)) + "\n";
+  return text;
 }
 
 int RunExitProcedure(int code) {

@@ -55,7 +55,10 @@ void ShowAreaProgress(int64_t position, int64_t size, int& shown_percent) {
   if (percent < 0) percent = 0;
   if (percent == shown_percent) return;
   shown_percent = int(percent);
-  LogStatus("(" + PadLeft(IntToText(percent), 3) + "%)", kLightGrey);
+  std::string status = "(";
+  status += PadLeft(IntToText(percent), 3);
+  status += "%)";
+  LogStatus(status, kLightGrey);
 }
 
 void ShowAreaDone(std::string_view status) {

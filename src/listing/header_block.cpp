@@ -79,7 +79,7 @@ void LogLeftOut(std::string_view path, std::string_view reason) {
   LogNewLine();
 }
 
-void LogLeftOut(std::string_view path, int os_error) { LogLeftOut(path, "#" + IntToText(os_error)); }
+void LogLeftOut(std::string_view path, int os_error) { LogLeftOut(path, ErrorNumberText(os_error)); }
 
 std::string TemporaryNameOf(std::string_view path) {
   return PathPart(path, 1) + PathPart(path, 2) + std::string(kTemporaryExtension);
@@ -105,7 +105,7 @@ std::string ReplaceWithHeadAdded(std::string_view target_path, HostFile& origina
   const std::string temporary = TemporaryNameOf(target_path);
   if (UpperCase(temporary) == UpperCase(target_path)) return "its own name ends in " + std::string(kTemporaryExtension);
   int64_t original_size = 0;
-  if (int error = SizeOfHostFile(original, original_size)) return "#" + IntToText(error);
+  if (int error = SizeOfHostFile(original, original_size)) return ErrorNumberText(error);
   // An existing file of that name may be the sysop's own, or what a broken
   // earlier run left: it is never written; the next free name is taken.
   // A block left out is no failure of the run: nothing of it may show up
@@ -116,15 +116,15 @@ std::string ReplaceWithHeadAdded(std::string_view target_path, HostFile& origina
     ClearOutputFailure();
     return reason;
   };
-  if (int error = fresh.Open(target_path, temporary)) return give_up("#" + IntToText(error));
+  if (int error = fresh.Open(target_path, temporary)) return give_up(ErrorNumberText(error));
   int64_t start = 0;  // where the copy of the original begins (past a mark put into the head)
-  if (int error = TellHostFile(original, start)) return give_up("#" + IntToText(error));
+  if (int error = TellHostFile(original, start)) return give_up(ErrorNumberText(error));
   fresh.Write(head);
   std::vector<char> buffer(kCopyBlockSize);
   int64_t copied = 0;
   for (;;) {
     size_t got = 0;
-    if (int error = ReadHostFile(original, buffer, got)) return give_up("#" + IntToText(error));
+    if (int error = ReadHostFile(original, buffer, got)) return give_up(ErrorNumberText(error));
     if (got == 0) break;
     fresh.Write(std::string_view(buffer.data(), got));
     copied += int64_t(got);
@@ -137,10 +137,10 @@ std::string ReplaceWithHeadAdded(std::string_view target_path, HostFile& origina
   }
   // The new list replaces the BBS's own: it keeps the old one's access, so
   // the BBS can still write its uploads into it.
-  if (int error = fresh.CopyAccessFrom(original)) return give_up("#" + IntToText(error));
-  if (int error = fresh.Finish()) return give_up("#" + IntToText(error));
+  if (int error = fresh.CopyAccessFrom(original)) return give_up(ErrorNumberText(error));
+  if (int error = fresh.Finish()) return give_up(ErrorNumberText(error));
   original.Close();
-  if (int error = fresh.Publish()) return give_up("#" + IntToText(error));
+  if (int error = fresh.Publish()) return give_up(ErrorNumberText(error));
   return {};
 }
 
@@ -260,7 +260,7 @@ void InsertDatabaseBlock(std::string_view header_path, std::string_view text_pat
   int error = SeekHostFile(text, text_size);
   if (!error) error = WriteHostFile(text, texts);
   if (!error) error = SyncHostFile(text);
-  std::string failure = error ? "#" + IntToText(error) : std::string();
+  std::string failure = error ? ErrorNumberText(error) : std::string();
   if (failure.empty()) failure = ReplaceWithHeadAdded(header_path, header, records);
   if (failure.empty()) {
     if (int close_error = text.Close()) LogLeftOut(text_path, close_error);

@@ -239,7 +239,10 @@ void CloseReportFiles(ReportFiles& files) {
 }
 
 std::string MakeColourCode(uint8_t foreground, uint8_t background) {
-  return std::string(1, kColourMarker) + PadLeft(IntToText(foreground), 2) + PadLeft(IntToText(background), 2);
+  std::string code(1, kColourMarker);
+  code += PadLeft(IntToText(foreground), 2);
+  code += PadLeft(IntToText(background), 2);
+  return code;
 }
 
 std::string AnsiColour(uint8_t foreground, uint8_t background) {

@@ -180,6 +180,12 @@ std::string TextFromZeroTerminated(std::string_view bytes) {
 
 std::string IntToText(int64_t n) { return std::to_string(n); }
 
+std::string ErrorNumberText(int error) {
+  std::string text = "#";
+  text += IntToText(error);
+  return text;
+}
+
 std::string RealToText(double x, int decimals) {
   // Rounded half away from zero on the exact binary value. Forty further
   // digits are printed first: no double that is not exactly halfway lies

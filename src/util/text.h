@@ -34,6 +34,8 @@ size_t LastPos(char c, std::string_view s);
 std::string TextFromZeroTerminated(std::string_view bytes);
 
 std::string IntToText(int64_t n);
+/// An operating-system error number as the messages show it: "#2".
+std::string ErrorNumberText(int error);
 std::string RealToText(double x, int decimals);
 uint16_t TextToSmall(std::string_view s);
 int32_t TextToLong(std::string_view s);
