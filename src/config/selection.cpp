@@ -1,4 +1,4 @@
-// selection.cpp -- Area and group selection lists, Maximus area names and the per-area test.
+// selection.cpp -- Area and group selection lists, with Maximus areas also chosen by name.
 #include "config/selection.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// selection.h -- Area and group selection lists and the per-area test.
+// selection.h -- The area and group selection lists of the configuration.
 #pragma once
 
 #include <cstdint>
