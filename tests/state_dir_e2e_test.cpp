@@ -67,15 +67,18 @@ TEST_F(StateFolderRun, FirstMatchOfTheOrderHoldsTheState) {
     ASSERT_TRUE(tree_.Exists(state)) << r.Output;
     EXPECT_NE(std::string::npos, tree_.Read(state).find("TARVEL.CTL 20-03-1995 12:00:00\r\n"));
     // An existing state file keeps every other configuration's entry.
-    if (std::string(c.Expect) == "bin") EXPECT_NE(std::string::npos, tree_.Read(state).find(kOtherEntry));
+    if (std::string(c.Expect) == "bin") {
+      EXPECT_NE(std::string::npos, tree_.Read(state).find(kOtherEntry));
+    }
     // Nothing is made or changed anywhere else.
     for (const char* other : {"bin", "state", "xdg/tarvel", "home/.local/state/tarvel"}) {
       if (std::string(other) == c.Expect) continue;
       const std::string path = std::string(other) + "/ANNOUNCE.TVL";
-      if (c.Beside && std::string(other) == "bin")
+      if (c.Beside && std::string(other) == "bin") {
         EXPECT_EQ(testing::CrLf({kOtherEntry}), tree_.Read(path));
-      else
+      } else {
         EXPECT_FALSE(tree_.Exists(path)) << path;
+      }
     }
     EXPECT_EQ(!std::string(c.Expect).starts_with("home"), !tree_.Exists("home/.local")) << "home folder";
   }

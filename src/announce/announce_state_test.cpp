@@ -170,9 +170,13 @@ TEST(StateDirectory, FollowsTheEnvironment) {
     ScopedEnv home("HOME", value(c.Home));
     // Looking for the folder makes nothing; the writers' StateDirectory does.
     EXPECT_EQ(c.Expected, StateDirectoryName());
-    if (c.StateDir.empty()) EXPECT_FALSE(std::filesystem::exists(c.Expected)) << c.Expected;
+    if (c.StateDir.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(c.Expected)) << c.Expected;
+    }
     EXPECT_EQ(c.Expected, StateDirectory());
-    if (c.StateDir.empty()) EXPECT_TRUE(std::filesystem::is_directory(c.Expected)) << c.Expected;
+    if (c.StateDir.empty()) {
+      EXPECT_TRUE(std::filesystem::is_directory(c.Expected)) << c.Expected;
+    }
   }
 }
 
