@@ -2,6 +2,7 @@
 #include "fs/replacing_file.h"
 
 #include "fs/file_helpers.h"
+#include "util/text.h"
 
 namespace tarvel {
 
@@ -120,6 +121,16 @@ void ReplacingFile::Abort() {
   pending_ = false;
   Close();
   DiscardWorkingFile(host_path_);
+}
+
+std::string WorkingNameFor(std::string_view final_name, char tag) {
+  size_t name_start = final_name.find_last_of("\\/:");
+  name_start = name_start == std::string_view::npos ? 0 : name_start + 1;
+  size_t dot = final_name.rfind('.');
+  std::string_view base = dot != std::string_view::npos && dot >= name_start ? final_name.substr(0, dot) : final_name;
+  std::string working = std::string(base) + "." + tag + "$$";
+  if (UpperCase(working) == UpperCase(final_name)) working = std::string(base) + ".$$$";
+  return working;
 }
 
 std::string WorkingNameVariant(std::string_view working_name, int attempt) {

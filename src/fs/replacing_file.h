@@ -57,6 +57,10 @@ class ReplacingFile : public OutputFile {
   bool finished_ = false;
 };
 
+/// The working name of an output: the final name with its extension
+/// replaced by the tag and "$$" (ALLFILES.LST -> ALLFILES.A$$, FILES.IDX ->
+/// FILES.I$$), or ".$$$" when that would be the final name itself.
+std::string WorkingNameFor(std::string_view final_name, char tag);
 /// The working name of try `attempt` (0: the name itself): "~<attempt>"
 /// goes between the base name and the extension.
 std::string WorkingNameVariant(std::string_view working_name, int attempt);

@@ -2,6 +2,7 @@
 #include "listing/list_files.h"
 
 #include "areas/area_record.h"
+#include "fs/replacing_file.h"
 #include "platform/host.h"
 #include "util/config_record.h"
 #include "util/datetime.h"
@@ -33,12 +34,7 @@ void WriteListHeading(ListKind list) {
 }  // namespace
 
 std::string TemporaryListName(ListKind list) {
-  const std::string& name = FinalNameOf(list);
-  size_t name_start = name.find_last_of("\\/:");
-  name_start = name_start == std::string::npos ? 0 : name_start + 1;
-  size_t dot = name.rfind('.');
-  size_t base_end = (dot == std::string::npos || dot < name_start) ? name.size() : dot;
-  return name.substr(0, base_end) + (list == ListKind::All ? ".A$$" : ".N$$");
+  return WorkingNameFor(FinalNameOf(list), list == ListKind::All ? 'A' : 'N');
 }
 
 void OpenListFiles() {

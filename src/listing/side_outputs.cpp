@@ -20,23 +20,10 @@ constexpr size_t kTopDescriptionCapacity = 48;
 constexpr size_t kIdxNameCapacity = 12;
 constexpr size_t kIdxNameField = 13;
 
-/// The working name of a side list: the final name with the extension
-/// replaced by the tag and "$$" (FILES.IDX -> FILES.I$$), like the lists'
-/// ".A$$" and ".N$$".
-std::string WorkingName(std::string_view final_name, char tag) {
-  size_t name_start = final_name.find_last_of("\\/:");
-  name_start = name_start == std::string_view::npos ? 0 : name_start + 1;
-  size_t dot = final_name.rfind('.');
-  std::string_view base = dot != std::string_view::npos && dot >= name_start ? final_name.substr(0, dot) : final_name;
-  std::string working = std::string(base) + "." + tag + "$$";
-  if (UpperCase(working) == UpperCase(final_name)) working = std::string(base) + ".$$$";
-  return working;
-}
-
 void OpenReplacing(ReplacingFile& file, std::string& final_name, const std::string& configured, char tag, ExitCode code) {
   final_name = configured;
   Exit.MessageName = configured;
-  if (int error = file.Open(configured, WorkingName(configured, tag))) EndRun(code, error);
+  if (int error = file.Open(configured, WorkingNameFor(configured, tag))) EndRun(code, error);
 }
 
 /// A list that failed to be written or renamed ends the run; the older
@@ -168,10 +155,10 @@ const std::vector<TopDownloadEntry>& TopDownloadTable() { return SizedTopTable()
 
 std::vector<std::string> SideOutputWorkingNames() {
   std::vector<std::string> names;
-  if (!Config.MISSINGFILE.empty()) names.push_back(WorkingName(Config.MISSINGFILE, 'M'));
-  if (!Config.FREQFILE.empty()) names.push_back(WorkingName(Config.FREQFILE, 'F'));
-  if (!Config.FILESIDX.empty()) names.push_back(WorkingName(Config.FILESIDX, 'I'));
-  if (!Config.JSONFILE.empty()) names.push_back(WorkingName(Config.JSONFILE, 'J'));
+  if (!Config.MISSINGFILE.empty()) names.push_back(WorkingNameFor(Config.MISSINGFILE, 'M'));
+  if (!Config.FREQFILE.empty()) names.push_back(WorkingNameFor(Config.FREQFILE, 'F'));
+  if (!Config.FILESIDX.empty()) names.push_back(WorkingNameFor(Config.FILESIDX, 'I'));
+  if (!Config.JSONFILE.empty()) names.push_back(WorkingNameFor(Config.JSONFILE, 'J'));
   return names;
 }
 
