@@ -596,19 +596,6 @@ int DescriptionColumnFor(uint8_t file_date) {
   }
 }
 
-void ShowStartup(const std::string& config_file_name) {
-  LogText("\xFE " + OsVersionText());
-  LogNewLine();
-  LogText("\xFE " + IntToText(FreeMemoryBytes()) + " Bytes memory available");
-  LogNewLine();
-  LogNewLine();
-  std::string shown = PathPart(config_file_name, 2) + PathPart(config_file_name, 3);
-  LogText("Reading setup file (" + SafeForDisplay(shown) + ") ...");
-  RememberLogPosition();
-  LogNewLine();
-  LogNewLine();
-}
-
 }  // namespace
 
 bool ParseConfigNumber(std::string_view text, int32_t& value) {
@@ -653,7 +640,6 @@ void ReadConfiguration(std::string& config_file_name) {
   // shows its message without an "At Line" line.
   Exit.ReadingConfiguration = false;
   config_file_name = ExpandFullPath(config_file_name);
-  ShowStartup(config_file_name);
 
   Config = ConfigRecord{};
   Derived = ConfigCompanions{};

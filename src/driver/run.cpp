@@ -57,7 +57,24 @@ void ShowFirstLine() {
   Run.Started = true;
 }
 
+/// The start-up lines above the configuration's reading: the system, the
+/// memory, and the "Reading setup file" line that "(done)" completes.
+void ShowStartup(const std::string& config_file_name) {
+  LogText("\xFE " + OsVersionText());
+  LogNewLine();
+  LogText("\xFE " + IntToText(FreeMemoryBytes()) + " Bytes memory available");
+  LogNewLine();
+  LogNewLine();
+  std::string shown = PathPart(config_file_name, 2) + PathPart(config_file_name, 3);
+  LogText("Reading setup file (" + SafeForDisplay(shown) + ") ...");
+  RememberLogPosition();
+  LogNewLine();
+  LogNewLine();
+}
+
 void ReadConfigurationFile() {
+  Run.ConfigFileName = ExpandFullPath(Run.ConfigFileName);
+  ShowStartup(Run.ConfigFileName);
   Exit.ReadingConfiguration = true;
   ReadConfiguration(Run.ConfigFileName);
   Exit.ReadingConfiguration = false;
