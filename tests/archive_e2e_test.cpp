@@ -53,7 +53,7 @@ struct Packer {
 const Packer kPackers[] = {
     {"ARJ", ".arj", "/usr/bin/arj t", "/usr/bin/arj e -y"},
     {"ZIP", ".ZIP", "/usr/bin/unzip -t", "/usr/bin/unzip -o -j"},
-    {"LHA", ".LZH", "/usr/bin/jlha t", "/usr/bin/jlha e"},
+    {"LHA", ".LZH", "/usr/bin/lha t", "/usr/bin/lha e"},
     {"ARC", ".arc", "/usr/bin/arc t", "/usr/bin/arc e"},
 };
 

@@ -141,6 +141,16 @@ struct SetAside {
   }
 };
 
+/// Gives the archive an archiver made the access (mode, and owner where
+/// this process may) of the file it stands in for. Debian's arc makes its
+/// archives readable by their owner alone, which a BBS or a file server
+/// running as another user could not offer for download.
+void GiveAccessOf(const std::string& from, const std::string& to) {
+  HostFile source, target;
+  if (OpenHostFile(from, OpenMode::Read, source) != 0 || OpenHostFile(to, OpenMode::Read, target) != 0) return;
+  CopyHostFileAccess(source, target);
+}
+
 /// How one command ended; empty when it ran and ended with exit code 0, else
 /// what went wrong, for a warning line.
 /// `archiver` names the Debian package to install when the program is
@@ -302,6 +312,9 @@ void PackList(const ListPacking& list) {
     old_archive.Restore();
     return;
   }
+  // The new archive keeps the access of last night's, or else the list's.
+  const SetAside& replaced = sfx_made ? old_sfx : old_archive;
+  GiveAccessOf(replaced.Moved ? replaced.AsidePath : list.FinalName, sfx_made ? sfx_path : archive_path);
   old_sfx.Drop();
   old_archive.Drop();
   ++g_archives_made;  // the plain archive, or its self-extracting form

@@ -362,5 +362,31 @@ TEST_F(PackListsTest, EveryFailureIsOneWarningNamingListProgramAndCause) {
   }
 }
 
+TEST_F(PackListsTest, NewArchiveTakesTheAccessOfTheOldOneOrOfTheList) {
+  // The fake makes its archive readable by its owner alone, as arc does.
+  dir_.Write("bin/arc", "#!/bin/sh\nprintf new > ALLFILES.arc\n/bin/chmod 600 ALLFILES.arc\n");
+  chmod((dir_ / "bin/arc").c_str(), 0755);
+  Config.ALLPACK = 4;
+  struct Case {
+    mode_t old_archive;  // 0: none
+    mode_t list;
+    mode_t expected;
+  } cases[] = {{0640, 0644, 0640}, {0, 0664, 0664}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir_.Path() / "OUT");
+    dir_.Write("OUT/ALLFILES.LST", "all list\r\n");
+    chmod((dir_ / "OUT/ALLFILES.LST").c_str(), c.list);
+    if (c.old_archive != 0) {
+      dir_.Write("OUT/ALLFILES.arc", "old");
+      chmod((dir_ / "OUT/ALLFILES.arc").c_str(), c.old_archive);
+    }
+    PackLists();
+    struct stat st {};
+    ASSERT_EQ(0, stat((dir_ / "OUT/ALLFILES.arc").c_str(), &st));
+    EXPECT_EQ("new", ReadFileBytes(dir_ / "OUT/ALLFILES.arc"));
+    EXPECT_EQ(c.expected, st.st_mode & 07777) << std::oct << c.expected;
+  }
+}
+
 }  // namespace
 }  // namespace tarvel
