@@ -34,7 +34,6 @@ namespace tarvel {
 
 namespace {
 
-constexpr int32_t kSecondsPerDay = 86400;
 
 void ShowUsage() {
   std::string text = ClassicUsageText();

@@ -9,6 +9,7 @@
 #include "render/line_writers.h"
 #include "render/templates.h"
 #include "util/config_record.h"
+#include "util/datetime.h"
 #include "util/run_end.h"
 #include "util/run_state.h"
 #include "util/text.h"
@@ -72,6 +73,26 @@ void AddToByteCount(int32_t& total, int64_t bytes) {
 }
 
 bool AreaAnnounced() { return !Config.PKTPATH.empty() && !Flags.ExcludedFromPacket; }
+
+bool WithinNewDays(int64_t stamp) { return (Run.Now - stamp) / kSecondsPerDay <= Config.NEWDAYS; }
+
+EntryVerdict CountListedEntry(int64_t size, int64_t stamp) {
+  EntryVerdict verdict;
+  AreaSums.Files++;
+  AreaSums.Bytes += double(size);
+  Run.Totals.Files++;
+  Run.Totals.Bytes += double(size);
+  if (ListEnabled(ListKind::New) && WithinNewDays(stamp)) {
+    verdict.New = true;
+    AreaSums.HasNewFiles = true;
+    AreaSums.NewFiles++;
+    AreaSums.NewBytes += double(size);
+    Run.Totals.NewFiles++;
+    Run.Totals.NewBytes += double(size);
+  }
+  verdict.Announced = IsInAnnounceWindow(stamp) && AreaAnnounced();
+  return verdict;
+}
 
 void StartAnnouncedEntry(std::string_view tear_line, int64_t size) {
   // Checked before each entry only, so an entry and its continuation lines

@@ -25,6 +25,21 @@ std::string UnreadableListWarning(int os_error);
 /// rather than overflowing.
 void AddToByteCount(int32_t& total, int64_t bytes);
 
+/// What the accounting of a listed entry decided.
+struct EntryVerdict {
+  bool New = false;        // goes into the newfiles list (counted in the new totals)
+  bool Announced = false;  // goes into the announcement
+};
+/// The accounting of an entry found on disk, the same for both listers:
+/// counts it into the area's and the run's totals; it is new when the
+/// newfiles list is written and the file is at most NEWDAYS old (then it is
+/// counted into the new totals and marks the area as having new files), and
+/// announced when its date is in the announcement window and the area is
+/// announced. The announced totals are counted by StartAnnouncedEntry.
+EntryVerdict CountListedEntry(int64_t size, int64_t stamp);
+/// True when a file of this date is at most NEWDAYS old.
+bool WithinNewDays(int64_t stamp);
+
 /// True when the area's entries go into the packet (PKTPATH set, area not
 /// excluded from announcements).
 bool AreaAnnounced();

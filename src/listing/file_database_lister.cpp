@@ -29,7 +29,6 @@ namespace tarvel {
 namespace {
 
 constexpr char kBlank = ' ';
-constexpr int32_t kSecondsPerDay = 86400;
 
 // Field offsets of a header record.
 constexpr size_t kNameAt = 0;
@@ -309,24 +308,14 @@ void ListFileRecord() {
     }
   } else {
     const int64_t size = record.Size;
-    AreaSums.Files++;
-    AreaSums.Bytes += double(size);
-    Run.Totals.Files++;
-    Run.Totals.Bytes += double(size);
     const DateTime date = UnpackFileDate(record.FileDate);
+    const EntryVerdict verdict = CountListedEntry(size, ToTimestamp(date));
     BuildEntryPrefix(State.Prefix, State.NameColumn, size, date);
-    const int64_t stamp = ToTimestamp(date);
-    const int64_t age = (Run.Now - stamp) / kSecondsPerDay;
-    if (ListEnabled(ListKind::New) && age <= Config.NEWDAYS) {
+    if (verdict.New) {
       entry.New = true;
       MarkNew(State.Prefix);
-      AreaSums.NewFiles++;
-      AreaSums.NewBytes += double(size);
-      Run.Totals.NewFiles++;
-      Run.Totals.NewBytes += double(size);
-      AreaSums.HasNewFiles = true;
     }
-    if (IsInAnnounceWindow(stamp) && AreaAnnounced()) {
+    if (verdict.Announced) {
       StartAnnouncedEntry(kFileDatabaseTearLine, size);
       entry.Announced = true;
     }

@@ -33,7 +33,6 @@ namespace tarvel {
 namespace {
 
 constexpr char kBlank = ' ';
-constexpr int32_t kSecondsPerDay = 86400;
 
 /// The last file entry of the area; continuation lines attach to it.
 struct CurrentEntry {
@@ -224,11 +223,9 @@ void ListEntryLine(std::string_view line) {
   }
   if (found && maximus) PadNameColumn(State.Name);
 
+  EntryVerdict verdict;
   if (found) {
-    AreaSums.Files++;
-    AreaSums.Bytes += double(size);
-    Run.Totals.Files++;
-    Run.Totals.Bytes += double(size);
+    verdict = CountListedEntry(size, ToTimestamp(date));
     entry.Missing = false;
     BuildEntryPrefix(State.Prefix, State.Name, size, date);
     if (!Config.FILESIDX.empty() && !Flags.ExcludedFromFilesIdx) {
@@ -261,7 +258,7 @@ void ListEntryLine(std::string_view line) {
       json.Date = date;
       json.Missing = entry.Missing;
       json.CdRom = Flags.IsCdRom;
-      json.New = found && (int64_t(Run.Now) - ToTimestamp(date)) / kSecondsPerDay <= Config.NEWDAYS;
+      json.New = found && WithinNewDays(ToTimestamp(date));
       json.Downloads = entry.DownloadCount;
       json.HostPath = State.AreaHostPath + (on_disk != nullptr ? on_disk->Name : json.Name);
       AddJsonDescription(State.Description);
@@ -278,18 +275,11 @@ void ListEntryLine(std::string_view line) {
   CutDescriptionLines(State.Description, entry.Boxed, State.Lines);
 
   if (found) {
-    const int64_t stamp = ToTimestamp(date);
-    const int64_t age = (Run.Now - stamp) / kSecondsPerDay;
-    if (IsInAnnounceWindow(stamp) && AnnouncementsOn()) {
+    if (verdict.Announced) {
       AnnounceEntry(size);
       entry.InAnnouncement = true;
     }
-    if (age <= Config.NEWDAYS && ListEnabled(ListKind::New)) {
-      AreaSums.HasNewFiles = true;
-      AreaSums.NewFiles++;
-      AreaSums.NewBytes += double(size);
-      Run.Totals.NewFiles++;
-      Run.Totals.NewBytes += double(size);
+    if (verdict.New) {
       MarkNew(State.Prefix);
       WriteEntryLines(ListKind::New);
       entry.InNewfiles = true;

@@ -14,7 +14,6 @@ const char* const kMonthAbbreviations[13] = {"",    "Jan", "Feb", "Mar", "Apr", 
 
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
 constexpr int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
 // Every fourth year is a leap year: right for 1901-2099, which holds the

@@ -6,6 +6,8 @@
 
 namespace tarvel {
 
+inline constexpr int64_t kSecondsPerDay = 86400;
+
 struct DateTime {
   uint16_t Year = 1970, Month = 1, Day = 1, Hour = 0, Minute = 0, Second = 0;
 };
