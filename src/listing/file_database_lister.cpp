@@ -30,15 +30,6 @@ namespace {
 
 constexpr char kBlank = ' ';
 
-// Field offsets of a header record.
-constexpr size_t kNameAt = 0;
-constexpr size_t kRecordNameCapacity = 12;
-constexpr size_t kSizeAt = 13;
-constexpr size_t kFileDateAt = 61;
-constexpr size_t kDownloadsAt = 69;
-constexpr size_t kAttributesAt = 71;
-constexpr size_t kTextPositionAt = 170;
-
 /// Reads HDR\FDBn.HDR strictly forward, many records per read.
 class HeaderRecordReader {
  public:
@@ -379,14 +370,14 @@ void FinishArea(std::string_view header_path, std::string_view text_path) {
 
 bool DecodeFileRecord(std::string_view bytes, FileDatabaseRecord& record) {
   if (bytes.size() < kFileRecordSize) return false;
-  size_t length = ReadLittleByte(bytes, kNameAt);
+  size_t length = ReadLittleByte(bytes, kRecordNameAt);
   if (length > kRecordNameCapacity) length = kRecordNameCapacity;
-  record.Name.assign(bytes.substr(kNameAt + 1, length));
-  record.Size = int32_t(ReadLittleLong(bytes, kSizeAt));
-  record.FileDate = ReadLittleLong(bytes, kFileDateAt);
-  record.DownloadCount = ReadLittleWord(bytes, kDownloadsAt);
-  record.Attributes = ReadLittleByte(bytes, kAttributesAt);
-  record.TextPosition = int32_t(ReadLittleLong(bytes, kTextPositionAt));
+  record.Name.assign(bytes.substr(kRecordNameAt + 1, length));
+  record.Size = int32_t(ReadLittleLong(bytes, kRecordSizeAt));
+  record.FileDate = ReadLittleLong(bytes, kRecordFileDateAt);
+  record.DownloadCount = ReadLittleWord(bytes, kRecordDownloadsAt);
+  record.Attributes = ReadLittleByte(bytes, kRecordAttributesAt);
+  record.TextPosition = int32_t(ReadLittleLong(bytes, kRecordTextPositionAt));
   return true;
 }
 

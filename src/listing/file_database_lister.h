@@ -12,6 +12,16 @@ namespace tarvel {
 
 /// One record of HDR\FDBn.HDR.
 constexpr size_t kFileRecordSize = 194;
+/// Where the fields sit in a header record: a length byte and up to 12
+/// characters of name, then size, date, downloads, attributes and the
+/// position of the record's text in FDBn.TXT (all little-endian).
+constexpr size_t kRecordNameAt = 0;
+constexpr size_t kRecordNameCapacity = 12;
+constexpr size_t kRecordSizeAt = 13;
+constexpr size_t kRecordFileDateAt = 61;
+constexpr size_t kRecordDownloadsAt = 69;
+constexpr size_t kRecordAttributesAt = 71;
+constexpr size_t kRecordTextPositionAt = 170;
 /// Attribute bits: a record with bit 0 or bit 1 set is passed over; bit 5
 /// marks a file that is missing.
 constexpr uint8_t kRecordPassedOver = 0x03;

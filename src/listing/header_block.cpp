@@ -15,6 +15,7 @@
 #include "console/screen.h"
 #include "fs/file_helpers.h"
 #include "fs/replacing_file.h"
+#include "listing/file_database_lister.h"
 #include "platform/host.h"
 #include "render/templates.h"
 #include "util/bytes.h"
@@ -30,10 +31,6 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr char kCr = '\r';
 constexpr std::string_view kTemporaryExtension = ".TVL";
 constexpr size_t kCopyBlockSize = kWorkBufferSize;
-// File-database header records: the name's length byte opens the record,
-// the text position sits at offset 170.
-constexpr size_t kRecordSize = 194;
-constexpr size_t kTextPositionOffset = 170;
 
 std::string S(size_t n, char c = ' ') { return std::string(n, c); }
 
@@ -211,15 +208,15 @@ void RefreshFilesBbsBlock(const std::string& list_path, const std::vector<std::s
 // ---- file database ----------------------------------------------------------
 
 uint32_t TextPositionOf(std::string_view records, size_t index) {
-  return ReadLittleLong(records, index * kRecordSize + kTextPositionOffset);
+  return ReadLittleLong(records, index * kFileRecordSize + kRecordTextPositionAt);
 }
 
 void AppendCommentRecord(std::string& out, uint32_t text_position) {
   const size_t start = out.size();
-  out.append(kRecordSize, '\0');
+  out.append(kFileRecordSize, '\0');
   std::string position;
   AppendLong(position, text_position);
-  out.replace(start + kTextPositionOffset, position.size(), position);
+  out.replace(start + kRecordTextPositionAt, position.size(), position);
 }
 
 /// A new block: its lines go behind the end of the text file, its comment
@@ -280,12 +277,12 @@ void RefreshDatabaseBlock(std::string_view header_path, std::string_view text_pa
   constexpr size_t kChecked = 4;
   HostFile header;
   if (int error = OpenHostFile(header_path, OpenMode::Read, header)) return LogLeftOut(header_path, error);
-  std::string records(kRecordSize * kChecked, '\0');
+  std::string records(kFileRecordSize * kChecked, '\0');
   bool in_form = ReadExactly(header, records);
   header.Close();
   uint32_t first = in_form ? TextPositionOf(records, 0) : 0;
   for (size_t k = 0; in_form && k < kChecked; ++k) {
-    in_form = records[k * kRecordSize] == '\0' && TextPositionOf(records, k) == first + k * kLineBytes;
+    in_form = records[k * kFileRecordSize] == '\0' && TextPositionOf(records, k) == first + k * kLineBytes;
   }
   if (!in_form) return LogLeftOut(header_path, "its block has been changed");
 
