@@ -32,22 +32,23 @@ constexpr char kCr = '\r';
 constexpr std::string_view kTemporaryExtension = ".TVL";
 constexpr size_t kCopyBlockSize = kWorkBufferSize;
 
-std::string S(size_t n, char c = ' ') { return std::string(n, c); }
+/// n copies of a character.
+std::string Repeated(size_t n, char c = ' ') { return std::string(n, c); }
 
-const std::string kShade4Up = S(4, '\xB0') + S(4, '\xB1') + S(4, '\xB2') + S(4, '\xDB');
-const std::string kShade4Down = S(4, '\xDB') + S(4, '\xB2') + S(4, '\xB1') + S(4, '\xB0');
-const std::string kShade3Up = S(3, '\xB0') + S(3, '\xB1') + S(3, '\xB2') + S(3, '\xDB');
-const std::string kShade3Down = S(3, '\xDB') + S(3, '\xB2') + S(3, '\xB1') + S(3, '\xB0');
-const std::string kShade5Up = S(5, '\xB0') + S(5, '\xB1') + S(5, '\xB2') + S(5, '\xDB');
-const std::string kShade5Down = S(5, '\xDB') + S(5, '\xB2') + S(5, '\xB1') + S(5, '\xB0');
+const std::string kShade4Up = Repeated(4, '\xB0') + Repeated(4, '\xB1') + Repeated(4, '\xB2') + Repeated(4, '\xDB');
+const std::string kShade4Down = Repeated(4, '\xDB') + Repeated(4, '\xB2') + Repeated(4, '\xB1') + Repeated(4, '\xB0');
+const std::string kShade3Up = Repeated(3, '\xB0') + Repeated(3, '\xB1') + Repeated(3, '\xB2') + Repeated(3, '\xDB');
+const std::string kShade3Down = Repeated(3, '\xDB') + Repeated(3, '\xB2') + Repeated(3, '\xB1') + Repeated(3, '\xB0');
+const std::string kShade5Up = Repeated(5, '\xB0') + Repeated(5, '\xB1') + Repeated(5, '\xB2') + Repeated(5, '\xDB');
+const std::string kShade5Down = Repeated(5, '\xDB') + Repeated(5, '\xB2') + Repeated(5, '\xB1') + Repeated(5, '\xB0');
 
 /// The first line of each block: it has no fields, so it is what
 /// recognises a block on later runs.
 const std::string kFirstLine[] = {
     "",
-    " \xDA" + S(76, '\xC4') + "\xBF",
-    " \xD5" + S(18, '\xCD') + "\xD1" + S(37, '\xCD') + "\xD1" + S(19, '\xCD') + "\xB8",
-    " \xD5" + S(7, '\xCD') + "\xD1" + S(68, '\xCD') + "\xB8",
+    " \xDA" + Repeated(76, '\xC4') + "\xBF",
+    " \xD5" + Repeated(18, '\xCD') + "\xD1" + Repeated(37, '\xCD') + "\xD1" + Repeated(19, '\xCD') + "\xB8",
+    " \xD5" + Repeated(7, '\xCD') + "\xD1" + Repeated(68, '\xCD') + "\xB8",
 };
 
 uint8_t ConfiguredType() {
@@ -320,15 +321,15 @@ std::vector<std::string> BuildHeaderBlockLines(uint8_t type, uint16_t area_numbe
   switch (type) {
     case 1:
       return {kFirstLine[1], " \xB3 " + kShade4Up + " " + Centre(shown, 40) + " " + kShade4Down + " \xB3",
-              " \xC0" + S(76, '\xC4') + "\xD9"};
+              " \xC0" + Repeated(76, '\xC4') + "\xD9"};
     case 2:
       return {kFirstLine[2],
-              " \xB3" + S(4) + kShade3Up + S(2) + "\xB3" + Centre(shown, 37) + "\xB3" + S(2) + kShade3Down + S(5) +
+              " \xB3" + Repeated(4) + kShade3Up + Repeated(2) + "\xB3" + Centre(shown, 37) + "\xB3" + Repeated(2) + kShade3Down + Repeated(5) +
                   "\xB3",
-              " \xC6" + S(11, '\xCD') + "\xD1" + S(6, '\xCD') + "\xCF\xD1" + S(10, '\xCD') + "\xD1" +
-                  S(25, '\xCD') + "\xCF" + S(19, '\xCD') + "\xB5",
-              " \xB3 File Name \xB3  Size \xB3  Date    \xB3  Description" + S(32) + "\xB3",
-              " \xD4" + S(11, '\xCD') + "\xCF" + S(7, '\xCD') + "\xCF" + S(10, '\xCD') + "\xCF" + S(45, '\xCD') +
+              " \xC6" + Repeated(11, '\xCD') + "\xD1" + Repeated(6, '\xCD') + "\xCF\xD1" + Repeated(10, '\xCD') + "\xD1" +
+                  Repeated(25, '\xCD') + "\xCF" + Repeated(19, '\xCD') + "\xB5",
+              " \xB3 File Name \xB3  Size \xB3  Date    \xB3  Description" + Repeated(32) + "\xB3",
+              " \xD4" + Repeated(11, '\xCD') + "\xCF" + Repeated(7, '\xCD') + "\xCF" + Repeated(10, '\xCD') + "\xCF" + Repeated(45, '\xCD') +
                   "\xBE"};
     case 3: {
       const int64_t kb = bytes > 0 ? int64_t(std::floor(bytes / 1024)) : 0;
@@ -336,10 +337,10 @@ std::vector<std::string> BuildHeaderBlockLines(uint8_t type, uint16_t area_numbe
       return {kFirstLine[3],
               " \xB3 #" + PadRight(IntToText(area_number), 5) + "\xB3" + Centre(shown, 47) + "Access Level : " +
                   PadRight(IntToText(access_level), 6) + "\xB3",
-              " \xC3" + S(7, '\xC4') + "\xC1" + S(14, '\xC4') + "\xC2" + S(30, '\xC4') + "\xC2" + S(22, '\xC4') +
+              " \xC3" + Repeated(7, '\xC4') + "\xC1" + Repeated(14, '\xC4') + "\xC2" + Repeated(30, '\xC4') + "\xC2" + Repeated(22, '\xC4') +
                   "\xB4",
               " \xB3 " + kShade5Up + " \xB3" + Centre(figures, 30) + "\xB3 " + kShade5Down + " \xB3",
-              " \xD4" + S(22, '\xCD') + "\xCF" + S(30, '\xCD') + "\xCF" + S(22, '\xCD') + "\xBE"};
+              " \xD4" + Repeated(22, '\xCD') + "\xCF" + Repeated(30, '\xCD') + "\xCF" + Repeated(22, '\xCD') + "\xBE"};
     }
     default:
       return {};

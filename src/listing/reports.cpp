@@ -52,8 +52,8 @@ std::string Colour(const std::array<uint8_t, N>& foreground, const std::array<ui
   return MakeColourCode(foreground[k - 1], background[k - 1]);
 }
 
-std::string C(size_t k) { return Colour(Config.OverviewForeground, Config.OverviewBackground, k); }
-std::string T(size_t k) { return Colour(Config.TopForeground, Config.TopBackground, k); }
+std::string OverviewColour(size_t k) { return Colour(Config.OverviewForeground, Config.OverviewBackground, k); }
+std::string TopColour(size_t k) { return Colour(Config.TopForeground, Config.TopBackground, k); }
 
 /// Texts from BBS data with the colour marker made a blank, so a damaged
 /// area name or description cannot turn the bytes behind it into colours.
@@ -94,32 +94,32 @@ void OpenOverviewReport() {
   if (Config.AREAOVERVIEW.empty()) return;
   Config.AREAOVERVIEW = ReportBaseName(Config.AREAOVERVIEW);
   if (int error = OpenReportFiles(OverviewFiles, Config.AREAOVERVIEW)) EndRun(ExitCode::CannotCreateOverview, error);
-  WriteReportTitle(OverviewFiles, C(1));
-  WriteReportLine(C(2) + OverviewRule(kTopJunction), OverviewFiles);
-  WriteReportLine(C(3) + PadRight(" FileArea Name", 46) + C(2) + std::string(kBar) + C(3) + "  Size (kB)   " +
-                      C(2) + std::string(kBar) + C(3) + "  # of Files   ",
+  WriteReportTitle(OverviewFiles, OverviewColour(1));
+  WriteReportLine(OverviewColour(2) + OverviewRule(kTopJunction), OverviewFiles);
+  WriteReportLine(OverviewColour(3) + PadRight(" FileArea Name", 46) + OverviewColour(2) + std::string(kBar) + OverviewColour(3) + "  Size (kB)   " +
+                      OverviewColour(2) + std::string(kBar) + OverviewColour(3) + "  # of Files   ",
                   OverviewFiles);
-  WriteReportLine(C(2) + OverviewRule(kMidJunction), OverviewFiles);
+  WriteReportLine(OverviewColour(2) + OverviewRule(kMidJunction), OverviewFiles);
 }
 
 void AddOverviewRow(std::string_view area_name, double area_bytes, int32_t area_files) {
   if (!OverviewFiles.Ansi.IsOpen()) return;
   const std::string name = WithoutMarkers(CutText(area_name, kOverviewNameWidth));
   const int64_t kilobytes = area_bytes > 0 ? int64_t(area_bytes / 1024) : 0;
-  WriteReportLine(C(4) + " " + PadRight(name, kOverviewNameWidth) + C(2) + std::string(kBar) + C(5) +
-                      PadLeft(IntToText(kilobytes), 11) + "   " + C(2) + std::string(kBar) + C(6) +
+  WriteReportLine(OverviewColour(4) + " " + PadRight(name, kOverviewNameWidth) + OverviewColour(2) + std::string(kBar) + OverviewColour(5) +
+                      PadLeft(IntToText(kilobytes), 11) + "   " + OverviewColour(2) + std::string(kBar) + OverviewColour(6) +
                       PadLeft(IntToText(area_files), 10) + "   ",
                   OverviewFiles);
 }
 
 void FinishOverviewReport() {
   if (!OverviewFiles.Ansi.IsOpen()) return;
-  WriteReportLine(C(2) + OverviewRule(kMidJunction), OverviewFiles);
-  WriteReportLine(C(3) + " " + PadRight(" Total:", kOverviewNameWidth) + C(2) + std::string(kBar) + C(5) +
-                      PadLeft(RealToText(Run.Totals.Bytes / 1024 / 1024, 0), 10) + " MB " + C(2) +
-                      std::string(kBar) + C(6) + PadLeft(IntToText(Run.Totals.Files), 10) + "   ",
+  WriteReportLine(OverviewColour(2) + OverviewRule(kMidJunction), OverviewFiles);
+  WriteReportLine(OverviewColour(3) + " " + PadRight(" Total:", kOverviewNameWidth) + OverviewColour(2) + std::string(kBar) + OverviewColour(5) +
+                      PadLeft(RealToText(Run.Totals.Bytes / 1024 / 1024, 0), 10) + " MB " + OverviewColour(2) +
+                      std::string(kBar) + OverviewColour(6) + PadLeft(IntToText(Run.Totals.Files), 10) + "   ",
                   OverviewFiles);
-  WriteReportFooter(OverviewFiles, C(1));
+  WriteReportFooter(OverviewFiles, OverviewColour(1));
   FinishReportFiles(OverviewFiles);
 }
 
@@ -129,24 +129,24 @@ void WriteTopDownloadReport() {
   ReportFiles& files = TopDownloadFiles;
   if (int error = OpenReportFiles(files, Config.TOPDOWNLOAD)) EndRun(ExitCode::CannotCreateTopDownload, error);
   const std::string bar(kBar);
-  WriteReportTitle(files, T(1));
-  WriteReportLine(T(2) + TopRule(kTopJunction), files);
-  WriteReportLine(T(3) + "   # " + T(2) + bar + T(3) + " File Name    " + T(2) + bar + T(3) + " #DL  " + T(2) +
-                      bar + T(3) + PadRight(" Description", 48),
+  WriteReportTitle(files, TopColour(1));
+  WriteReportLine(TopColour(2) + TopRule(kTopJunction), files);
+  WriteReportLine(TopColour(3) + "   # " + TopColour(2) + bar + TopColour(3) + " File Name    " + TopColour(2) + bar + TopColour(3) + " #DL  " + TopColour(2) +
+                      bar + TopColour(3) + PadRight(" Description", 48),
                   files);
-  WriteReportLine(T(2) + TopRule(kMidJunction), files);
+  WriteReportLine(TopColour(2) + TopRule(kMidJunction), files);
   int32_t rank = 0;
   for (const TopDownloadEntry& entry : TopDownloadTable()) {
     if (entry.Name.empty()) continue;
     ++rank;
-    WriteReportLine(T(4) + PadLeft(IntToText(rank), 4) + " " + T(2) + bar + T(5) + " " +
-                        PadRight(WithoutMarkers(entry.Name), 13) + T(6) + T(2) + bar +
-                        PadLeft(IntToText(entry.Count), 5) + " " + T(2) + bar + T(7) + " " +
+    WriteReportLine(TopColour(4) + PadLeft(IntToText(rank), 4) + " " + TopColour(2) + bar + TopColour(5) + " " +
+                        PadRight(WithoutMarkers(entry.Name), 13) + TopColour(6) + TopColour(2) + bar +
+                        PadLeft(IntToText(entry.Count), 5) + " " + TopColour(2) + bar + TopColour(7) + " " +
                         WithoutMarkers(CutText(entry.Description, kTopDescriptionCapacity)),
                     files);
   }
-  WriteReportLine(T(2) + TopRule(kBottomJunction), files);
-  WriteReportFooter(files, T(1));
+  WriteReportLine(TopColour(2) + TopRule(kBottomJunction), files);
+  WriteReportFooter(files, TopColour(1));
   FinishReportFiles(files);
 }
 
