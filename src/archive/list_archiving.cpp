@@ -161,7 +161,7 @@ std::string RunStep(const std::string& command, std::string_view list_dir, uint8
   if (result == 0) return {};
   const std::string package(DebianPackage(archiver));
   if (result < 0 && LastRunError == 4) {
-    if (archiver == 0) return program + " was not found";
+    if (ArchiverOf(archiver) == Archiver::None) return program + " was not found";
     if (package.empty()) return program + " was not found (Debian has no package of it: put a program of that name on the PATH)";
     return program + " was not found (Debian package " + package + ")";
   }
@@ -189,7 +189,7 @@ void PackList(const ListPacking& list) {
   const std::string archive_path = base_path + extension;
   const std::string sfx_path = base_path + ".EXE";
   // ZOO and UC2 have no self-extracting form: the setting is ignored there.
-  const bool sfx_form = list.SelfExtracting && list.Archiver != 5 && list.Archiver != 6;
+  const bool sfx_form = list.SelfExtracting && ArchiverOf(list.Archiver) != Archiver::Zoo && ArchiverOf(list.Archiver) != Archiver::Uc2;
   const std::string& list_name = list.FinalName;
   auto warn_not_packed = [&](const std::string& why) { LogWarning(list_name + " is not packed: " + why); };
   auto warn_no_sfx = [&](const std::string& why) {
@@ -244,7 +244,7 @@ void PackList(const ListPacking& list) {
   bool sfx_made = false;
   std::string failure;  // why the plain archive was not made
   std::vector<PackStep> steps = PlanPackSteps(job);
-  if (list.Archiver == 1 && sfx_form) {
+  if (ArchiverOf(list.Archiver) == Archiver::Arj && sfx_form) {
     // ARJ makes its self-extracting form in one command. A host ARJ makes a
     // self-extractor for its own host under the bare name: that is no DOS
     // program, so it is removed and the plain archive made instead.
@@ -270,7 +270,7 @@ void PackList(const ListPacking& list) {
     // The pack commands (one, or for UC2 one per line of the response file)
     // and then the self-extracting step run one after the other, whatever
     // each of them returned; what they made is judged afterwards.
-    const size_t pack_count = list.Archiver == 6 ? steps.size() : 1;
+    const size_t pack_count = ArchiverOf(list.Archiver) == Archiver::Uc2 ? steps.size() : 1;
     for (size_t i = 0; i < pack_count; ++i) {
       std::string why = RunStep(steps[i].Command, list_dir, shell ? list.Archiver : 0);
       if (failure.empty()) failure = why;
@@ -336,38 +336,38 @@ std::vector<PackStep> PlanPackSteps(const PackJob& job) {
   std::vector<PackStep> steps;
   auto run = [&](std::string command) { steps.push_back({false, std::move(command)}); };
   auto then_drop_archive = [&] { steps.push_back({true, {}}); };
-  switch (job.Archiver) {
-    case 1:
+  switch (ArchiverOf(job.Archiver)) {
+    case Archiver::Arj:
       run((sfx ? "ARJ.EXE A -Y -JE " : "ARJ.EXE A -Y ") + b + " !" + r);
       break;
-    case 2:
+    case Archiver::Zip:
       run("PKZIP.EXE " + b + " @" + r);
       if (sfx) {
         run("ZIP2EXE.EXE " + job.Archive + " ");
         then_drop_archive();
       }
       break;
-    case 3:
+    case Archiver::Lha:
       run("LHA.EXE A " + b + " @" + r);
       if (sfx) {
         run("LHA S " + job.Archive + " @" + r);
         then_drop_archive();
       }
       break;
-    case 4:
+    case Archiver::Arc:
       run("ARC.EXE A " + b + " @" + r);
       if (sfx) {
         run("MKSARC.EXE " + job.Archive + " ");
         then_drop_archive();
       }
       break;
-    case 5:
+    case Archiver::Zoo:
       run("ZOO.EXE a " + b + " @" + r);
       break;
-    case 6:
+    case Archiver::Uc2:
       for (const std::string& item : job.Items) run("UC.EXE A " + b + " " + item);
       break;
-    case 7:
+    case Archiver::Rar:
       run("RAR.EXE A " + b + " @" + r);
       if (sfx) {
         run("RAR S " + job.Archive + " @" + r);

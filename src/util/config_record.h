@@ -69,6 +69,10 @@ struct BitSet {
 /// Four report output files (ANSI, ASCII, AVATAR, RIPscrip); defined by the renderer.
 struct ReportFiles;
 
+/// The archivers ALLPACK and NEWPACK name, by their numbers.
+enum class Archiver : uint8_t { None = 0, Arj = 1, Zip = 2, Lha = 3, Arc = 4, Zoo = 5, Uc2 = 6, Rar = 7 };
+inline Archiver ArchiverOf(uint8_t number) { return static_cast<Archiver>(number); }
+
 struct ConfigRecord {
   uint8_t BbsType = kBbsNone;
   std::string BBSNAME = "Quillmark Development!";
@@ -103,7 +107,7 @@ struct ConfigRecord {
   bool HOSTPATHS = false;  // FREQ and missing-file lists show host paths
   std::string JSONFILE;    // JSON Lines list of every allfiles entry
   bool KILLALL = false, KILLNEW = false;
-  uint8_t ALLPACK = 0, NEWPACK = 0;  // 0 none, 1 ARJ, 2 ZIP, 3 LHA, 4 ARC, 5 ZOO, 6 UC2, 7 RAR
+  uint8_t ALLPACK = 0, NEWPACK = 0;  // an Archiver number
   bool ALLSFX = false, NEWSFX = false;
   std::vector<std::string> ADDALLFILE;  // at most kAddFileCount, in order
   std::vector<std::string> ADDNEWFILE;
