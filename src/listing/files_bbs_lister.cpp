@@ -181,14 +181,8 @@ void StripMaximusFlags(std::string& description) {
   }
 }
 
-void ListEntryLine(std::string_view line) {
-  CurrentEntry& entry = State.Entry;
-  entry.InNewfiles = false;
-  entry.InAnnouncement = false;
-  entry.DownloadCount = 0;
-  const bool maximus = IsMaximusList();
-
-  // Name and description.
+/// The name column and the description of a list line.
+void SplitNameAndDescription(std::string_view line, bool maximus) {
   if (maximus) {
     const size_t blank = line.find(kBlank);
     State.Name.assign(line.substr(0, std::min(blank, kEntryNameWidth)));
@@ -198,6 +192,64 @@ void ListEntryLine(std::string_view line) {
     PadNameColumn(State.Name);
     State.Description.assign(line.size() > kEntryNameWidth + 1 ? line.substr(kEntryNameWidth + 1) : "");
   }
+}
+
+/// Look-up: one index of the directory per area, no search per file. The
+/// entry on disk (its size, date and, for a Maximus list, its name), or
+/// nullptr with `found` false.
+const FoundEntry* LookUpOnDisk(bool maximus, bool& found, int64_t& size, DateTime& date) {
+  const FoundEntry* on_disk = State.Directory.Find(State.DiskName);
+  found = on_disk != nullptr;
+  if (found) {
+    size = on_disk->Size;
+    date = UnpackFileDate(on_disk->PackedTime);
+    if (maximus) State.Name.assign(on_disk->Name);
+  }
+  return on_disk;
+}
+
+/// The entry's object in the JSON list.
+void AddJsonEntry(bool found, int64_t size, const DateTime& date, const FoundEntry* on_disk) {
+  const CurrentEntry& entry = State.Entry;
+  // The JSON list holds what the allfiles list shows, whether or not
+  // ALLFILE is written in this run.
+  if (Flags.ExcludedFromLists || (Config.KILLMISS && entry.Missing)) {
+    FinishJsonEntry();
+  } else {
+    JsonEntry& json = StartJsonEntry();
+    json.AreaNumber = Area.AreaNumber;
+    json.AreaName = Area.Name;
+    json.Name.assign(TrimTrailingBlanks(State.Name));
+    json.Size = size;
+    json.Date = date;
+    json.Missing = entry.Missing;
+    json.CdRom = Flags.IsCdRom;
+    json.New = found && WithinNewDays(ToTimestamp(date));
+    json.Downloads = entry.DownloadCount;
+    json.HostPath = State.AreaHostPath + (on_disk != nullptr ? on_disk->Name : json.Name);
+    AddJsonDescription(State.Description);
+  }
+}
+
+/// The download counter put in front of the description.
+void AddCounterField() {
+  CurrentEntry& entry = State.Entry;
+  entry.Boxed = !State.Description.empty() &&
+                Config.BOXCHAR.test(static_cast<unsigned char>(State.Description[0]));
+  State.Out.clear();
+  AppendCounterField(State.Out, entry.DownloadCount);
+  State.Description.insert(0, State.Out);
+  if (State.Description.size() > kTextCapacity) State.Description.resize(kTextCapacity);
+}
+
+void ListEntryLine(std::string_view line) {
+  CurrentEntry& entry = State.Entry;
+  entry.InNewfiles = false;
+  entry.InAnnouncement = false;
+  entry.DownloadCount = 0;
+  const bool maximus = IsMaximusList();
+
+  SplitNameAndDescription(line, maximus);
   int64_t size = 0;
   DateTime date;
   if (Flags.IsCdRom) ReadCdRomFields(line, size, date);
@@ -209,18 +261,9 @@ void ListEntryLine(std::string_view line) {
   if (Config.STRIPLEADING) EraseLeadingBlanks(State.Description);
   if (maximus) StripMaximusFlags(State.Description);
 
-  // Look-up: one index of the directory per area, no search per file.
   bool found = true;
   const FoundEntry* on_disk = nullptr;
-  if (!Flags.IsCdRom) {
-    on_disk = State.Directory.Find(State.DiskName);
-    found = on_disk != nullptr;
-    if (found) {
-      size = on_disk->Size;
-      date = UnpackFileDate(on_disk->PackedTime);
-      if (maximus) State.Name.assign(on_disk->Name);
-    }
-  }
+  if (!Flags.IsCdRom) on_disk = LookUpOnDisk(maximus, found, size, date);
   if (found && maximus) PadNameColumn(State.Name);
 
   EntryVerdict verdict;
@@ -244,34 +287,8 @@ void ListEntryLine(std::string_view line) {
     entry.DownloadCount = ReadCounterField(State.Description);
     OfferTopDownload(TrimTrailingBlanks(State.Name), entry.DownloadCount, State.Description);
   }
-  if (JsonListWanted()) {
-    // The JSON list holds what the allfiles list shows, whether or not
-    // ALLFILE is written in this run.
-    if (Flags.ExcludedFromLists || (Config.KILLMISS && entry.Missing)) {
-      FinishJsonEntry();
-    } else {
-      JsonEntry& json = StartJsonEntry();
-      json.AreaNumber = Area.AreaNumber;
-      json.AreaName = Area.Name;
-      json.Name.assign(TrimTrailingBlanks(State.Name));
-      json.Size = size;
-      json.Date = date;
-      json.Missing = entry.Missing;
-      json.CdRom = Flags.IsCdRom;
-      json.New = found && WithinNewDays(ToTimestamp(date));
-      json.Downloads = entry.DownloadCount;
-      json.HostPath = State.AreaHostPath + (on_disk != nullptr ? on_disk->Name : json.Name);
-      AddJsonDescription(State.Description);
-    }
-  }
-  if (CounterFieldAdded()) {
-    entry.Boxed = !State.Description.empty() &&
-                  Config.BOXCHAR.test(static_cast<unsigned char>(State.Description[0]));
-    State.Out.clear();
-    AppendCounterField(State.Out, entry.DownloadCount);
-    State.Description.insert(0, State.Out);
-    if (State.Description.size() > kTextCapacity) State.Description.resize(kTextCapacity);
-  }
+  if (JsonListWanted()) AddJsonEntry(found, size, date, on_disk);
+  if (CounterFieldAdded()) AddCounterField();
   CutDescriptionLines(State.Description, entry.Boxed, State.Lines);
 
   if (found) {
