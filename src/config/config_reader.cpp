@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -419,21 +420,47 @@ void StoreListBase(std::string_view value, std::string& field) {
   field = CutText(PathPart(full, 1) + PathPart(full, 2) + ".LST", kListNameCapacity);
 }
 
+/// The code of the name in the table (the last entry of that name); an
+/// unknown name ends the run with the keyword's code.
+uint8_t NamedCodeOrEnd(std::span<const NamedCode> table, std::string_view value, int error_code) {
+  const NamedCode* found = nullptr;
+  for (const NamedCode& named : table) {
+    if (named.Name == value) found = &named;
+  }
+  if (found == nullptr) EndRun(error_code);
+  return found->Code;
+}
+
+/// A number kept in one byte (its low 8 bits); one that does not parse
+/// ends the run with the keyword's code.
+uint8_t ByteOrEnd(std::string_view value, int error_code) {
+  int32_t n = 0;
+  if (!ParseConfigNumber(value, n)) EndRun(error_code);
+  return uint8_t(n);
+}
+
+/// ADDALLFILE, ADDNEWFILE: up to five files packed with the list; each must exist.
+void AddFileToAdd(const KeywordEntry& entry, const std::string& value) {
+  std::vector<std::string>& names = Config.*std::get<std::vector<std::string> C::*>(entry.Field);
+  if (names.size() >= kAddFileCount) return;
+  std::string name = CutText(ExpandEnvRefs(value), entry.Capacity);
+  if (name.empty()) return;
+  if (!FileExists(name)) {
+    Exit.MessageName = name;
+    EndRun(entry.ErrorCode);
+  }
+  names.push_back(name);
+}
+
 void ApplyKeyword(const KeywordEntry& entry, const std::string& value) {
   auto text = [&]() -> std::string& { return Config.*std::get<std::string C::*>(entry.Field); };
   auto byte = [&]() -> uint8_t& { return Config.*std::get<uint8_t C::*>(entry.Field); };
   switch (entry.Form) {
-    case ValueForm::Bbs: {
+    case ValueForm::Bbs:
       RefuseSecondSource();
-      const NamedCode* found = nullptr;
-      for (const NamedCode& type : kBbsTypes) {
-        if (type.Name == value) found = &type;
-      }
-      if (found == nullptr) EndRun(entry.ErrorCode);
-      Config.BbsType = found->Code;
+      Config.BbsType = NamedCodeOrEnd(kBbsTypes, value, entry.ErrorCode);
       OpenAreaSource();
       break;
-    }
     case ValueForm::BbsPath:
       RefuseSecondSource();
       StoreDirectory(value, text(), entry.ErrorCode);
@@ -459,30 +486,17 @@ void ApplyKeyword(const KeywordEntry& entry, const std::string& value) {
     case ValueForm::PackedName:
       text() = CutText(value, entry.Capacity);
       break;
-    case ValueForm::AddFile: {
-      std::vector<std::string>& names = Config.*std::get<std::vector<std::string> C::*>(entry.Field);
-      if (names.size() >= kAddFileCount) break;
-      std::string name = CutText(ExpandEnvRefs(value), entry.Capacity);
-      if (name.empty()) break;
-      if (!FileExists(name)) {
-        Exit.MessageName = name;
-        EndRun(entry.ErrorCode);
-      }
-      names.push_back(name);
+    case ValueForm::AddFile:
+      AddFileToAdd(entry, value);
       break;
-    }
     case ValueForm::Number: {
-      int32_t n = 0;
-      if (!ParseConfigNumber(value, n)) EndRun(entry.ErrorCode);
-      uint8_t stored = uint8_t(n);
+      const uint8_t stored = ByteOrEnd(value, entry.ErrorCode);
       if (stored > entry.Capacity) EndRun(entry.ErrorCode);
       byte() = stored;
       break;
     }
     case ValueForm::Wrap: {
-      int32_t n = 0;
-      if (!ParseConfigNumber(value, n)) EndRun(entry.ErrorCode);
-      uint8_t stored = uint8_t(n);
+      const uint8_t stored = ByteOrEnd(value, entry.ErrorCode);
       if (stored < kMinWrap) EndRun(entry.ErrorCode);
       byte() = stored <= kNarrowWrap ? kDefaultWrap : stored;
       break;
@@ -502,15 +516,9 @@ void ApplyKeyword(const KeywordEntry& entry, const std::string& value) {
       if (value[0] == 'K') byte() = 2;
       if (value[0] == 'M') byte() = 3;
       break;
-    case ValueForm::Packer: {
-      const NamedCode* found = nullptr;
-      for (const NamedCode& packer : kPackers) {
-        if (packer.Name == value) found = &packer;
-      }
-      if (found == nullptr) EndRun(entry.ErrorCode);
-      byte() = found->Code;
+    case ValueForm::Packer:
+      byte() = NamedCodeOrEnd(kPackers, value, entry.ErrorCode);
       break;
-    }
     case ValueForm::CharSet: {
       CharSet& set = Config.*std::get<CharSet C::*>(entry.Field);
       for (char c : value) set.set(uint8_t(c));
