@@ -1,12 +1,28 @@
 // text_reader.cpp -- Buffered line reading with DOS line ends and the Ctrl-Z end mark.
 #include "fs/text_reader.h"
 
+#include <cstring>
+
 namespace tarvel {
 
 namespace {
 
 constexpr size_t kReadBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 26;
+
+/// The first line end (CR or LF) or Ctrl-Z in data[from, to), or `to`.
+/// Each of the three is searched with memchr, which reads many bytes at a
+/// time, within what the earlier searches left: a DOS line costs three short
+/// scans instead of a test of every character.
+size_t FindLineStop(const char* data, size_t from, size_t to) {
+  size_t stop = to;
+  for (char mark : {'\r', '\n', kCtrlZ}) {
+    if (stop == from) break;
+    const void* hit = std::memchr(data + from, mark, stop - from);
+    if (hit) stop = size_t(static_cast<const char*>(hit) - data);
+  }
+  return stop;
+}
 
 }  // namespace
 
@@ -63,12 +79,7 @@ bool TextReader::ReadLine(std::string& line, size_t max_line) {
   for (;;) {
     if (pos_ == end_ && !Fill()) return any && read_error_ == 0;
     const char* data = buffer_.data();
-    size_t stop = pos_;
-    while (stop < end_) {
-      char c = data[stop];
-      if (c == '\n' || c == '\r' || c == kCtrlZ) break;
-      ++stop;
-    }
+    size_t stop = FindLineStop(data, pos_, end_);
     if (stop > pos_) {
       any = true;
       if (line.size() < max_line) line.append(data + pos_, std::min(stop - pos_, max_line - line.size()));

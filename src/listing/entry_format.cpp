@@ -1,6 +1,8 @@
 // entry_format.cpp -- The columns, date forms, counter field and wrap of one file entry.
 #include "listing/entry_format.h"
 
+#include <charconv>
+
 #include "util/config_record.h"
 #include "util/text.h"
 
@@ -10,9 +12,15 @@ namespace {
 
 constexpr char kBlank = ' ';
 
+void AppendDecimal(std::string& out, int64_t value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
 void AppendTwoDigits(std::string& out, unsigned value) {
   if (value < 10) out.push_back('0');
-  out.append(std::to_string(value));
+  AppendDecimal(out, value);
 }
 
 // Month names of the Mon forms. A month of 0 (a zero packed date) shows as
@@ -24,7 +32,6 @@ std::string_view MonthText(unsigned month) {
   return kMonthAbbreviations[month];
 }
 
-void AppendDecimal(std::string& out, int64_t value) { out.append(std::to_string(value)); }
 
 }  // namespace
 
@@ -75,9 +82,10 @@ void BuildEntryPrefix(std::string& prefix, std::string_view name, int64_t size,
                       const DateTime& date) {
   prefix.assign(name.substr(0, kEntryNameWidth));
   prefix.append(kEntryNameWidth - prefix.size(), kBlank);
-  const std::string digits = std::to_string(size);
-  if (digits.size() < kEntrySizeWidth) prefix.append(kEntrySizeWidth - digits.size(), kBlank);
-  prefix.append(digits);
+  char digits[24];
+  const size_t length = size_t(std::to_chars(digits, digits + sizeof digits, size).ptr - digits);
+  if (length < kEntrySizeWidth) prefix.append(kEntrySizeWidth - length, kBlank);
+  prefix.append(digits, length);
   prefix.push_back(kBlank);
   AppendFileDate(prefix, date, Config.FILEDATE);
   prefix.append(2, kBlank);
@@ -162,6 +170,13 @@ void WrapText(std::string_view text, size_t width, std::string_view& line,
 void CutDescriptionLines(std::string_view text, bool boxed, DescriptionLines& lines) {
   const size_t width = WrapWidth();
   const size_t indent = boxed ? BoxedIndent() : 0;
+  // Most descriptions fit on their first line: the further lines are then
+  // just the indent, as the general cut below would make them.
+  if (text.size() < width && indent < width) {
+    lines.Line[0].assign(text);
+    for (size_t k = 1; k < kDescriptionLineCount; ++k) lines.Line[k].assign(indent, kBlank);
+    return;
+  }
   lines.Work.assign(text);
   for (size_t k = 0; k < kDescriptionLineCount; ++k) {
     if (k + 1 == kDescriptionLineCount) {
@@ -178,7 +193,10 @@ void CutDescriptionLines(std::string_view text, bool boxed, DescriptionLines& li
 }
 
 bool IsBlankLine(std::string_view line) {
-  return line.find_first_not_of(kBlank) == std::string_view::npos;
+  for (char c : line) {
+    if (c != kBlank) return false;
+  }
+  return true;
 }
 
 void BuildListContinuationLine(std::string& out, std::string_view line) {

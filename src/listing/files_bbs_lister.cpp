@@ -309,13 +309,19 @@ void ListEntryLine(std::string_view line) {
 
 /// Where a line's kind is decided, a TAB counts as a blank: editors and
 /// file-echo processors indent continuation lines with either.
-constexpr std::string_view kIndent = " \t";
+/// The first character past the indent of blanks and TABs (the line's
+/// size when there is none).
+size_t SkipIndent(std::string_view line) {
+  size_t at = 0;
+  while (at < line.size() && (line[at] == kBlank || line[at] == '\t')) ++at;
+  return at;
+}
 
 void ListContinuationLine(std::string_view line) {
   const CurrentEntry& entry = State.Entry;
   // Past the leading blanks stands the marker character; the rest, blanks
   // included, is the text.
-  std::string_view text = line.substr(std::min(line.find_first_not_of(kIndent), line.size()));
+  std::string_view text = line.substr(SkipIndent(line));
   if (!text.empty()) text.remove_prefix(1);
   AddJsonDescription(text);
   State.Description.clear();
@@ -347,8 +353,8 @@ void ListLine(std::string_view line) {
     else ListEntryLine(line);
     return;
   }
-  const size_t at = line.find_first_not_of(kIndent);
-  if (at != std::string_view::npos && in_longdesc(line[at])) ListContinuationLine(line);
+  const size_t at = SkipIndent(line);
+  if (at < line.size() && in_longdesc(line[at])) ListContinuationLine(line);
   else ListTextLine(line);
 }
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -21,9 +23,70 @@ bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != st
 // DOS packed date and time of a host time stamp, in local time. Dates the
 // format cannot hold are pinned to its ends: before 1980 becomes
 // 1980-01-01 00:00:00, after 2107 becomes 2107-12-31 23:59:58.
+//
+// A directory of thousands of files asks this for every entry, and the C
+// library's conversion takes a lock and walks the zone's rules each time.
+// So the offset from UTC is remembered per UTC day: a day whose first and
+// last second have the same offset has no change of offset in it (no zone
+// changes its offset twice within one day), and its times convert with
+// plain arithmetic. A day with a change goes through localtime_r. The
+// memory is per thread, as the directory readers run in several.
+struct DayOffset {
+  int64_t Day = INT64_MIN;
+  bool Constant = false;
+  long Offset = 0;
+};
+
+bool UtcDayOffset(int64_t day, long& offset) {
+  constexpr size_t kSlots = 256;
+  static thread_local DayOffset slots[kSlots];
+  DayOffset& slot = slots[size_t(uint64_t(day) % kSlots)];
+  if (slot.Day != day) {
+    slot.Day = day;
+    slot.Constant = false;
+    const time_t first = time_t(day * 86400), last = time_t(day * 86400 + 86399);
+    struct tm a {}, b {};
+    if (localtime_r(&first, &a) && localtime_r(&last, &b) && a.tm_gmtoff == b.tm_gmtoff &&
+        a.tm_isdst == b.tm_isdst) {
+      slot.Constant = true;
+      slot.Offset = a.tm_gmtoff;
+    }
+  }
+  offset = slot.Offset;
+  return slot.Constant;
+}
+
+bool FastLocalTime(time_t when, struct tm& tm) {
+  const int64_t t = int64_t(when);
+  const int64_t day = t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
+  long offset = 0;
+  if (!UtcDayOffset(day, offset)) return false;
+  const int64_t local = t + offset;
+  int64_t days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
+  const int64_t seconds = local - days * 86400;
+  // Civil date of a day number (days since 1970-01-01), proleptic Gregorian.
+  days += 719468;
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const int64_t doe = days - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t mday = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  tm.tm_year = int(year - 1900);
+  tm.tm_mon = int(month - 1);
+  tm.tm_mday = int(mday);
+  tm.tm_hour = int(seconds / 3600);
+  tm.tm_min = int(seconds / 60 % 60);
+  tm.tm_sec = int(seconds % 60);
+  return true;
+}
+
 uint32_t PackedLocalTime(time_t when) {
   struct tm tm {};
-  if (!localtime_r(&when, &tm) || tm.tm_year < 80) return (1u << 21) | (1u << 16);
+  if (!FastLocalTime(when, tm) && !localtime_r(&when, &tm)) return (1u << 21) | (1u << 16);
+  if (tm.tm_year < 80) return (1u << 21) | (1u << 16);
   if (tm.tm_year > 207) return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
   return (uint32_t(tm.tm_year - 80) << 25) | (uint32_t(tm.tm_mon + 1) << 21) | (uint32_t(tm.tm_mday) << 16) |
          (uint32_t(tm.tm_hour) << 11) | (uint32_t(tm.tm_min) << 5) | uint32_t(tm.tm_sec / 2);
