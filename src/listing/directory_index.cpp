@@ -1,37 +1,43 @@
 // directory_index.cpp -- One area's download directory, read once and looked up by name.
 #include "listing/directory_index.h"
 
-#include <algorithm>
 
 namespace tarvel {
 
 namespace {
 
-void UpperInto(std::string& out, std::string_view name) {
-  out.assign(name);
-  for (char& c : out) {
+/// Upper-cases `name` into `out` and gives the hash of the result (FNV-1a).
+uint32_t UpperInto(std::string& out, std::string_view name) {
+  out.resize(name.size());
+  uint32_t hash = 2166136261u;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    out[i] = c;
+    hash = (hash ^ uint8_t(c)) * 16777619u;
   }
+  return hash;
 }
 
 }  // namespace
 
 int DirectoryIndex::Read(std::string_view directory) {
-  order_.clear();
+  slots_.clear();
   int error = ReadDirectoryEntries(directory, entries_, stamp_);
   if (error != 0) {
     entries_.clear();
     return error;
   }
   if (upper_.size() < entries_.size()) upper_.resize(entries_.size());
+  size_t capacity = 16;
+  while (capacity < entries_.size() * 2) capacity *= 2;
+  slots_.assign(capacity, 0);
+  const size_t mask = capacity - 1;
   for (size_t i = 0; i < entries_.size(); ++i) {
-    UpperInto(upper_[i], entries_[i].Name);
-    order_.push_back(uint32_t(i));
+    size_t at = UpperInto(upper_[i], entries_[i].Name) & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = uint32_t(i + 1);
   }
-  std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
-    int cmp = upper_[a].compare(upper_[b]);
-    return cmp != 0 ? cmp < 0 : a < b;
-  });
   return 0;
 }
 
@@ -43,14 +49,16 @@ const FoundEntry* DirectoryIndex::Find(std::string_view name) {
     }
     return nullptr;
   }
-  UpperInto(key_, name);
-  auto first = std::lower_bound(order_.begin(), order_.end(), key_,
-                                [this](uint32_t i, const std::string& key) { return upper_[i] < key; });
-  if (first == order_.end() || upper_[*first] != key_) return nullptr;
-  for (auto it = first; it != order_.end() && upper_[*it] == key_; ++it) {
-    if (entries_[*it].Name == name) return &entries_[*it];
+  if (slots_.empty()) return nullptr;
+  const size_t mask = slots_.size() - 1;
+  const FoundEntry* first = nullptr;
+  for (size_t at = UpperInto(key_, name) & mask; slots_[at] != 0; at = (at + 1) & mask) {
+    const uint32_t i = slots_[at] - 1;
+    if (upper_[i] != key_) continue;
+    if (entries_[i].Name == name) return &entries_[i];
+    if (first == nullptr) first = &entries_[i];
   }
-  return &entries_[*first];
+  return first;
 }
 
 }  // namespace tarvel

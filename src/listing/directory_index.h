@@ -30,7 +30,10 @@ class DirectoryIndex {
  private:
   std::vector<FoundEntry> entries_;
   std::vector<std::string> upper_;  // upper-cased names, same order as entries_
-  std::vector<uint32_t> order_;     // entry numbers sorted by upper_, then number
+  // Open addressing by the hash of the upper-cased name: entry number + 1,
+  // 0 for a free slot. Entries of one name lie along the probe sequence in
+  // directory order, as they were put in in that order.
+  std::vector<uint32_t> slots_;
   std::string key_;
   DirectoryStamp stamp_;
 };
