@@ -167,28 +167,49 @@ void WrapText(std::string_view text, size_t width, std::string_view& line,
   }
 }
 
+namespace {
+
+/// `line` becomes `blanks` blanks followed by `text`; a line that is already
+/// just those blanks (the usual state of the further lines) is left alone.
+void SetCutLine(std::string& line, size_t blanks, std::string_view text) {
+  if (text.empty() && line.size() == blanks && IsBlankLine(line)) return;
+  line.assign(blanks, kBlank);
+  line.append(text);
+}
+
+}  // namespace
+
+// The text still to cut is `lead` blanks followed by `rest`: the indent of a
+// boxed entry (and any blanks a cut left at the front) is counted, never
+// copied, so a cut costs only the line it makes. Cuts as WrapText does: at
+// the last blank within the width, or nowhere when there is none.
 void CutDescriptionLines(std::string_view text, bool boxed, DescriptionLines& lines) {
   const size_t width = WrapWidth();
   const size_t indent = boxed ? BoxedIndent() : 0;
-  // Most descriptions fit on their first line: the further lines are then
-  // just the indent, as the general cut below would make them.
-  if (text.size() < width && indent < width) {
-    lines.Line[0].assign(text);
-    for (size_t k = 1; k < kDescriptionLineCount; ++k) lines.Line[k].assign(indent, kBlank);
-    return;
-  }
-  lines.Work.assign(text);
+  size_t lead = 0;
+  std::string_view rest = text;
   for (size_t k = 0; k < kDescriptionLineCount; ++k) {
-    if (k + 1 == kDescriptionLineCount) {
-      lines.Line[k].assign(lines.Work);
-      break;
+    std::string& line = lines.Line[k];
+    if (k + 1 == kDescriptionLineCount || lead + rest.size() < width) {
+      SetCutLine(line, lead, rest);
+      lead = indent;
+      rest = {};
+      continue;
     }
-    std::string_view line, rest;
-    WrapText(lines.Work, width, line, rest);
-    lines.Line[k].assign(line);
-    lines.Next.assign(indent, kBlank);
-    lines.Next.append(rest);
-    lines.Work.swap(lines.Next);
+    size_t p = width;
+    while (p >= 1 && p > lead && rest[p - 1 - lead] != kBlank) --p;
+    if (p == 0) {  // no blank to cut at: the whole text is the line
+      SetCutLine(line, lead, rest);
+      lead = indent;
+      rest = {};
+    } else if (p <= lead) {  // the cut falls in the leading blanks
+      SetCutLine(line, p, {});
+      lead = indent + (lead - p);
+    } else {
+      SetCutLine(line, lead, rest.substr(0, p - lead));
+      rest.remove_prefix(p - lead);
+      lead = indent;
+    }
   }
 }
 
