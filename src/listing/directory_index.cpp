@@ -43,7 +43,9 @@ int DirectoryIndex::Read(std::string_view directory) {
 
 const FoundEntry* DirectoryIndex::Find(std::string_view name) {
   if (name.empty()) return nullptr;
-  if (name.find_first_of("*?") != std::string_view::npos) {
+  bool pattern = false;
+  for (char c : name) pattern = pattern || c == '*' || c == '?';
+  if (pattern) {
     for (const FoundEntry& entry : entries_) {
       if (MatchesDosPattern(name, entry.Name)) return &entry;
     }

@@ -1,6 +1,7 @@
 // entry_format.cpp -- The columns, date forms, counter field and wrap of one file entry.
 #include "listing/entry_format.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "util/config_record.h"
@@ -12,15 +13,10 @@ namespace {
 
 constexpr char kBlank = ' ';
 
-void AppendDecimal(std::string& out, int64_t value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
-
-void AppendTwoDigits(std::string& out, unsigned value) {
-  if (value < 10) out.push_back('0');
-  AppendDecimal(out, value);
+/// Two digits at `at` (a value above 99 gives all its digits); the end.
+char* PutTwoDigits(char* at, unsigned value) {
+  if (value < 10) *at++ = '0';
+  return std::to_chars(at, at + 12, value).ptr;
 }
 
 // Month names of the Mon forms. A month of 0 (a zero packed date) shows as
@@ -34,6 +30,23 @@ std::string_view MonthText(unsigned month) {
 
 
 }  // namespace
+
+void ApplyNameCaseTo(std::string& name) {
+  switch (Config.FILENAMECASE) {
+    case 1:
+      for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+      }
+      break;
+    case 2: name = NameCase(name); break;
+    default:
+      for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+      }
+      break;
+  }
+  if (name.size() > kEntryNameWidth) name.resize(kEntryNameWidth);
+}
 
 std::string ApplyNameCase(std::string_view name) {
   std::string converted;
@@ -63,19 +76,27 @@ void AppendFileDate(std::string& out, const DateTime& date, uint8_t form) {
   const bool month_first = kind == 2 || kind == 5;
   const bool month_name = kind == 0 || kind == 3;
   const bool full_year = kind <= 2;
+  // Built in place and appended once: every entry line carries a date.
+  char text[48];
+  char* at = text;
   if (month_first) {
-    AppendTwoDigits(out, date.Month);
-    out.push_back(separator);
-    AppendTwoDigits(out, date.Day);
+    at = PutTwoDigits(at, date.Month);
+    *at++ = separator;
+    at = PutTwoDigits(at, date.Day);
   } else {
-    AppendTwoDigits(out, date.Day);
-    out.push_back(separator);
-    if (month_name) out.append(MonthText(date.Month));
-    else AppendTwoDigits(out, date.Month);
+    at = PutTwoDigits(at, date.Day);
+    *at++ = separator;
+    if (month_name) {
+      const std::string_view month = MonthText(date.Month);
+      at = std::copy(month.begin(), month.end(), at);
+    } else {
+      at = PutTwoDigits(at, date.Month);
+    }
   }
-  out.push_back(separator);
-  if (full_year) AppendDecimal(out, date.Year);
-  else AppendTwoDigits(out, date.Year % 100u);
+  *at++ = separator;
+  if (full_year) at = std::to_chars(at, at + 12, unsigned(date.Year)).ptr;
+  else at = PutTwoDigits(at, date.Year % 100u);
+  out.append(text, at);
 }
 
 void BuildEntryPrefix(std::string& prefix, std::string_view name, int64_t size,

@@ -23,6 +23,8 @@ constexpr size_t kDescriptionLineCount = 6;
 
 /// The name converted by FILENAMECASE (upper, lower, name case), cut to 12.
 std::string ApplyNameCase(std::string_view name);
+/// The same, in place.
+void ApplyNameCaseTo(std::string& name);
 
 /// Width of the date text of a FILEDATE form (11, 10, 9 or 8).
 size_t FileDateWidth(uint8_t form);

@@ -257,7 +257,7 @@ void ListEntryLine(std::string_view line) {
   // exactly so wins over other spellings (Readme.txt and README.TXT can
   // share a folder); the list shows the name in its configured case.
   State.DiskName.assign(TrimTrailingBlanks(State.Name));
-  State.Name = ApplyNameCase(State.Name);
+  ApplyNameCaseTo(State.Name);
   if (Config.STRIPLEADING) EraseLeadingBlanks(State.Description);
   if (maximus) StripMaximusFlags(State.Description);
 
@@ -317,11 +317,12 @@ size_t SkipIndent(std::string_view line) {
   return at;
 }
 
-void ListContinuationLine(std::string_view line) {
+/// `marker` is where the marker character stands, past the leading blanks.
+void ListContinuationLine(std::string_view line, size_t marker) {
   const CurrentEntry& entry = State.Entry;
   // Past the leading blanks stands the marker character; the rest, blanks
   // included, is the text.
-  std::string_view text = line.substr(SkipIndent(line));
+  std::string_view text = line.substr(marker);
   if (!text.empty()) text.remove_prefix(1);
   AddJsonDescription(text);
   State.Description.clear();
@@ -354,7 +355,7 @@ void ListLine(std::string_view line) {
     return;
   }
   const size_t at = SkipIndent(line);
-  if (at < line.size() && in_longdesc(line[at])) ListContinuationLine(line);
+  if (at < line.size() && in_longdesc(line[at])) ListContinuationLine(line, at);
   else ListTextLine(line);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -37,9 +38,23 @@ struct DayOffset {
   long Offset = 0;
 };
 
+constexpr size_t kDaySlots = 256;
+thread_local DayOffset g_day_slots[kDaySlots];
+thread_local std::string g_day_slots_zone;
+
+/// Forgets the remembered offsets when TZ has changed since they were
+/// taken; called once per search or directory read, not per entry.
+void CheckDayOffsetZone() {
+  const char* zone = getenv("TZ");
+  const std::string_view now = zone ? std::string_view(zone) : std::string_view("\x01unset");
+  if (now == g_day_slots_zone) return;
+  g_day_slots_zone.assign(now);
+  for (DayOffset& slot : g_day_slots) slot = DayOffset{};
+}
+
 bool UtcDayOffset(int64_t day, long& offset) {
-  constexpr size_t kSlots = 256;
-  static thread_local DayOffset slots[kSlots];
+  DayOffset* slots = g_day_slots;
+  constexpr size_t kSlots = kDaySlots;
   DayOffset& slot = slots[size_t(uint64_t(day) % kSlots)];
   if (slot.Day != day) {
     slot.Day = day;
@@ -178,6 +193,7 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
 }
 
 int FindFirstEntry(std::string_view pattern, uint8_t attr_mask, FoundEntry& found) {
+  CheckDayOffsetZone();
   std::string_view directory, name;
   SplitPattern(pattern, directory, name);
   if (name.empty() || name == "." || name == "..") return kErrFileNotFound;
@@ -227,6 +243,7 @@ int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& en
 }
 
 int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& entries, DirectoryStamp& stamp) {
+  CheckDayOffsetZone();
   entries.clear();
   stamp = DirectoryStamp{};
   posix::HostPath resolved;

@@ -1,9 +1,12 @@
 // directory_search_test.cpp -- DOS patterns, attribute masks, packed dates and whole-directory reads.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -151,6 +154,68 @@ TEST(ReadDirectoryEntries, ReadsEveryEntryOnce) {
   EXPECT_EQ(2u, entries[3].Size);
   EXPECT_EQ(kErrPathNotFound, ReadDirectoryEntries(dir / "missing", entries));
   EXPECT_TRUE(entries.empty());
+}
+
+/// TZ set for the scope of a test (and the C library told), then restored.
+class ZoneForTest {
+ public:
+  explicit ZoneForTest(const char* zone) {
+    if (const char* old = getenv("TZ")) saved_ = old, had_ = true;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ZoneForTest() {
+    if (had_) setenv("TZ", saved_.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
+
+// Local dates are worked out per UTC day; the seconds on both sides of a
+// change of offset (whole hours, half an hour, a zone half an hour off the
+// hour) must still get the local time of their own side, in a first read of
+// the directory and in a second, and after a change of TZ.
+TEST(ReadDirectoryEntries, LocalDatesAcrossChangesOfOffset) {
+  struct Case {
+    const char* zone;
+    int64_t utc;
+    int year, month, day, hour, minute, second;
+  } cases[] = {
+      {"Europe/Berlin", 1774745999, 2026, 3, 29, 1, 59, 58},  // the last second of winter time
+      {"Europe/Berlin", 1774746000, 2026, 3, 29, 3, 0, 0},
+      {"Europe/Berlin", 1792889998, 2026, 10, 25, 2, 59, 58},
+      {"Europe/Berlin", 1792890000, 2026, 10, 25, 2, 0, 0},
+      {"Europe/Berlin", 1782948600, 2026, 7, 2, 1, 30, 0},  // a day later locally than in UTC
+      {"Australia/Lord_Howe", 1782948600, 2026, 7, 2, 10, 0, 0},  // a day read in Berlin just before
+      {"Australia/Lord_Howe", 1775314798, 2026, 4, 5, 1, 59, 58},
+      {"Australia/Lord_Howe", 1775314800, 2026, 4, 5, 1, 30, 0},
+      {"America/St_Johns", 1793507398, 2026, 11, 1, 1, 59, 58},
+      {"America/St_Johns", 1793507400, 2026, 11, 1, 1, 0, 0},
+      {"Europe/Berlin", 1792890000, 2026, 10, 25, 2, 0, 0},  // back to a zone met before
+  };
+  for (const Case& c : cases) {
+    if (access((std::string("/usr/share/zoneinfo/") + c.zone).c_str(), R_OK) != 0) {
+      GTEST_SKIP() << "no zone data for " << c.zone;
+    }
+  }
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    dir.Write("a/F.ZIP", "x");
+    const struct timespec times[2] = {{c.utc, 0}, {c.utc, 0}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, (dir / "a/F.ZIP").c_str(), times, 0));
+    ZoneForTest zone(c.zone);
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<FoundEntry> entries;
+      ASSERT_EQ(0, ReadDirectoryEntries(dir / "a", entries));
+      ASSERT_EQ(1u, entries.size());
+      EXPECT_EQ(Packed(c.year, c.month, c.day, c.hour, c.minute, c.second), entries[0].PackedTime)
+          << c.zone << " " << c.utc << " pass " << pass;
+    }
+  }
 }
 
 }  // namespace
