@@ -407,8 +407,9 @@ void ListFilesBbsArea() {
   // area's status and a warning say why, so its files never vanish from
   // the lists without a word.
   State.Reader.Close();
-  State.OpenError = ReadableFileError(list_path);
-  if (State.OpenError == 0) State.OpenError = State.Reader.Open(list_path);
+  // Opened once: the open that reads the list is the test that it can be
+  // read (a directory opens on this system, so it is ruled out first).
+  State.OpenError = IsDirectory(list_path) ? kErrAccessDenied : State.Reader.Open(list_path);
   const bool opened = State.OpenError == 0;
   if (opened) State.Reader.SkipByteOrderMark();
   if (int error = CreateAreaPartFiles()) EndRun(error < 255 ? error : CodeNumber(ExitCode::DiskWrite), error);
