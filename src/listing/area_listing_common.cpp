@@ -56,10 +56,14 @@ void ShowAreaProgress(int64_t position, int64_t size, int& shown_percent) {
   if (percent < 0) percent = 0;
   if (percent == shown_percent) return;
   shown_percent = int(percent);
-  std::string status = "(";
-  status += PadLeft(IntToText(percent), 3);
-  status += "%)";
-  LogStatus(status, kLightGrey);
+  // "(  5%)" .. "(100%)", put together without a string: a small area
+  // shows a new percentage for nearly every line.
+  char status[6] = {'(', ' ', ' ', ' ', '%', ')'};
+  for (int at = 3, rest = int(percent); at >= 1; --at, rest /= 10) {
+    status[at] = char('0' + rest % 10);
+    if (rest < 10) break;
+  }
+  LogStatus(std::string_view(status, sizeof status), kLightGrey);
 }
 
 void ShowAreaDone(std::string_view status) {
