@@ -73,6 +73,8 @@ bool UtcDayOffset(int64_t day, long& offset) {
 
 bool FastLocalTime(time_t when, struct tm& tm) {
   const int64_t t = int64_t(when);
+  // Far outside any date a file system keeps: left to the C library.
+  if (t < -(int64_t(1) << 40) || t > (int64_t(1) << 40)) return false;
   const int64_t day = t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
   long offset = 0;
   if (!UtcDayOffset(day, offset)) return false;
