@@ -105,7 +105,7 @@ std::string StateDirectoryName() {
   const std::string beside = ProgramDirectory();
   if (FileExists(beside + std::string(kStateFileName))) return beside;
   std::string base = EnvironmentValue("XDG_STATE_HOME");
-  // The base directory specification ignores a relative XDG_STATE_HOME.
+  // XDG rules say a relative XDG_STATE_HOME is to be ignored.
   if (base.empty() || base.front() != '/') {
     std::string home = EnvironmentValue("HOME");
     if (home.empty() || home.front() != '/') return beside;
