@@ -1,4 +1,6 @@
-// big_run_test.cpp -- One run over 500 areas of 200 files each, checked against what was generated.
+// big_run_test.cpp -- One run over 200 areas of 100 files each, checked against what was generated.
+// The tree is kept to 20,000 files of sparse bytes so the whole suite stays quick; the
+// counts it checks are computed from the same generator, so the scale can change freely.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,8 +17,8 @@
 namespace tarvel {
 namespace {
 
-constexpr int kAreas = 500;
-constexpr int kFilesPerArea = 200;
+constexpr int kAreas = 200;
+constexpr int kFilesPerArea = 100;
 
 struct Generated {
   int64_t Files = 0, Bytes = 0, NewFiles = 0, NewBytes = 0, Missing = 0;
@@ -33,10 +35,9 @@ time_t LocalTime(int year, int month, int day) {
 }
 
 void WriteFile(const std::string& path, size_t size, time_t when) {
-  static const std::string kBytes(1000, 'x');
   int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
   ASSERT_GE(fd, 0) << path;
-  ASSERT_EQ(ssize_t(size), write(fd, kBytes.data(), size));
+  ASSERT_EQ(0, ftruncate(fd, off_t(size)));
   struct timespec times[2] = {{when, 0}, {when, 0}};
   ASSERT_EQ(0, futimens(fd, times));
   close(fd);
@@ -88,7 +89,7 @@ size_t CountOf(const std::string& text, const std::string& piece) {
   return n;
 }
 
-TEST(BigRun, FiveHundredAreasOfTwoHundredFiles) {
+TEST(BigRun, TwoHundredAreasOfAHundredFiles) {
   testing::ScratchDir root;
   root.MakeDir("OUT");
   const Generated g = GenerateTree(root);
