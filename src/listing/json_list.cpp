@@ -74,23 +74,6 @@ void AppendJsonPath(std::string& out, std::string_view path) {
   out += '"';
 }
 
-std::string TwoDigits(int n) { return FitRight(IntToText(n), '0', 2); }
-
-std::string IsoDate(const DateTime& d) {
-  HostClock local;
-  local.Year = d.Year;
-  local.Month = d.Month;
-  local.Day = d.Day;
-  local.Hour = d.Hour;
-  local.Minute = d.Minute;
-  local.Second = d.Second;
-  const int offset = LocalUtcOffsetMinutes(local);
-  const int magnitude = offset < 0 ? -offset : offset;
-  return FitRight(IntToText(d.Year), '0', 4) + "-" + TwoDigits(d.Month) + "-" + TwoDigits(d.Day) + "T" +
-         TwoDigits(d.Hour) + ":" + TwoDigits(d.Minute) + ":" + TwoDigits(d.Second) + (offset < 0 ? "-" : "+") +
-         TwoDigits(magnitude / 60) + ":" + TwoDigits(magnitude % 60);
-}
-
 void WritePending() {
   if (!Pending.Open) return;
   Pending.Open = false;
@@ -141,7 +124,7 @@ std::string JsonEntryLine(const JsonEntry& e) {
     out += ",\"size\":null,\"date\":null";
   } else {
     out += ",\"size\":" + IntToText(e.Size);
-    out += ",\"date\":\"" + IsoDate(e.Date) + "\"";
+    out += ",\"date\":\"" + IsoDateTimeText(e.Date) + "\"";
   }
   out += ",\"description\":[";
   for (size_t i = 0; i < e.Description.size(); ++i) {

@@ -37,6 +37,17 @@ const char* MonthAbbreviation(unsigned month) {
   return month >= 1 && month <= 12 ? kMonthAbbreviations[month] : "???";
 }
 
+HostClock ToClock(const DateTime& dt) {
+  HostClock clock;
+  clock.Year = dt.Year;
+  clock.Month = dt.Month;
+  clock.Day = dt.Day;
+  clock.Hour = dt.Hour;
+  clock.Minute = dt.Minute;
+  clock.Second = dt.Second;
+  return clock;
+}
+
 DateTime FromClock(const HostClock& clock) {
   DateTime dt;
   dt.Year = clock.Year;
@@ -137,6 +148,14 @@ std::string DateTimeText(const DateTime& dt) {
   if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
   return year + "-" + TwoDigits(dt.Month) + "-" + TwoDigits(dt.Day) + " " + TwoDigits(dt.Hour) + ":" +
          TwoDigits(dt.Minute) + ":" + TwoDigits(dt.Second);
+}
+
+std::string IsoDateTimeText(const DateTime& dt) {
+  const int offset = LocalUtcOffsetMinutes(ToClock(dt));
+  const int magnitude = offset < 0 ? -offset : offset;
+  std::string text = DateTimeText(dt);
+  text[text.size() - 9] = 'T';  // the blank before HH:MM:SS
+  return text + (offset < 0 ? "-" : "+") + TwoDigits(magnitude / 60) + ":" + TwoDigits(magnitude % 60);
 }
 
 }  // namespace tarvel

@@ -31,5 +31,7 @@ std::string ShortDateText();  // 05-Jan-95
 std::string TimeText();       // 14:05:09
 std::string FidoDateText(const DateTime& dt);  // 05 Jan 95  14:05:09
 std::string DateTimeText(const DateTime& dt);  // 1995-01-05 14:05:09
+/// ISO 8601 with the local zone's offset on that day: 1995-01-05T14:05:09+01:00
+std::string IsoDateTimeText(const DateTime& dt);
 
 }  // namespace tarvel
