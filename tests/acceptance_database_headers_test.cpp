@@ -24,7 +24,7 @@ using testing::Lines;
 using testing::Mid;
 using testing::PadL;
 using testing::PadR;
-using testing::S;
+using testing::Chars;
 using testing::Shade;
 using testing::Totals;
 using testing::operator+;
@@ -47,7 +47,7 @@ std::string Entry(const std::string& name, long size, const std::string& date, b
   return PadR(name, 12) + PadL(std::to_string(size), 8) + " " + date + (fresh ? "* " : "  ") + desc;
 }
 std::string Missing(const std::string& name, const std::string& desc) { return PadR(name, 12) + Mid("<MISSING>", 22) + desc; }
-std::string Cont(const std::string& text) { return S(34) + text; }
+std::string Cont(const std::string& text) { return Chars(34) + text; }
 
 /// A whole list: heading, the areas, the end with the built-in totals line.
 std::string List(bool all, const Lines& body, const std::string& totals) {
@@ -59,23 +59,23 @@ std::string List(bool all, const Lines& body, const std::string& totals) {
 
 Lines Block(int type, int number, const std::string& name, int level, long bytes, int files) {
   if (type == 1)
-    return {" \xDA" + S(76, '\xC4') + "\xBF",
+    return {" \xDA" + Chars(76, '\xC4') + "\xBF",
             " \xB3 " + Shade(4, true) + " " + Mid(name, 40) + " " + Shade(4, false) + " \xB3",
-            " \xC0" + S(76, '\xC4') + "\xD9"};
+            " \xC0" + Chars(76, '\xC4') + "\xD9"};
   if (type == 2)
-    return {" \xD5" + S(18, '\xCD') + "\xD1" + S(37, '\xCD') + "\xD1" + S(19, '\xCD') + "\xB8",
-            " \xB3" + S(4) + Shade(3, true) + "  \xB3" + Mid(name, 37) + "\xB3  " + Shade(3, false) + S(5) + "\xB3",
-            " \xC6" + S(11, '\xCD') + "\xD1" + S(6, '\xCD') + "\xCF\xD1" + S(10, '\xCD') + "\xD1" + S(25, '\xCD') +
-                "\xCF" + S(19, '\xCD') + "\xB5",
-            " \xB3 File Name \xB3  Size \xB3  Date    \xB3  Description" + S(32) + "\xB3",
-            " \xD4" + S(11, '\xCD') + "\xCF" + S(7, '\xCD') + "\xCF" + S(10, '\xCD') + "\xCF" + S(45, '\xCD') + "\xBE"};
+    return {" \xD5" + Chars(18, '\xCD') + "\xD1" + Chars(37, '\xCD') + "\xD1" + Chars(19, '\xCD') + "\xB8",
+            " \xB3" + Chars(4) + Shade(3, true) + "  \xB3" + Mid(name, 37) + "\xB3  " + Shade(3, false) + Chars(5) + "\xB3",
+            " \xC6" + Chars(11, '\xCD') + "\xD1" + Chars(6, '\xCD') + "\xCF\xD1" + Chars(10, '\xCD') + "\xD1" + Chars(25, '\xCD') +
+                "\xCF" + Chars(19, '\xCD') + "\xB5",
+            " \xB3 File Name \xB3  Size \xB3  Date    \xB3  Description" + Chars(32) + "\xB3",
+            " \xD4" + Chars(11, '\xCD') + "\xCF" + Chars(7, '\xCD') + "\xCF" + Chars(10, '\xCD') + "\xCF" + Chars(45, '\xCD') + "\xBE"};
   const std::string counts = std::to_string(bytes / 1024) + " KBytes in " + std::to_string(files) + " Files";
-  return {" \xD5" + S(7, '\xCD') + "\xD1" + S(68, '\xCD') + "\xB8",
+  return {" \xD5" + Chars(7, '\xCD') + "\xD1" + Chars(68, '\xCD') + "\xB8",
           " \xB3 #" + PadR(std::to_string(number), 5) + "\xB3" + Mid(name, 47) + "Access Level : " +
               PadR(std::to_string(level), 6) + "\xB3",
-          " \xC3" + S(7, '\xC4') + "\xC1" + S(14, '\xC4') + "\xC2" + S(30, '\xC4') + "\xC2" + S(22, '\xC4') + "\xB4",
+          " \xC3" + Chars(7, '\xC4') + "\xC1" + Chars(14, '\xC4') + "\xC2" + Chars(30, '\xC4') + "\xC2" + Chars(22, '\xC4') + "\xB4",
           " \xB3 " + Shade(5, true) + " \xB3" + Mid(counts, 30) + "\xB3 " + Shade(5, false) + " \xB3",
-          " \xD4" + S(22, '\xCD') + "\xCF" + S(30, '\xCD') + "\xCF" + S(22, '\xCD') + "\xBE"};
+          " \xD4" + Chars(22, '\xCD') + "\xCF" + Chars(30, '\xCD') + "\xCF" + Chars(22, '\xCD') + "\xBE"};
 }
 
 // ---------------------------------------------------------------------------
@@ -156,7 +156,7 @@ struct Tree {
     root.Write("FDB/TXT/FDB" + std::to_string(number) + ".TXT", db.txt);
   }
   void File(const std::string& path, size_t size, int y, int mo, int d) {
-    root.Write(path, S(size, 'x'));
+    root.Write(path, Chars(size, 'x'));
     testing::SetFileTime(root / path, y, mo, d);
   }
   bool database = true;
@@ -240,8 +240,8 @@ TEST(AcceptanceFileDatabase, DescriptionsAndCommentsWrap) {
   for (int i = 0; i < 300; ++i) word += char('A' + i % 26);
   Lines word_lines;
   for (size_t at = 0; at < word.size(); at += 46) word_lines.push_back(word.substr(at, 46));
-  const std::string comment79 = S(40, 'c') + " " + S(38, 'd');
-  const std::string comment100 = S(100, 'e');
+  const std::string comment79 = Chars(40, 'c') + " " + Chars(38, 'd');
+  const std::string comment100 = Chars(100, 'e');
   struct Case {
     const char* what;
     Rec rec;
@@ -252,18 +252,18 @@ TEST(AcceptanceFileDatabase, DescriptionsAndCommentsWrap) {
       {"long word", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, word},
        Lines{p + word_lines[0]} + Lines{Cont(word_lines[1]), Cont(word_lines[2]), Cont(word_lines[3]),
                                         Cont(word_lines[4]), Cont(word_lines[5]), Cont(word_lines[6])}},
-      {"cut at the last blank", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, S(40, 'x') + " " + S(10, 'y') + " z"},
-       {p + S(40, 'x') + " ", Cont(S(10, 'y') + " z")}},
-      {"blank at the wrap width", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, S(45, 'x') + " tail"},
-       {p + S(45, 'x') + " ", Cont("tail")}},
-      {"one blank first", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, " " + S(60, 'q')},
-       {p + " ", Cont(S(46, 'q')), Cont(S(14, 'q'))}},
-      {"lines and wraps", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, "short\r\n" + S(50, 'k') + "\r\n\r\nend\r\n"},
-       {p + "short", Cont(S(46, 'k')), Cont("kkkk"), Cont(""), Cont("end")}},
+      {"cut at the last blank", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, Chars(40, 'x') + " " + Chars(10, 'y') + " z"},
+       {p + Chars(40, 'x') + " ", Cont(Chars(10, 'y') + " z")}},
+      {"blank at the wrap width", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, Chars(45, 'x') + " tail"},
+       {p + Chars(45, 'x') + " ", Cont("tail")}},
+      {"one blank first", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, " " + Chars(60, 'q')},
+       {p + " ", Cont(Chars(46, 'q')), Cont(Chars(14, 'q'))}},
+      {"lines and wraps", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, "short\r\n" + Chars(50, 'k') + "\r\n\r\nend\r\n"},
+       {p + "short", Cont(Chars(46, 'k')), Cont("kkkk"), Cont(""), Cont("end")}},
       {"only blanks after the last line", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, "one\r\n   "},
        {p + "one"}},
       {"comment of WRAP characters", {"", 0, 0, 0, 0, comment79}, {comment79}},
-      {"long comment", {"", 0, 0, 0, 0, comment100 + "\r\nnext"}, {S(79, 'e'), S(21, 'e'), "next"}},
+      {"long comment", {"", 0, 0, 0, 0, comment100 + "\r\nnext"}, {Chars(79, 'e'), Chars(21, 'e'), "next"}},
       {"empty comment", {"", 0, 0, 0, 0, ""}, {""}},
   };
   for (const Case& c : cases) {
@@ -284,7 +284,7 @@ TEST(AcceptanceFileDatabase, DescriptionsAndCommentsWrap) {
 TEST(AcceptanceFileDatabase, DownloadCountersBoxesAndTopDownloads) {
   const std::vector<Rec> recs = {
       {"SEVEN.ZIP", 10, PackedDate(1995, 3, 1), 7, 0, "Seven downloads\r\nsecond line"},
-      {"BOXED.ZIP", 20, PackedDate(1995, 3, 1), 1234, 0, "#box top\r\n#box bottom " + S(40, 'w') + " x"},
+      {"BOXED.ZIP", 20, PackedDate(1995, 3, 1), 1234, 0, "#box top\r\n#box bottom " + Chars(40, 'w') + " x"},
       {"NONE.ZIP", 30, PackedDate(1995, 3, 1), 0, 0, ""},
       {"GONE.ZIP", 0, PackedDate(1995, 3, 1), 9, 0x20, "gone but offered"},
   };
@@ -297,13 +297,13 @@ TEST(AcceptanceFileDatabase, DownloadCountersBoxesAndTopDownloads) {
   const Case cases[] = {
       {{"LENGTHDWNLDCOUNTER 2"},
        {prefix("SEVEN.ZIP", 10) + "[07] Seven downloads", Cont("second line"), prefix("BOXED.ZIP", 20) + "[1234] #box top",
-        Cont(S(5) + "#box bottom "), Cont(S(5) + S(40, 'w') + " "), Cont(S(5) + "x"), prefix("NONE.ZIP", 30) + "[00] ",
+        Cont(Chars(5) + "#box bottom "), Cont(Chars(5) + Chars(40, 'w') + " "), Cont(Chars(5) + "x"), prefix("NONE.ZIP", 30) + "[00] ",
         Missing("GONE.ZIP", "[09] gone but offered")}},
       {{"LENGTHDWNLDCOUNTER 3", "FILLSPACEDWNLDCOUNTER"},
        {prefix("SEVEN.ZIP", 10) + "[  7] Seven downloads", Cont("second line"),
         // The indent's own blanks are the last blanks that fit once 40 w follow it.
-        prefix("BOXED.ZIP", 20) + "[1234] #box top", Cont(S(6) + "#box bottom "), Cont(S(6)), Cont(S(6)), Cont(S(6)),
-        Cont(S(6) + S(40, 'w') + " x"), prefix("NONE.ZIP", 30) + "[  0] ", Missing("GONE.ZIP", "[  9] gone but offered")}},
+        prefix("BOXED.ZIP", 20) + "[1234] #box top", Cont(Chars(6) + "#box bottom "), Cont(Chars(6)), Cont(Chars(6)), Cont(Chars(6)),
+        Cont(Chars(6) + Chars(40, 'w') + " x"), prefix("NONE.ZIP", 30) + "[  0] ", Missing("GONE.ZIP", "[  9] gone but offered")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config.back());
@@ -341,7 +341,7 @@ std::string PacketHeader() {
     AppendWord(h, w);
   AppendByte(h, 0);
   AppendByte(h, 1);
-  h += S(8, '\0');
+  h += Chars(8, '\0');
   for (uint16_t w : {kFrom.zone, kTo.zone, uint16_t(0)}) AppendWord(h, w);
   h += std::string("\x00\x01", 2);
   AppendByte(h, 0);
@@ -365,7 +365,7 @@ std::string MessageHeader(int part) {
 }
 
 const std::string kOrigin = " * Origin: Tarvel, the BEST Allfile/Newfile generator! (2:280/100)\r";
-const std::string kDashes = S(66, '-') + "\r";
+const std::string kDashes = Chars(66, '-') + "\r";
 
 std::string SplitText(int next_part) {
   return "[Continued in next message]\r--- Tarvel/2 2.00b8\r" + kOrigin + std::string(1, '\0') +
@@ -390,14 +390,14 @@ TEST(AcceptanceFileDatabase, NewFilesAreAnnouncedInThePacket) {
       {"GONE.ZIP", 3000, PackedDate(1995, 3, 19), 0, 0x20, "Missing, never announced"},
       {"", 0, 0, 0, 0, "A comment is not announced"},
       {"HIDDEN.ZIP", 4000, PackedDate(1995, 3, 19), 0, 0x02, "Passed over"},
-      {"MANY.ZIP", 50, PackedDate(1995, 3, 19), 0, 0, "First line\r\n\r\nthird " + S(50, 'm')},
+      {"MANY.ZIP", 50, PackedDate(1995, 3, 19), 0, 0, "First line\r\n\r\nthird " + Chars(50, 'm')},
   };
   const auto edge = [](const std::string& field) {
     return " " + PadR("EDGE.ZIP", 12) + PadL("1000", 8) + " " + field + "Exactly at the edge\r";
   };
   const auto many = [](const std::string& field) {
-    return " " + PadR("MANY.ZIP", 12) + PadL("50", 8) + " " + field + "First line\r" + S(22) + "\r" + S(22) +
-           "third \r" + S(22) + S(46, 'm') + "\r" + S(22) + "mmmm\r";
+    return " " + PadR("MANY.ZIP", 12) + PadL("50", 8) + " " + field + "First line\r" + Chars(22) + "\r" + Chars(22) +
+           "third \r" + Chars(22) + Chars(46, 'm') + "\r" + Chars(22) + "mmmm\r";
   };
   const std::string opening =
       "\rToday, Monday    20-03-1995, Quillmark Development! received the following files :\r\r";
@@ -704,22 +704,22 @@ TEST(AcceptanceFileDatabase, LongTextsAndDamagedRecords) {
   std::string big = "X";
   Lines big_lines;
   for (int i = 0; i < 1000; ++i) {
-    big += S(38, char('a' + i % 26)) + "\r\n";  // the CR of line 800 is byte 31999
-    big_lines.push_back(i == 0 ? "X" + S(38, 'a') : Cont(S(38, char('a' + i % 26))));
+    big += Chars(38, char('a' + i % 26)) + "\r\n";  // the CR of line 800 is byte 31999
+    big_lines.push_back(i == 0 ? "X" + Chars(38, 'a') : Cont(Chars(38, char('a' + i % 26))));
   }
   std::string comment;
   Lines comment_lines;
   for (int i = 0; i < 460; ++i) {
-    comment += S(70, char('a' + i % 26)) + "\r\n";
-    if (i < 444) comment_lines.push_back(S(70, char('a' + i % 26)));
+    comment += Chars(70, char('a' + i % 26)) + "\r\n";
+    if (i < 444) comment_lines.push_back(Chars(70, char('a' + i % 26)));
   }
-  comment_lines.push_back(S(31, 'c'));  // 444 lines of 72 bytes, then 31 of the 31999 bytes
+  comment_lines.push_back(Chars(31, 'c'));  // 444 lines of 72 bytes, then 31 of the 31999 bytes
   Database db = MakeDatabase({{"BIG.ZIP", 5, PackedDate(1995, 3, 1), 0, 0, big},
                               {"NEG.ZIP", 6, PackedDate(1995, 3, 1), 0, 0, "before the file", -5},
                               {"", 0, 0, 0, 0, comment},
                               {"ABCDEFGHIJKLMNOP", 7, PackedDate(1995, 3, 1), 0, 0, "long name"}});
   db.hdr[3 * 194] = char(200);  // the name's length byte
-  db.hdr += S(100, 'Z');
+  db.hdr += Chars(100, 'Z');
   Tree t;
   t.Area(1, "Long", 12, db);
   EXPECT_RUN_OK(t.Run({}));

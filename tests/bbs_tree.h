@@ -1,12 +1,14 @@
 // bbs_tree.h -- A small BBS tree on drive C: in a scratch dir, and runs of the real binary on it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "list_layouts.h"
 #include "test_support.h"
 
 namespace tarvel::testing {
@@ -64,6 +66,52 @@ class BbsTree {
   ScratchDir dir_;
   std::string drive_, state_;
   std::vector<std::string> areas_;
+};
+
+/// A small BBS in a scratch directory that is drive C: its areas come from
+/// a text area list (C:\BBS\FLSEARCH.CTL, every area at level 10), the
+/// setup file is C:\TARVEL.CTL, the outputs go to C:\OUT; every run
+/// happens at kNow and keeps its state files in the scratch directory.
+struct FlSearchBbs {
+  ScratchDir root;
+  Lines area_lines;
+
+  FlSearchBbs() {
+    root.MakeDir("BBS");
+    root.MakeDir("OUT");
+  }
+
+  void Area(const std::string& dir, const std::string& name, const Lines& files_bbs) {
+    area_lines.push_back("C:\\" + dir + " 10 " + name);
+    root.Write(dir + "/FILES.BBS", CrLf(files_bbs));
+  }
+
+  /// A file of the given size (sparse, so that megabytes cost nothing).
+  void File(const std::string& path, uintmax_t size) {
+    root.Write(path, "");
+    std::filesystem::resize_file(root / path, size);
+    SetFileTime(root / path, 1995, 1, 2);
+  }
+
+  RunResult Run(const Lines& config, std::map<std::string, std::string> env = {}) {
+    root.Write("BBS/FLSEARCH.CTL", CrLf(area_lines));
+    root.Write("TARVEL.CTL", CrLf(Lines{"BBS FLSEARCH.CTL", "BBSPATH C:\\BBS\\"} + config));
+    env["TARVEL_NOW"] = kNow;
+    env["TARVEL_DRIVE_C"] = root.Path().string();
+    env["TARVEL_STATE_DIR"] = root.Path().string();
+    return RunTarvelBinary(root.Path(), {}, env);
+  }
+
+  std::string Out(const std::string& name) const { return root / ("OUT/" + name); }
+
+  /// The text that follows "Tarvel/2" in a report's footer (the ASCII form's last line).
+  std::string Copyright(const std::string& base) const {
+    const std::string asc = ReadFileBytes(Out(base + ".ASC"));
+    const std::string marker = "This list was created by Tarvel/2";
+    const size_t at = asc.rfind(marker);
+    if (at == std::string::npos || asc.size() < 2) return "<no footer>";
+    return asc.substr(at + marker.size(), asc.size() - 2 - at - marker.size());
+  }
 };
 
 }  // namespace tarvel::testing

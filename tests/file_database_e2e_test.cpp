@@ -27,7 +27,7 @@ using testing::Lines;
 using testing::Mid;
 using testing::PadL;
 using testing::PadR;
-using testing::S;
+using testing::Chars;
 using testing::Shade;
 using testing::Totals;
 using testing::operator+;
@@ -100,8 +100,8 @@ testing::DatabaseFiles UtilitiesDatabase() {
 
 const std::string kUtils = "UTILS.ZIP     123456 15-Mar-1995* Great tools for everyone";
 const Lines kLong = {"LONG.ZIP        5000 19-Mar-1995* A long description that certainly needs more ",
-                     S(34) + "than one line to be shown in the list of all ", S(34) + "files", S(34),
-                     S(34) + "Second paragraph"};
+                     Chars(34) + "than one line to be shown in the list of all ", Chars(34) + "files", Chars(34),
+                     Chars(34) + "Second paragraph"};
 
 class FileDatabaseRun : public ::testing::Test, public DatabaseTree {};
 
@@ -121,7 +121,7 @@ TEST_F(FileDatabaseRun, ListsNewOldAndMissingFilesAndSkipsAnEmptyHeaderFile) {
     ASSERT_EQ(0, run.Status) << run.Output;
 
     Lines gone;
-    if (!kill_missing) gone = {"GONE.ZIP    " + S(6) + "<MISSING>" + S(7) + "This one is gone", S(34) + "second line of gone"};
+    if (!kill_missing) gone = {"GONE.ZIP    " + Chars(6) + "<MISSING>" + Chars(7) + "This one is gone", Chars(34) + "second line of gone"};
     const Lines all = Lines{" --- Utilities of the month ---", kUtils, "OLD.ZIP         2000 01-Jan-1994  An old file"} +
                       gone + kLong + Lines{"EMPTY.ZIP         10 01-Jan-1995  ", ""};
     EXPECT_EQ(testing::CrLf(Heading(true) + AreaAndEnd(LayoutA("Utilities", 15, 15), all, "4 Files, 0.1 MegaBytes")),
@@ -131,8 +131,8 @@ TEST_F(FileDatabaseRun, ListsNewOldAndMissingFilesAndSkipsAnEmptyHeaderFile) {
               Read("OUT/NEWFILES.LST"));
     // The missing file is reported with KILLMISS too; it just is not listed.
     EXPECT_EQ(testing::CrLf({"C:\\FILES\\UTILS\\GONE.ZIP     (Area #1 : Utilities)"}), Read("OUT/MISSING.TXT"));
-    EXPECT_NE(std::string::npos, run.Output.find("Empty area" + S(30) + "-- No List --")) << run.Output;
-    EXPECT_NE(std::string::npos, run.Output.find("Utilities" + S(31) + "(100%")) << run.Output;
+    EXPECT_NE(std::string::npos, run.Output.find("Empty area" + Chars(30) + "-- No List --")) << run.Output;
+    EXPECT_NE(std::string::npos, run.Output.find("Utilities" + Chars(31) + "(100%")) << run.Output;
   }
 }
 
@@ -170,7 +170,7 @@ TEST_F(FileDatabaseRun, CounterFieldsBoxesAndWrapping) {
   AddArea("Tools", "TOOLS");
   testing::DatabaseFiles db;
   const std::string word = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";  // 62 characters
-  db.Add({""}, S(50, '=') + "\r" + S(4, '-') + "\rnext\r\n" + S(79, '#') + "\r\n" + S(82, '+'));
+  db.Add({""}, Chars(50, '=') + "\r" + Chars(4, '-') + "\rnext\r\n" + Chars(79, '#') + "\r\n" + Chars(82, '+'));
   db.Add({"BOX.ZIP", 1, Packed(1995, 1, 1), 7}, "\xB3 boxed first line\r\n\xB3 boxed second line\r\n");
   db.Add({"WORD.ZIP", 2, Packed(1995, 1, 1), 1234}, "Word " + word + word);
   WriteDatabase(1, db);
@@ -179,11 +179,11 @@ TEST_F(FileDatabaseRun, CounterFieldsBoxesAndWrapping) {
   ASSERT_EQ(0, run.Status) << run.Output;
   // The wrap width is 79 - 33 = 46; the counter field "[07] " is 5 wide.
   const std::string both = word + word;
-  const Lines entries = {S(50, '='), S(4, '-'), "next", S(79, '#'), S(79, '+'), S(3, '+'),
+  const Lines entries = {Chars(50, '='), Chars(4, '-'), "next", Chars(79, '#'), Chars(79, '+'), Chars(3, '+'),
                          "BOX.ZIP            1 01-Jan-1995  [07] \xB3 boxed first line",
-                         S(34) + S(5) + "\xB3 boxed second line",
-                         "WORD.ZIP           2 01-Jan-1995  [1234] Word ", S(34) + both.substr(0, 46),
-                         S(34) + both.substr(46, 46), S(34) + both.substr(92)};
+                         Chars(34) + Chars(5) + "\xB3 boxed second line",
+                         "WORD.ZIP           2 01-Jan-1995  [1234] Word ", Chars(34) + both.substr(0, 46),
+                         Chars(34) + both.substr(46, 46), Chars(34) + both.substr(92)};
   EXPECT_EQ(testing::CrLf(Heading(true) + AreaAndEnd(LayoutA("Tools", 17, 17), entries, "2 Files, 0.0 MegaBytes")),
             Read("OUT/ALLFILES.LST"));
   // The top-downloads table gets the first line without the counter field.
@@ -212,18 +212,18 @@ TEST_F(FileDatabaseRun, AnnouncesNewFilesIntoThePacket) {
 
   const std::string continued = "\r[Continued from previous message]\r";
   const std::string part_end = "[Continued in next message]\r--- Tarvel/2 2.00b8\r * Origin: Test origin (2:280/100)\r";
-  const std::string dashes = S(66, '-') + "\r";
+  const std::string dashes = Chars(66, '-') + "\r";
   auto after_continued = [&](const std::string& text) {
     const size_t at = text.find(continued);
     return at == std::string::npos ? text : text.substr(at + continued.size());
   };
   EXPECT_EQ("Utilities\r" + dashes + " UTILS.ZIP     123456 Great tools for everyone\r" + part_end,
             after_continued(packet.Messages[1].Text));
-  const std::string long_entry = " LONG.ZIP        5000 A long description that certainly needs more \r" + S(22) +
-                                 "than one line to be shown in the list of all \r" + S(22) + "files\r" + S(22) +
-                                 "\r" + S(22) + "Second paragraph\r";
+  const std::string long_entry = " LONG.ZIP        5000 A long description that certainly needs more \r" + Chars(22) +
+                                 "than one line to be shown in the list of all \r" + Chars(22) + "files\r" + Chars(22) +
+                                 "\r" + Chars(22) + "Second paragraph\r";
   const std::string last = after_continued(packet.Messages[2].Text);
-  EXPECT_EQ(0u, last.find(long_entry + dashes + S(15) + "128456 Bytes in 2 File(s)\r\r")) << last;
+  EXPECT_EQ(0u, last.find(long_entry + dashes + Chars(15) + "128456 Bytes in 2 File(s)\r\r")) << last;
   for (const testing::PacketMessage& m : packet.Messages) {
     EXPECT_EQ(std::string::npos, m.Text.find("--- Tarvel 2.00b8")) << m.Text;
     EXPECT_EQ(std::string::npos, m.Text.find("GONE.ZIP")) << m.Text;

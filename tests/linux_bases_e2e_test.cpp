@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::CrLf;
 using testing::Lines;
-using testing::S;
+using testing::Chars;
 using testing::operator+;
 
 const std::string kBom = "\xEF\xBB\xBF";
@@ -135,12 +135,12 @@ TEST(EditorMadeFiles, ByteOrderMarksAndTabIndentsReadAsTheSysopMeantThem) {
   EXPECT_EQ(std::string::npos, all.find("-- No Path --"));
   EXPECT_NE(std::string::npos, all.find("Utilities"));
   for (const std::string& line : {std::string("UTILS.ZIP       1234 15-Mar-1995* Great tools"),
-                                  S(34) + "continued after a TAB", S(34) + "after a blank and a TAB",
+                                  Chars(34) + "continued after a TAB", Chars(34) + "after a blank and a TAB",
                                   std::string("\tA text line behind a TAB"),
                                   std::string("OLD.ZIP           99 01-Jan-1994  An old file")}) {
     EXPECT_TRUE(HasLine(all, line)) << line << "\n" << all;
   }
-  EXPECT_TRUE(HasLine(tree.root.Read("OUT/NEWFILES.LST"), S(34) + "continued after a TAB"));
+  EXPECT_TRUE(HasLine(tree.root.Read("OUT/NEWFILES.LST"), Chars(34) + "continued after a TAB"));
 }
 
 // A mark anywhere but at the very start is text like any other: the file
@@ -371,7 +371,7 @@ TEST(JsonList, EveryListedEntryFieldByField) {
   // The same entries stand in the allfiles list.
   const std::string all = tree.AllList();
   for (const std::string& line : Lines{"UTILS.ZIP       1234 15-Mar-1995* Great tools for everyone",
-                                  "OLD.ZIP           99 01-Jul-1994  An old file", "GONE.ZIP    " + S(6) + "<MISSING>" + S(7) + "Gone",
+                                  "OLD.ZIP           99 01-Jul-1994  An old file", "GONE.ZIP    " + Chars(6) + "<MISSING>" + Chars(7) + "Gone",
                                   "DISC.ZIP     1234567 05-Mar-1995  From the disc"}) {
     EXPECT_TRUE(HasLine(all, line)) << line << "\n" << all;
   }

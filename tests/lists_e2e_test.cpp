@@ -25,7 +25,12 @@ using testing::Lines;
 using testing::Mid;
 using testing::PadL;
 using testing::PadR;
-using testing::S;
+using testing::Chars;
+using testing::Cont;
+using testing::Entry;
+using testing::kNow;
+using testing::List;
+using testing::Missing;
 using testing::Shade;
 using testing::Totals;
 using testing::operator+;
@@ -86,16 +91,16 @@ TEST_F(ListsRun, FixedColumnAreaWithNewOldMissingAndLongEntries) {
   const std::string utils = "UTILS.ZIP     123456 15-Mar-1995* Great tools for everyone";
   const Lines long_entry = {
       "LONG.ZIP        5000 19-Mar-1995* A long description that certainly needs more ",
-      S(34) + "than one line to be shown in the list of all ",
-      S(34) + "files",
-      S(34) + "Second part of the long text, which is also ",
-      S(34) + "long enough to need a wrap here",
-      S(34),
-      S(34) + "Pipe marker at column one"};
+      Chars(34) + "than one line to be shown in the list of all ",
+      Chars(34) + "files",
+      Chars(34) + "Second part of the long text, which is also ",
+      Chars(34) + "long enough to need a wrap here",
+      Chars(34),
+      Chars(34) + "Pipe marker at column one"};
   const Lines all_entries = Lines{" --- Utilities of the month ---", utils,
                                   "OLD.ZIP         2000 01-Jan-1994  An old file",
-                                  "GONE.ZIP    " + S(6) + "<MISSING>" + S(7) + "This one is gone",
-                                  S(34) + "continued for gone"} +
+                                  "GONE.ZIP    " + Chars(6) + "<MISSING>" + Chars(7) + "This one is gone",
+                                  Chars(34) + "continued for gone"} +
                             long_entry;
   EXPECT_EQ(testing::CrLf(Heading(true) + AreaAndEnd(LayoutA("Utilities", 15, 15), all_entries,
                                                       Totals("3 Files, 0.1 MegaBytes"),
@@ -134,7 +139,7 @@ TEST_F(ListsRun, MaximusListTakesNamesAsStoredAndDropsFlags) {
   const Lines entries = {"-This is a Maximus comment",
                          "Utils.Zip         10 01-Jan-1995  Great tools",
                          "README.TXT        20 01-Jan-1995  Read me first",
-                         "NOPE.ZIP    " + S(6) + "<MISSING>" + S(7) + "Not there",
+                         "NOPE.ZIP    " + Chars(6) + "<MISSING>" + Chars(7) + "Not there",
                          "ZIPPED.ZIP        30 01-Jan-1995  Both flags",
                          "-- dashes"};
   EXPECT_EQ(testing::CrLf(Heading(true) + AreaAndEnd(LayoutA("Maximus files", 13, 13), entries,
@@ -209,28 +214,28 @@ TEST_F(OneFileArea, AreaHeadersAndTailsOfEveryType) {
   const Lines layout_a = LayoutA("Utilities", 15, 15);
   const Lines totals = Totals("1 Files, 1.5 kiloBytes");
   const Lines layout_b = {
-      "\xD5" + S(18, '\xCD') + "\xD1" + S(38, '\xCD') + "\xD1" + S(19, '\xCD') + "\xB8",
-      "\xB3" + S(4) + S(3, '\xB0') + S(3, '\xB1') + S(3, '\xB2') + S(3, '\xDB') + "  \xB3" + S(14) +
-          "Utilities" + S(15) + "\xB3  " + S(3, '\xDB') + S(3, '\xB2') + S(3, '\xB1') + S(3, '\xB0') +
-          S(5) + "\xB3",
-      "\xC6" + S(11, '\xCD') + "\xD1" + S(6, '\xCD') + "\xCF\xD1" + S(10, '\xCD') + "\xD1" +
-          S(26, '\xCD') + "\xCF" + S(19, '\xCD') + "\xB5",
-      "\xB3 File Name \xB3  Size \xB3  Date    \xB3  Description" + S(33) + "\xB3",
-      "\xD4" + S(11, '\xCD') + "\xCF" + S(7, '\xCD') + "\xCF" + S(10, '\xCD') + "\xCF" + S(46, '\xCD') +
+      "\xD5" + Chars(18, '\xCD') + "\xD1" + Chars(38, '\xCD') + "\xD1" + Chars(19, '\xCD') + "\xB8",
+      "\xB3" + Chars(4) + Chars(3, '\xB0') + Chars(3, '\xB1') + Chars(3, '\xB2') + Chars(3, '\xDB') + "  \xB3" + Chars(14) +
+          "Utilities" + Chars(15) + "\xB3  " + Chars(3, '\xDB') + Chars(3, '\xB2') + Chars(3, '\xB1') + Chars(3, '\xB0') +
+          Chars(5) + "\xB3",
+      "\xC6" + Chars(11, '\xCD') + "\xD1" + Chars(6, '\xCD') + "\xCF\xD1" + Chars(10, '\xCD') + "\xD1" +
+          Chars(26, '\xCD') + "\xCF" + Chars(19, '\xCD') + "\xB5",
+      "\xB3 File Name \xB3  Size \xB3  Date    \xB3  Description" + Chars(33) + "\xB3",
+      "\xD4" + Chars(11, '\xCD') + "\xCF" + Chars(7, '\xCD') + "\xCF" + Chars(10, '\xCD') + "\xCF" + Chars(46, '\xCD') +
           "\xBE",
       ""};
-  const Lines layout_d = {"", "\xD5" + S(77, '\xCD') + "\xB8",
-                          "\xB3" + S(22) + "Utilities contains 1kB in 1 files" + S(22) + "\xB3",
-                          "\xD4" + S(77, '\xCD') + "\xBE"};
+  const Lines layout_d = {"", "\xD5" + Chars(77, '\xCD') + "\xB8",
+                          "\xB3" + Chars(22) + "Utilities contains 1kB in 1 files" + Chars(22) + "\xB3",
+                          "\xD4" + Chars(77, '\xCD') + "\xBE"};
   const Lines layout_c = {
-      "\xD5" + S(7, '\xCD') + "\xD1" + S(69, '\xCD') + "\xB8",
-      "\xB3 #1    \xB3" + S(19) + "Utilities" + S(20) + "Access Level : 10    \xB3",
-      "\xC3" + S(7, '\xC4') + "\xC1" + S(14, '\xC4') + "\xC2" + S(31, '\xC4') + "\xC2" + S(22, '\xC4') +
+      "\xD5" + Chars(7, '\xCD') + "\xD1" + Chars(69, '\xCD') + "\xB8",
+      "\xB3 #1    \xB3" + Chars(19) + "Utilities" + Chars(20) + "Access Level : 10    \xB3",
+      "\xC3" + Chars(7, '\xC4') + "\xC1" + Chars(14, '\xC4') + "\xC2" + Chars(31, '\xC4') + "\xC2" + Chars(22, '\xC4') +
           "\xB4",
-      "\xB3 " + S(5, '\xB0') + S(5, '\xB1') + S(5, '\xB2') + S(5, '\xDB') + " \xB3" + S(6) +
-          "1 KBytes in 1 Files" + S(6) + "\xB3 " + S(5, '\xDB') + S(5, '\xB2') + S(5, '\xB1') +
-          S(5, '\xB0') + " \xB3",
-      "\xD4" + S(22, '\xCD') + "\xCF" + S(31, '\xCD') + "\xCF" + S(22, '\xCD') + "\xBE", ""};
+      "\xB3 " + Chars(5, '\xB0') + Chars(5, '\xB1') + Chars(5, '\xB2') + Chars(5, '\xDB') + " \xB3" + Chars(6) +
+          "1 KBytes in 1 Files" + Chars(6) + "\xB3 " + Chars(5, '\xDB') + Chars(5, '\xB2') + Chars(5, '\xB1') +
+          Chars(5, '\xB0') + " \xB3",
+      "\xD4" + Chars(22, '\xCD') + "\xCF" + Chars(31, '\xCD') + "\xCF" + Chars(22, '\xCD') + "\xBE", ""};
   const Lines templates = {"ALLAREA C:\\TPL\\AREAHDR.TPL", "ALLAREATAIL C:\\TPL\\AREATAIL.TPL"};
   struct Case {
     Lines config;
@@ -289,8 +294,8 @@ TEST_F(ListsRun, KillMissAndKillText) {
                                                       "", "ONE.ZIP      Listed twice"}));
   const std::string text = " A text line";
   const std::string one = "ONE.ZIP          100 01-Jan-1995  Found one";
-  const std::string gone = "GONE.ZIP    " + S(6) + "<MISSING>" + S(7) + "Missing one";
-  const std::string more = S(34) + "more about gone";
+  const std::string gone = "GONE.ZIP    " + Chars(6) + "<MISSING>" + Chars(7) + "Missing one";
+  const std::string more = Chars(34) + "more about gone";
   const std::string twice = "ONE.ZIP          100 01-Jan-1995  Listed twice";
   struct Case {
     Lines config;
@@ -323,21 +328,21 @@ TEST_F(ListsRun, DownloadCounterAddedStrippedAndBoxed) {
   const std::string one = "ONE.ZIP          100 01-Jan-1995  ";
   const std::string two = "TWO.ZIP          100 01-Jan-1995  ";
   const std::string box = "BOX.ZIP          100 01-Jan-1995  ";
-  const std::string gone = "GONE.ZIP    " + S(6) + "<MISSING>" + S(7);
+  const std::string gone = "GONE.ZIP    " + Chars(6) + "<MISSING>" + Chars(7);
   const Lines counters = {"BEGDWNLDCOUNTER [", "ENDDWNLDCOUNTER ]", "LENGTHDWNLDCOUNTER 3", "BOXCHAR \xDA\xB3",
                           "LONGDESC +"};
   const Lines stripped = {one + "Great tools", two + "No counter here", box + "\xDA\xC4\xC4 boxed top",
-                          S(34) + "\xB3 boxed side", gone + "Gone but counted"};
+                          Chars(34) + "\xB3 boxed side", gone + "Gone but counted"};
   struct Case {
     Lines config;
     Lines entries;
   } cases[] = {
       {{"ADDDWNLDCOUNTER"},
        {one + "[012] Great tools", two + "[000] No counter here", box + "[007] \xDA\xC4\xC4 boxed top",
-        S(34) + S(6) + "\xB3 boxed side", gone + "[1234] Gone but counted"}},
+        Chars(34) + Chars(6) + "\xB3 boxed side", gone + "[1234] Gone but counted"}},
       {{"ADDDWNLDCOUNTER", "FILLSPACEDWNLDCOUNTER"},
        {one + "[ 12] Great tools", two + "[  0] No counter here", box + "[  7] \xDA\xC4\xC4 boxed top",
-        S(34) + S(6) + "\xB3 boxed side", gone + "[1234] Gone but counted"}},
+        Chars(34) + Chars(6) + "\xB3 boxed side", gone + "[1234] Gone but counted"}},
       {{"STRIPDWNLDCOUNTER"}, stripped},
       {{"ADDDWNLDCOUNTER", "STRIPDWNLDCOUNTER"}, stripped},  // stripping wins
   };
@@ -361,8 +366,8 @@ TEST_F(ListsRun, UnreadableListGivesAnAreaOfItsOwnZeroTotals) {
   testing::RunResult run = RunWith({"TYPEOFAREAHEADER 3"}, false);
   ASSERT_EQ(0, run.Status) << run.Output;
   const std::string all = AllList();
-  EXPECT_NE(std::string::npos, all.find("\xB3" + S(6) + "2 KBytes in 1 Files" + S(6) + "\xB3")) << all;
-  EXPECT_NE(std::string::npos, all.find("\xB3" + S(6) + "0 KBytes in 0 Files" + S(6) + "\xB3")) << all;
+  EXPECT_NE(std::string::npos, all.find("\xB3" + Chars(6) + "2 KBytes in 1 Files" + Chars(6) + "\xB3")) << all;
+  EXPECT_NE(std::string::npos, all.find("\xB3" + Chars(6) + "0 KBytes in 0 Files" + Chars(6) + "\xB3")) << all;
   EXPECT_EQ(std::string::npos, all.find("TWO.ZIP"));
   // The locked area ends with its header's empty line and the area's closing
   // one (no area tail: no line was read), then the list end.
@@ -392,7 +397,7 @@ TEST_F(ListsRun, NameCaseLeadingBlanksAndFixedColumns) {
     const Lines entries = {c.name + columns + c.blanks + "three blanks", c.name + columns,
                            c.name + columns + "column 13 is skipped",
                            c.pattern + "     200 01-Jan-1995  Wildcard",
-                           c.dash + S(6) + "<MISSING>" + S(7) + "A dash starts an entry here"};
+                           c.dash + Chars(6) + "<MISSING>" + Chars(7) + "A dash starts an entry here"};
     EXPECT_EQ(testing::CrLf(Heading(true) + AreaAndEnd(LayoutA("Utilities", 15, 15), entries,
                                                         Totals("4 Files, 500 Bytes"), "4 Files, 500 Bytes")),
               AllList());
@@ -423,8 +428,8 @@ TEST_F(ListsRun, AreaLeftOutOfTheListsIsStillAnnouncedAndCounted) {
   for (const auto& entry : fs::directory_iterator(root.Path() / "PKT")) {
     if (entry.path().extension() == ".PKT") packet = testing::ReadFileBytes(entry.path());
   }
-  EXPECT_NE(std::string::npos, packet.find("Hidden area\r" + S(66, '-') + "\r TWO.ZIP" + S(10) + "200 Hidden file\r" +
-                                           S(22) + "more\r" + S(66, '-') + "\r"))
+  EXPECT_NE(std::string::npos, packet.find("Hidden area\r" + Chars(66, '-') + "\r TWO.ZIP" + Chars(10) + "200 Hidden file\r" +
+                                           Chars(22) + "more\r" + Chars(66, '-') + "\r"))
       << packet;
 }
 
@@ -478,10 +483,10 @@ std::string AnnouncementPacket(const std::string& message_size) {
 }
 
 TEST(ListsAnnouncement, EntriesFromTheSinceMomentOn) {
-  const std::string dashes = S(66, '-') + "\r";
-  const std::string exact = " EXACT.ZIP        100 Exactly on time\r" + S(22) + "continued\r";
+  const std::string dashes = Chars(66, '-') + "\r";
+  const std::string exact = " EXACT.ZIP        100 Exactly on time\r" + Chars(22) + "continued\r";
   const std::string later = " LATER.ZIP        300 Later on\r";
-  const std::string footer = dashes + S(18) + "400 Bytes in 2 File(s)\r\r";
+  const std::string footer = dashes + Chars(18) + "400 Bytes in 2 File(s)\r\r";
   const std::string split = "[Continued in next message]\r--- Tarvel 2.00b8\r";
 
   std::string packet = AnnouncementPacket("MAXMESSAGESIZE 16");
@@ -505,21 +510,6 @@ TEST(ListsAnnouncement, EntriesFromTheSinceMomentOn) {
 }
 
 
-// Every run happens on Monday, 20 March 1995, at noon.
-constexpr const char* kNow = "1995-03-20 12:00:00";
-
-/// The first line of a found entry: name, size, date, the new mark and the description.
-std::string Entry(const std::string& name, const std::string& size, const std::string& date, bool fresh,
-                  const std::string& desc) {
-  return PadR(name, 12) + PadL(size, 8) + " " + date + (fresh ? "* " : "  ") + desc;
-}
-std::string Entry(const std::string& name, long size, const std::string& date, bool fresh, const std::string& desc) {
-  return Entry(name, std::to_string(size), date, fresh, desc);
-}
-std::string Missing(const std::string& name, const std::string& desc, const std::string& text = "<MISSING>") {
-  return PadR(name, 12) + Mid(text, 22) + desc;
-}
-std::string Cont(const std::string& text, size_t column = 34) { return S(column) + text; }
 
 /// A BBS tree in a scratch directory that is drive C:; the areas come from
 /// an FLSEARCH.CTL, the lists go to C:\OUT.
@@ -557,12 +547,6 @@ struct Tree {
   std::string New() const { return root.Read("OUT/NEWFILES.LST"); }
 };
 
-/// A whole list: heading, the areas, the end with the built-in totals line.
-std::string List(bool all, const Lines& body, const std::string& totals) {
-  return testing::CrLf(Heading(all) + body + Totals(totals));
-}
-
-#define EXPECT_RUN_OK(result) ASSERT_EQ((result).Status, 0) << (result).Output
 
 // ---------------------------------------------------------------------------
 
@@ -711,7 +695,7 @@ TEST(AcceptanceLists, DescriptionsWrapIntoSixLines) {
          {"A.ZIP        aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg",
           "B.ZIP        abcdefghijklmnop", "C.ZIP        abcde fghij", PadR("D.ZIP", 13) + " abcdefghijkl",
           "E.ZIP        abcdefghij          ", "F.ZIP        Cont", " |xxxxxxxxx yyyyyyyyy",
-          "G.ZIP        " + S(300, 'z'), "H.ZIP        after the long one"});
+          "G.ZIP        " + Chars(300, 'z'), "H.ZIP        after the long one"});
   for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H"}) t.File(std::string("W/") + name + ".ZIP", 1, 1995, 3, 1);
   const auto r = t.Run({"WRAP 44", "LONGDESC |"});
   EXPECT_RUN_OK(r);
@@ -725,7 +709,7 @@ TEST(AcceptanceLists, DescriptionsWrapIntoSixLines) {
       Entry("E.ZIP", 1, d, false, "abcdefghij "),              // the blank rest is not written
       Entry("F.ZIP", 1, d, false, "Cont"), Cont("xxxxxxxxx "), Cont("yyyyyyyyy"),
       // The FILES.BBS line is cut after 255 characters (its rest is skipped), the list line too.
-      Entry("G.ZIP", 1, d, false, S(255 - 34, 'z')),
+      Entry("G.ZIP", 1, d, false, Chars(255 - 34, 'z')),
       Entry("H.ZIP", 1, d, false, "after the "), Cont("long one")};
   EXPECT_EQ(t.All(), List(true, LayoutA("Wrap") + entries + Totals("8 Files, 0.0 MegaBytes") + Lines{""},
                           "8 Files, 0.0 MegaBytes"));
@@ -778,7 +762,7 @@ TEST(AcceptanceLists, BoxedDescriptionsKeepTheirIndent) {
   EXPECT_RUN_OK(r);
   const Lines entries = {
       Entry("BOX.ZIP", 1, "01-Mar-1995", false, "[00] \xB3 aaaa bbbb cccc dddd eeee ffff gggg "),
-      Cont(S(5) + "hhhh iiii jjjj"), Cont(S(5) + "\xB3 Mid \xB3"),
+      Cont(Chars(5) + "hhhh iiii jjjj"), Cont(Chars(5) + "\xB3 Mid \xB3"),
       Entry("PLAIN.ZIP", 1, "01-Mar-1995", false, "[00] aaaa bbbb cccc dddd eeee ffff gggg hhhh "),
       Cont("iiii jjjj"), Cont("Mid")};
   EXPECT_EQ(t.All(), List(true, LayoutA("Boxes") + entries + Totals("2 Files, 0.0 MegaBytes") + Lines{""},
@@ -986,7 +970,7 @@ TEST(AcceptanceLists, MacrosInPlainAndFormattedForm) {
                testing::CrLf({"@NAME|@name|NAME|@AREAFILE|@AREANEWFILE|@TOTFILE|@TOTNEWFILE|@AREANUM|@SEC",
                               "[@(L5)AREAFILE][@(R5,*)AREAFILE][@(C7)NAME][@(L1)AREAFILE][@(R4,x)AREAFILE]"
                               "[@(l 3)areafile][@(LQ)NAME][@(C1)NAME]",
-                              "@PATH @DESCPATH", "@DATE @TIME", S(150) + "@NAME", S(145) + "@NAME"}));
+                              "@PATH @DESCPATH", "@DATE @TIME", Chars(150) + "@NAME", Chars(145) + "@NAME"}));
   t.root.Write("TAIL.TPL", testing::CrLf({"tail @AREASIZE @AREANEWSIZE @TOTSIZE @TOTNEWSIZE"}));
   t.root.Write("TOTAL.TPL", testing::CrLf({"total @TOTFILE @TOTNEWFILE @TOTSIZE @(R6,-)TOTNEWSIZE"}));
   t.root.Write("HEAD.TXT", testing::CrLf({"head @NAME stays"}));
@@ -1002,8 +986,8 @@ TEST(AcceptanceLists, MacrosInPlainAndFormattedForm) {
                                "[   12][12***][  ABC  ][1][12XX][ 12][][B]",
                                "C:\\MAC\\ C:\\MAC\\FILES.BBS",
                                "Mon 20 Mar 95 12:00:00",
-                               S(150) + "@NAME",
-                               S(145) + "ABC"} +
+                               Chars(150) + "@NAME",
+                               Chars(145) + "ABC"} +
                          entries + Lines{"tail 12 3 12.0 3.0", ""} + Lines{"total 12 3 12.0 3.0---"};
   EXPECT_EQ(t.All(), testing::CrLf(expected));
 }
@@ -1054,7 +1038,7 @@ TEST(AcceptanceLists, ListEndsWithTotalTailsAndTails) {
   EXPECT_RUN_OK(r);
   const Lines a = {Entry("A.ZIP", 10, "18-Mar-1995", true, "New")};
   const Lines b = {Entry("B.ZIP", 20, "01-Mar-1995", false, "Old")};
-  ASSERT_EQ(Heading(true, bbs_name)[1], "\xB3" + S(10) + "Allfiles listing for " + bbs_name + S(11) + "\xB3");
+  ASSERT_EQ(Heading(true, bbs_name)[1], "\xB3" + Chars(10) + "Allfiles listing for " + bbs_name + Chars(11) + "\xB3");
   EXPECT_EQ(t.All(), testing::CrLf(Heading(true, bbs_name) + Lines{"all head @TOTFILE", ""} + LayoutA("End") + a + b +
                                    Totals("2 Files, 0.0 MegaBytes") + Lines{""} + Totals("2 Files, 0.0 MegaBytes") +
                                    Lines{"", "all tail @TOTFILE"}));
@@ -1122,7 +1106,7 @@ TEST(AcceptanceLists, AnnouncementLinesDropTheDateAndTheNewMark) {
   EXPECT_RUN_OK(r);
   std::string packet;
   for (const auto& e : fs::directory_iterator(t.root / "PKT")) packet += testing::ReadFileBytes(e.path());
-  EXPECT_NE(packet.find("\r UTILS.ZIP       1536 Great tools\r" + S(22) + "more lines\r"), std::string::npos);
+  EXPECT_NE(packet.find("\r UTILS.ZIP       1536 Great tools\r" + Chars(22) + "more lines\r"), std::string::npos);
   EXPECT_NE(packet.find("\r EDGE.ZIP           2 At the moment\r"), std::string::npos);
   EXPECT_EQ(packet.find("OLD.ZIP"), std::string::npos);
   EXPECT_EQ(packet.find("EARLY.ZIP"), std::string::npos);

@@ -6,34 +6,30 @@
 #include <vector>
 
 #include "bbs_tree.h"
+#include "list_layouts.h"
 #include "test_support.h"
 
 namespace tarvel {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string S(size_t n, char c = ' ') { return std::string(n, c); }
-
-Lines operator+(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using testing::Chars;
+using testing::Lines;
+using testing::operator+;
 
 Lines Heading(bool all) {
   const std::string title = std::string(all ? "Allfiles" : "Newfiles") + " listing for Frame Test BBS";
-  return {"\xD5" + S(77, '\xCD') + "\xB8", "\xB3" + S(21) + title + S(21) + "\xB3",
-          "\xB3" + S(11) + "Created by Tarvel/2 2.00b8 on Mon 20 Mar 95 at 12:00:00" + S(11) + "\xB3",
-          "\xD4" + S(77, '\xCD') + "\xBE", ""};
+  return {"\xD5" + Chars(77, '\xCD') + "\xB8", "\xB3" + Chars(21) + title + Chars(21) + "\xB3",
+          "\xB3" + Chars(11) + "Created by Tarvel/2 2.00b8 on Mon 20 Mar 95 at 12:00:00" + Chars(11) + "\xB3",
+          "\xD4" + Chars(77, '\xCD') + "\xBE", ""};
 }
 
 /// The built-in area header box with the name centred in 39.
 Lines LayoutA(const std::string& name) {
   const size_t before = (39 - name.size()) / 2, after = 39 - name.size() - before;
-  return {"\xDA" + S(77, '\xC4') + "\xBF",
-          "\xB3 " + S(4, '\xB0') + S(4, '\xB1') + S(4, '\xB2') + S(4, '\xDB') + "  " + S(before) + name + S(after) +
-              "  " + S(4, '\xDB') + S(4, '\xB2') + S(4, '\xB1') + S(4, '\xB0') + " \xB3",
-          "\xC0" + S(77, '\xC4') + "\xD9", ""};
+  return {"\xDA" + Chars(77, '\xC4') + "\xBF",
+          "\xB3 " + Chars(4, '\xB0') + Chars(4, '\xB1') + Chars(4, '\xB2') + Chars(4, '\xDB') + "  " + Chars(before) + name + Chars(after) +
+              "  " + Chars(4, '\xDB') + Chars(4, '\xB2') + Chars(4, '\xB1') + Chars(4, '\xB0') + " \xB3",
+          "\xC0" + Chars(77, '\xC4') + "\xD9", ""};
 }
 
 const std::string kOne = "ONE.ZIP         1536 01-Jan-1995  Old utility";
@@ -79,7 +75,7 @@ TEST_F(FramedLists, EachListTakesItsOwnHeadersTailsAndTotals) {
   root.Write("TPL/NEWAREA.TPL", testing::CrLf({"== New in @NAME (#@AREANUM, level @SEC): @AREANEWFILE of @AREAFILE =="}));
   root.Write("TPL/NEWATAIL.TPL",
              testing::CrLf({"-- @AREANEWSIZE of @AREASIZE KB, @descpath --",
-                            S(150, '.') + "@AREAFILE beyond the window"}));
+                            Chars(150, '.') + "@AREAFILE beyond the window"}));
   const testing::RunResult run =
       RunWith({"NOTATION K", "ALLHEAD C:\\TPL\\ALLHEAD.TPL", "NEWHEAD C:\\TPL\\NEWHEAD.TPL",
                "ALLTAIL C:\\TPL\\ALLTAIL.TPL", "NEWTAIL C:\\TPL\\NEWTAIL.TPL", "NEWTOTALTAIL C:\\TPL\\NEWTOTAL.TPL",
@@ -97,7 +93,7 @@ TEST_F(FramedLists, EachListTakesItsOwnHeadersTailsAndTotals) {
   EXPECT_EQ(testing::CrLf(Heading(false) + Lines{"New head"} +
                           Lines{"== New in Utilities (#1, level 10): 1 of 2 ==", kNew,
                                 "-- 2 of 4 KB, C:\\FILES\\UTILS\\FILES.BBS --",
-                                S(150, '.') + "@AREAFILE beyond the window", ""} +
+                                Chars(150, '.') + "@AREAFILE beyond the window", ""} +
                           Lines{"1 of 3 files are new", "[000002.5][4.5......] KB", "", "New tail"}),
             Read("OUT/NEWFILES.LST"));
 }

@@ -324,6 +324,43 @@ std::string CrLf(const std::vector<std::string>& lines) {
   return s;
 }
 
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& text, std::string_view prefix) {
+  std::vector<std::string> out;
+  for (const std::string& line : SplitLines(text))
+    if (line.compare(0, prefix.size(), prefix) == 0) out.push_back(line);
+  return out;
+}
+
+std::string Words(std::initializer_list<uint16_t> words) {
+  std::string out;
+  for (uint16_t w : words) {
+    out += char(w & 0xFF);
+    out += char(w >> 8);
+  }
+  return out;
+}
+
+std::string Hex8(uint64_t value, bool upper) {
+  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  std::string out;
+  for (int shift = 28; shift >= 0; shift -= 4) out += digits[(value >> shift) & 15];
+  return out;
+}
+
 std::string RealDataDir() {
   fs::path p = fs::path(TARVEL_SOURCE_DIR).parent_path() / "shared" / "realdata";
   std::error_code ec;

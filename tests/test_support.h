@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -143,7 +144,44 @@ struct ConsoleCaptureReset {
 /// Lines joined with CR LF, each line followed by CR LF.
 std::string CrLf(const std::vector<std::string>& lines);
 
+/// The lines of a text (ended by LF or CR LF; the ends are dropped).
+std::vector<std::string> SplitLines(const std::string& text);
+/// The lines of a text that start with `prefix`.
+std::vector<std::string> LinesStartingWith(const std::string& text, std::string_view prefix);
+
+/// Little-endian 16-bit words, one after the other.
+std::string Words(std::initializer_list<uint16_t> words);
+/// Eight hexadecimal digits of the low 32 bits, upper or lower case.
+std::string Hex8(uint64_t value, bool upper = true);
+
+/// A zero-filled binary record with fields put at their offsets.
+struct FieldRecord {
+  explicit FieldRecord(size_t size) : bytes(size, '\0') {}
+  FieldRecord& Text(size_t at, std::string_view text) {  // NUL-terminated
+    bytes.replace(at, text.size(), text);
+    return *this;
+  }
+  FieldRecord& Pascal(size_t at, std::string_view text) {  // length-prefixed
+    bytes[at] = char(uint8_t(text.size()));
+    bytes.replace(at + 1, text.size(), text);
+    return *this;
+  }
+  FieldRecord& Word(size_t at, uint16_t v) {
+    bytes[at] = char(v & 0xFF);
+    bytes[at + 1] = char(v >> 8);
+    return *this;
+  }
+  FieldRecord& Long(size_t at, uint32_t v) {
+    Word(at, uint16_t(v & 0xFFFF));
+    return Word(at + 2, uint16_t(v >> 16));
+  }
+  std::string bytes;
+};
+
 /// Path of the real BBS data folder shared beside the project, empty when absent.
 std::string RealDataDir();
 
 }  // namespace tarvel::testing
+
+/// A run of the binary that must end with status 0 (its output shown when not).
+#define EXPECT_RUN_OK(result) ASSERT_EQ((result).Status, 0) << (result).Output
