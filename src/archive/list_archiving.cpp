@@ -23,7 +23,7 @@ int g_archives_made = 0;  // archives PackLists made in this run
 struct ListPacking {
   const std::string& FinalName;
   const std::string& PackName;
-  uint8_t Archiver;
+  Archiver Kind;
   bool SelfExtracting;
   bool DeleteAfterPacking;
   const std::vector<std::string>& AddFiles;
@@ -85,9 +85,14 @@ bool WriteResponseFile(const std::string& path, std::span<const std::string> lin
 /// The Debian package that holds the host archiver behind an archiver code
 /// (for ZIP and LHA, the archiver Tarvel's own wrapper drives); empty when
 /// Debian has none.
-std::string_view DebianPackage(uint8_t archiver) {
-  constexpr std::string_view kPackages[] = {"", "arj", "zip", "jlha-utils", "arc", "", "", ""};
-  return archiver < std::size(kPackages) ? kPackages[archiver] : "";
+std::string_view DebianPackage(Archiver archiver) {
+  switch (archiver) {
+    case Archiver::Arj: return "arj";
+    case Archiver::Zip: return "zip";
+    case Archiver::Lha: return "jlha-utils";
+    case Archiver::Arc: return "arc";
+    default: return "";
+  }
 }
 
 /// The program word of a command line, as the sysop sees it in the log.
@@ -154,14 +159,14 @@ void GiveAccessOf(const std::string& from, const std::string& to) {
 /// How one command ended; empty when it ran and ended with exit code 0, else
 /// what went wrong, for a warning line.
 /// `archiver` names the Debian package to install when the program is
-/// missing (0: none to name).
-std::string RunStep(const std::string& command, std::string_view list_dir, uint8_t archiver) {
+/// missing (Archiver::None: none to name).
+std::string RunStep(const std::string& command, std::string_view list_dir, Archiver archiver) {
   const std::string program = ProgramWord(command);
   const int16_t result = RunCommand(command, list_dir);
   if (result == 0) return {};
   const std::string package(DebianPackage(archiver));
   if (result < 0 && LastRunError == 4) {
-    if (ArchiverOf(archiver) == Archiver::None) return program + " was not found";
+    if (archiver == Archiver::None) return program + " was not found";
     if (package.empty()) return program + " was not found (Debian has no package of it: put a program of that name on the PATH)";
     return program + " was not found (Debian package " + package + ")";
   }
@@ -174,7 +179,7 @@ std::string RunStep(const std::string& command, std::string_view list_dir, uint8
 }
 
 void PackList(const ListPacking& list) {
-  const std::string extension = ArchiveExtension(list.Archiver);
+  const std::string extension = ArchiveExtension(list.Kind);
   if (extension.empty()) return;
   // The archivers run in the list's directory. A list in a drive's root
   // runs them in that root (not in the drive's current directory), where
@@ -189,7 +194,7 @@ void PackList(const ListPacking& list) {
   const std::string archive_path = base_path + extension;
   const std::string sfx_path = base_path + ".EXE";
   // ZOO and UC2 have no self-extracting form: the setting is ignored there.
-  const bool sfx_form = list.SelfExtracting && ArchiverOf(list.Archiver) != Archiver::Zoo && ArchiverOf(list.Archiver) != Archiver::Uc2;
+  const bool sfx_form = list.SelfExtracting && list.Kind != Archiver::Zoo && list.Kind != Archiver::Uc2;
   const std::string& list_name = list.FinalName;
   auto warn_not_packed = [&](const std::string& why) { LogWarning(list_name + " is not packed: " + why); };
   auto warn_no_sfx = [&](const std::string& why) {
@@ -218,7 +223,7 @@ void PackList(const ListPacking& list) {
   auto token = [&](const std::string& name) { return shell ? QuoteForShell(HostFileName(list_dir, name)) : name; };
 
   PackJob job;
-  job.Archiver = list.Archiver;
+  job.Kind = list.Kind;
   job.SelfExtracting = sfx_form;
   job.Base = token(base);
   job.Archive = token(base + extension);
@@ -244,13 +249,13 @@ void PackList(const ListPacking& list) {
   bool sfx_made = false;
   std::string failure;  // why the plain archive was not made
   std::vector<PackStep> steps = PlanPackSteps(job);
-  if (ArchiverOf(list.Archiver) == Archiver::Arj && sfx_form) {
+  if (list.Kind == Archiver::Arj && sfx_form) {
     // ARJ makes its self-extracting form in one command. A host ARJ makes a
     // self-extractor for its own host under the bare name: that is no DOS
     // program, so it is removed and the plain archive made instead.
     SetAside host_sfx;
     host_sfx.Note(base_path);
-    std::string why = RunStep(steps[0].Command, list_dir, shell ? list.Archiver : 0);
+    std::string why = RunStep(steps[0].Command, list_dir, shell ? list.Kind : Archiver::None);
     if (why.empty() && !old_sfx.MadeAnew()) {
       why = host_sfx.MadeAnew() ? ProgramWord(steps[0].Command) + " made a self-extractor for this host, not for DOS"
                                 : ProgramWord(steps[0].Command) + " made no " + sfx_path;
@@ -262,7 +267,7 @@ void PackList(const ListPacking& list) {
       old_sfx.Restore();
       job.SelfExtracting = false;
       const std::string plain = PlanPackSteps(job)[0].Command;
-      failure = RunStep(plain, list_dir, shell ? list.Archiver : 0);
+      failure = RunStep(plain, list_dir, shell ? list.Kind : Archiver::None);
       if (failure.empty() && !old_archive.MadeAnew()) failure = ProgramWord(plain) + " made no archive " + archive_path;
       if (failure.empty()) warn_no_sfx(why);
     }
@@ -270,9 +275,9 @@ void PackList(const ListPacking& list) {
     // The pack commands (one, or for UC2 one per line of the response file)
     // and then the self-extracting step run one after the other, whatever
     // each of them returned; what they made is judged afterwards.
-    const size_t pack_count = ArchiverOf(list.Archiver) == Archiver::Uc2 ? steps.size() : 1;
+    const size_t pack_count = list.Kind == Archiver::Uc2 ? steps.size() : 1;
     for (size_t i = 0; i < pack_count; ++i) {
-      std::string why = RunStep(steps[i].Command, list_dir, shell ? list.Archiver : 0);
+      std::string why = RunStep(steps[i].Command, list_dir, shell ? list.Kind : Archiver::None);
       if (failure.empty()) failure = why;
     }
     if (failure.empty() && !old_archive.MadeAnew())
@@ -293,7 +298,7 @@ void PackList(const ListPacking& list) {
         why = "no program on this host makes the DOS form (" + program +
               (found ? " is Tarvel's own wrapper)" : " was not found)");
       } else {
-        why = RunStep(command, list_dir, 0);
+        why = RunStep(command, list_dir, Archiver::None);
         if (why.empty() && !old_sfx.MadeAnew()) why = program + " made no " + sfx_path;
       }
       if (failure.empty() && why.empty()) {
@@ -324,57 +329,59 @@ void PackList(const ListPacking& list) {
 
 }  // namespace
 
-std::string ArchiveExtension(uint8_t archiver) {
-  constexpr const char* kExtensions[] = {"", ".ARJ", ".ZIP", ".LZH", ".ARC", ".ZOO", ".UC2", ".RAR"};
-  return archiver < std::size(kExtensions) ? kExtensions[archiver] : "";
+std::string ArchiveExtension(Archiver archiver) {
+  switch (archiver) {
+    case Archiver::Arj: return ".ARJ";
+    case Archiver::Zip: return ".ZIP";
+    case Archiver::Lha: return ".LZH";
+    case Archiver::Arc: return ".ARC";
+    case Archiver::Zoo: return ".ZOO";
+    case Archiver::Uc2: return ".UC2";
+    case Archiver::Rar: return ".RAR";
+    case Archiver::None: break;
+  }
+  return "";
 }
 
 std::vector<PackStep> PlanPackSteps(const PackJob& job) {
-  const std::string& b = job.Base;
-  const std::string& r = job.ResponseName;
-  const bool sfx = job.SelfExtracting;
+  const std::string& base = job.Base;
+  const std::string with_response = " @" + job.ResponseName;  // the response file, as most archivers take it
   std::vector<PackStep> steps;
   auto run = [&](std::string command) { steps.push_back({false, std::move(command)}); };
-  auto then_drop_archive = [&] { steps.push_back({true, {}}); };
-  switch (ArchiverOf(job.Archiver)) {
+  // The self-extracting form is a second command on the archive just made,
+  // after which the plain archive goes.
+  auto make_self_extracting = [&](std::string command) {
+    if (!job.SelfExtracting) return;
+    run(std::move(command));
+    steps.push_back({true, {}});
+  };
+  switch (job.Kind) {
     case Archiver::Arj:
-      run((sfx ? "ARJ.EXE A -Y -JE " : "ARJ.EXE A -Y ") + b + " !" + r);
+      run((job.SelfExtracting ? "ARJ.EXE A -Y -JE " : "ARJ.EXE A -Y ") + base + " !" + job.ResponseName);
       break;
     case Archiver::Zip:
-      run("PKZIP.EXE " + b + " @" + r);
-      if (sfx) {
-        run("ZIP2EXE.EXE " + job.Archive + " ");
-        then_drop_archive();
-      }
+      run("PKZIP.EXE " + base + with_response);
+      make_self_extracting("ZIP2EXE.EXE " + job.Archive + " ");
       break;
     case Archiver::Lha:
-      run("LHA.EXE A " + b + " @" + r);
-      if (sfx) {
-        run("LHA S " + job.Archive + " @" + r);
-        then_drop_archive();
-      }
+      run("LHA.EXE A " + base + with_response);
+      make_self_extracting("LHA S " + job.Archive + with_response);
       break;
     case Archiver::Arc:
-      run("ARC.EXE A " + b + " @" + r);
-      if (sfx) {
-        run("MKSARC.EXE " + job.Archive + " ");
-        then_drop_archive();
-      }
+      run("ARC.EXE A " + base + with_response);
+      make_self_extracting("MKSARC.EXE " + job.Archive + " ");
       break;
     case Archiver::Zoo:
-      run("ZOO.EXE a " + b + " @" + r);
+      run("ZOO.EXE a " + base + with_response);
       break;
     case Archiver::Uc2:
-      for (const std::string& item : job.Items) run("UC.EXE A " + b + " " + item);
+      for (const std::string& item : job.Items) run("UC.EXE A " + base + " " + item);
       break;
     case Archiver::Rar:
-      run("RAR.EXE A " + b + " @" + r);
-      if (sfx) {
-        run("RAR S " + job.Archive + " @" + r);
-        then_drop_archive();
-      }
+      run("RAR.EXE A " + base + with_response);
+      make_self_extracting("RAR S " + job.Archive + with_response);
       break;
-    default:
+    case Archiver::None:
       break;
   }
   return steps;

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "util/config_record.h"
+
 namespace tarvel {
 
 /// What one archiver run works with, each name already in the form it takes
 /// in a command text.
 struct PackJob {
-  uint8_t Archiver = 0;        // 1 ARJ, 2 ZIP, 3 LHA, 4 ARC, 5 ZOO, 6 UC2, 7 RAR
+  Archiver Kind = Archiver::None;
   bool SelfExtracting = false;
   std::string Base;            // the archive's directory and name, no extension
   std::string Archive;         // the archive made by the pack command (Base + its extension)
@@ -25,8 +27,8 @@ struct PackStep {
   std::string Command;
 };
 
-/// The archive extension of an archiver (".ZIP"; empty for 0 or unknown).
-std::string ArchiveExtension(uint8_t archiver);
+/// The archive extension of an archiver (".ZIP"; empty for none).
+std::string ArchiveExtension(Archiver archiver);
 
 /// The steps that pack one list, in order.
 std::vector<PackStep> PlanPackSteps(const PackJob& job);

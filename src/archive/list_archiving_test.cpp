@@ -33,31 +33,31 @@ std::string JoinSteps(const std::vector<PackStep>& steps) {
 
 TEST(PlanPackSteps, CommandTextsOfEveryArchiver) {
   struct Case {
-    uint8_t archiver;
+    Archiver archiver;
     bool sfx;
     std::string steps;
   } cases[] = {
-      {0, true, ""},
-      {1, false, "ARJ.EXE A -Y C:\\BBS\\ALL !0ABC1234.TVL\n"},
+      {Archiver::None, true, ""},
+      {Archiver::Arj, false, "ARJ.EXE A -Y C:\\BBS\\ALL !0ABC1234.TVL\n"},
       // The self-extracting form replaces the plain command.
-      {1, true, "ARJ.EXE A -Y -JE C:\\BBS\\ALL !0ABC1234.TVL\n"},
-      {2, false, "PKZIP.EXE C:\\BBS\\ALL @0ABC1234.TVL\n"},
-      {2, true, "PKZIP.EXE C:\\BBS\\ALL @0ABC1234.TVL\nZIP2EXE.EXE C:\\BBS\\ALL.ZIP \n<delete archive>\n"},
-      {3, false, "LHA.EXE A C:\\BBS\\ALL @0ABC1234.TVL\n"},
-      {3, true, "LHA.EXE A C:\\BBS\\ALL @0ABC1234.TVL\nLHA S C:\\BBS\\ALL.LZH @0ABC1234.TVL\n<delete archive>\n"},
-      {4, false, "ARC.EXE A C:\\BBS\\ALL @0ABC1234.TVL\n"},
-      {4, true, "ARC.EXE A C:\\BBS\\ALL @0ABC1234.TVL\nMKSARC.EXE C:\\BBS\\ALL.ARC \n<delete archive>\n"},
-      {5, false, "ZOO.EXE a C:\\BBS\\ALL @0ABC1234.TVL\n"},
-      {5, true, "ZOO.EXE a C:\\BBS\\ALL @0ABC1234.TVL\n"},
+      {Archiver::Arj, true, "ARJ.EXE A -Y -JE C:\\BBS\\ALL !0ABC1234.TVL\n"},
+      {Archiver::Zip, false, "PKZIP.EXE C:\\BBS\\ALL @0ABC1234.TVL\n"},
+      {Archiver::Zip, true, "PKZIP.EXE C:\\BBS\\ALL @0ABC1234.TVL\nZIP2EXE.EXE C:\\BBS\\ALL.ZIP \n<delete archive>\n"},
+      {Archiver::Lha, false, "LHA.EXE A C:\\BBS\\ALL @0ABC1234.TVL\n"},
+      {Archiver::Lha, true, "LHA.EXE A C:\\BBS\\ALL @0ABC1234.TVL\nLHA S C:\\BBS\\ALL.LZH @0ABC1234.TVL\n<delete archive>\n"},
+      {Archiver::Arc, false, "ARC.EXE A C:\\BBS\\ALL @0ABC1234.TVL\n"},
+      {Archiver::Arc, true, "ARC.EXE A C:\\BBS\\ALL @0ABC1234.TVL\nMKSARC.EXE C:\\BBS\\ALL.ARC \n<delete archive>\n"},
+      {Archiver::Zoo, false, "ZOO.EXE a C:\\BBS\\ALL @0ABC1234.TVL\n"},
+      {Archiver::Zoo, true, "ZOO.EXE a C:\\BBS\\ALL @0ABC1234.TVL\n"},
       // One command per line of the response file.
-      {6, true, "UC.EXE A C:\\BBS\\ALL ALL.LST\nUC.EXE A C:\\BBS\\ALL README.TXT\nUC.EXE A C:\\BBS\\ALL ..\\X.TXT\n"},
-      {7, false, "RAR.EXE A C:\\BBS\\ALL @0ABC1234.TVL\n"},
-      {7, true, "RAR.EXE A C:\\BBS\\ALL @0ABC1234.TVL\nRAR S C:\\BBS\\ALL.RAR @0ABC1234.TVL\n<delete archive>\n"},
-      {8, false, ""},
+      {Archiver::Uc2, true, "UC.EXE A C:\\BBS\\ALL ALL.LST\nUC.EXE A C:\\BBS\\ALL README.TXT\nUC.EXE A C:\\BBS\\ALL ..\\X.TXT\n"},
+      {Archiver::Rar, false, "RAR.EXE A C:\\BBS\\ALL @0ABC1234.TVL\n"},
+      {Archiver::Rar, true, "RAR.EXE A C:\\BBS\\ALL @0ABC1234.TVL\nRAR S C:\\BBS\\ALL.RAR @0ABC1234.TVL\n<delete archive>\n"},
+      {static_cast<Archiver>(8), false, ""},
   };
   for (const Case& c : cases) {
     PackJob job;
-    job.Archiver = c.archiver;
+    job.Kind = c.archiver;
     job.SelfExtracting = c.sfx;
     job.Base = "C:\\BBS\\ALL";
     job.Archive = job.Base + ArchiveExtension(c.archiver);
@@ -143,7 +143,7 @@ class PackListsTest : public ::testing::Test {
 TEST_F(PackListsTest, PacksTheListWithTheAddedFilesAndReplacesTheOldArchive) {
   dir_.Write("OUT/ALLFILES.zip", "old");
   FakeArchiver("pkzip", 0, "ALLFILES.zip");
-  Config.ALLPACK = 2;
+  Config.ALLPACK = Archiver::Zip;
   Config.KILLALL = true;
   // TOP.TXT is only where the program runs, not beside the list.
   dir_.Write("Top.txt", "top\r\n");
@@ -162,7 +162,7 @@ TEST_F(PackListsTest, PacksTheListWithTheAddedFilesAndReplacesTheOldArchive) {
 }
 
 TEST_F(PackListsTest, ArchiverThatFailsOrIsMissingKeepsLastNightsArchive) {
-  Config.ALLPACK = 2;
+  Config.ALLPACK = Archiver::Zip;
   Config.KILLALL = true;
   for (bool missing : {false, true}) {
     SCOPED_TRACE(missing ? "missing" : "failing");
@@ -182,7 +182,7 @@ TEST_F(PackListsTest, NamesCannotAddShellCommands) {
   const std::string odd = "it's;touch pwned $(touch pwned2)";
   dir_.Write("OUT/" + odd, "odd\r\n");
   FakeArchiver("uc", 0);
-  Config.ALLPACK = 6;
+  Config.ALLPACK = Archiver::Uc2;
   Config.ADDALLFILE = {odd};
   PackLists();
   EXPECT_EQ("uc %/OUT [A] [%/OUT/ALLFILES] [ALLFILES.LST]\nuc %/OUT [A] [%/OUT/ALLFILES] [" + odd + "]\n", Calls());
@@ -200,13 +200,13 @@ TEST_F(PackListsTest, ComspecGetsTheNamesAsConfigured) {
   ScopedEnv set_comspec("COMSPEC", comspec);
   // Only the fakes are on PATH: an ARJ the machine has must not be found.
   ScopedEnv only_fakes("PATH", dir_ / "bin");
-  Config.ALLPACK = 2;
+  Config.ALLPACK = Archiver::Zip;
   Config.COMPALLFILE = "PACKED.ZIP";
   Config.ADDALLFILE = {"readme.txt", "Q:\\OUT\\DOCS\\INFO.TXT"};
   Config.NEWFILE = Config.COMPNEWFILE = "Q:\\OUT\\NEWFILES.LST";
   dir_.Write("OUT/NEWFILES.LST", "new list\r\n");
   Derived.NewListWanted = true;
-  Config.NEWPACK = 1;
+  Config.NEWPACK = Archiver::Arj;
   Config.KILLNEW = true;
   PackLists();
   EXPECT_EQ("%/OUT\n[/C] [%/bin/pkzip PACKED @R] {ALLFILES.LST~|readme.txt~|Q:\\OUT\\DOCS\\INFO.TXT~|}\n",
@@ -221,7 +221,7 @@ TEST_F(PackListsTest, ListInADriveRootIsPackedInThatRoot) {
   ASSERT_EQ(0, ChangeDirectory("Q:\\OUT"));
   FakeArchiver("rar", 0);
   Config.ALLFILE = Config.COMPALLFILE = "Q:\\ALLFILES.LST";
-  Config.ALLPACK = 7;
+  Config.ALLPACK = Archiver::Rar;
   PackLists();
   EXPECT_EQ("rar % [A] [%/ALLFILES] [@R] {ALLFILES.LST|}\n", Calls());
   EXPECT_EQ("Q:\\OUT\\", CurrentDirectory('Q'));  // the drive's current directory is left alone
@@ -236,42 +236,42 @@ TEST_F(PackListsTest, ArchiverOutcomesAndSelfExtractingForms) {
   };
   struct Case {
     const char* what;
-    uint8_t archiver;
+    Archiver archiver;
     bool sfx;
     std::vector<Fake> programs;
     std::string calls;
     std::vector<std::string> present, absent;  // files in OUT afterwards
   } cases[] = {
-      {"no archiver: the list stays, nothing runs", 0, true, {{"pkzip", 0, "ALLFILES.zip"}}, "",
+      {"no archiver: the list stays, nothing runs", Archiver::None, true, {{"pkzip", 0, "ALLFILES.zip"}}, "",
        {"ALLFILES.LST"}, {"ALLFILES.zip"}},
       // What a failing archiver leaves is not offered as the archive.
-      {"a failing archiver keeps the list", 2, false, {{"pkzip", 1, "ALLFILES.zip"}},
+      {"a failing archiver keeps the list", Archiver::Zip, false, {{"pkzip", 1, "ALLFILES.zip"}},
        "pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST|}\n", {"ALLFILES.LST"}, {"ALLFILES.zip"}},
-      {"an archiver that makes no archive keeps the list", 2, false, {{"pkzip", 0, ""}},
+      {"an archiver that makes no archive keeps the list", Archiver::Zip, false, {{"pkzip", 0, ""}},
        "pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST|}\n", {"ALLFILES.LST"}, {"ALLFILES.zip"}},
-      {"a missing archiver keeps the list", 2, false, {}, "", {"ALLFILES.LST"}, {}},
-      {"ZIP self-extracting: the .ZIP gives way", 2, true,
+      {"a missing archiver keeps the list", Archiver::Zip, false, {}, "", {"ALLFILES.LST"}, {}},
+      {"ZIP self-extracting: the .ZIP gives way", Archiver::Zip, true,
        {{"pkzip", 0, "ALLFILES.zip"}, {"zip2exe", 0, "ALLFILES.exe"}},
        "pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST|}\nzip2exe %/OUT [%/OUT/ALLFILES.zip]\n",
        {"ALLFILES.exe"}, {"ALLFILES.LST", "ALLFILES.zip"}},
-      {"a failed self-extracting step keeps the archive and the list", 2, true,
+      {"a failed self-extracting step keeps the archive and the list", Archiver::Zip, true,
        {{"pkzip", 0, "ALLFILES.zip"}, {"zip2exe", 2, ""}},
        "pkzip %/OUT [%/OUT/ALLFILES] [@R] {ALLFILES.LST|}\nzip2exe %/OUT [%/OUT/ALLFILES.zip]\n",
        {"ALLFILES.LST", "ALLFILES.zip"}, {}},
-      {"ARJ self-extracting runs only the -JE command", 1, true, {{"arj", 0, "ALLFILES.exe"}},
+      {"ARJ self-extracting runs only the -JE command", Archiver::Arj, true, {{"arj", 0, "ALLFILES.exe"}},
        "arj %/OUT [A] [-Y] [-JE] [%/OUT/ALLFILES] [!R] {ALLFILES.LST|}\n", {"ALLFILES.exe"}, {"ALLFILES.LST"}},
-      {"ZOO has no self-extracting form", 5, true, {{"zoo", 0, "ALLFILES.zoo"}},
+      {"ZOO has no self-extracting form", Archiver::Zoo, true, {{"zoo", 0, "ALLFILES.zoo"}},
        "zoo %/OUT [a] [%/OUT/ALLFILES] [@R] {ALLFILES.LST|}\n", {"ALLFILES.zoo"}, {"ALLFILES.LST"}},
-      {"LHA self-extracting: the same program, then the archive goes", 3, true, {{"lha", 0, "ALLFILES.???"}},
+      {"LHA self-extracting: the same program, then the archive goes", Archiver::Lha, true, {{"lha", 0, "ALLFILES.???"}},
        "lha %/OUT [A] [%/OUT/ALLFILES] [@R] {ALLFILES.LST|}\n"
        "lha %/OUT [S] [%/OUT/ALLFILES.lzh] [@R] {ALLFILES.LST|}\n",
        {"ALLFILES.exe"}, {"ALLFILES.LST", "ALLFILES.lzh"}},
-      {"a self-extracting step that makes no program keeps the archive and the list", 3, true,
+      {"a self-extracting step that makes no program keeps the archive and the list", Archiver::Lha, true,
        {{"lha", 0, "ALLFILES.lzh"}},
        "lha %/OUT [A] [%/OUT/ALLFILES] [@R] {ALLFILES.LST|}\n"
        "lha %/OUT [S] [%/OUT/ALLFILES.lzh] [@R] {ALLFILES.LST|}\n",
        {"ALLFILES.LST", "ALLFILES.lzh"}, {"ALLFILES.exe"}},
-      {"UC2: one run for each line of the response file", 6, false, {{"uc", 0, "ALLFILES.uc2"}},
+      {"UC2: one run for each line of the response file", Archiver::Uc2, false, {{"uc", 0, "ALLFILES.uc2"}},
        "uc %/OUT [A] [%/OUT/ALLFILES] [ALLFILES.LST]\nuc %/OUT [A] [%/OUT/ALLFILES] [ReadMe.txt]\n",
        {"ALLFILES.uc2"}, {"ALLFILES.LST"}},
   };
@@ -286,7 +286,7 @@ TEST_F(PackListsTest, ArchiverOutcomesAndSelfExtractingForms) {
     Config.ALLPACK = c.archiver;
     Config.ALLSFX = c.sfx;
     Config.KILLALL = true;
-    Config.ADDALLFILE = c.archiver == 6 ? std::vector<std::string>{"readme.txt"} : std::vector<std::string>{};
+    Config.ADDALLFILE = c.archiver == Archiver::Uc2 ? std::vector<std::string>{"readme.txt"} : std::vector<std::string>{};
     PackLists();
     EXPECT_EQ(c.calls, Calls());
     for (const std::string& name : c.present) EXPECT_TRUE(Exists("OUT/" + name)) << name;
@@ -298,33 +298,33 @@ TEST_F(PackListsTest, ArchiverOutcomesAndSelfExtractingForms) {
 TEST_F(PackListsTest, EveryFailureIsOneWarningNamingListProgramAndCause) {
   struct Case {
     const char* what;
-    uint8_t archiver;
+    Archiver archiver;
     bool sfx;
     std::string script;  // the fake's body after its log line; "" for no fake
     std::string warning;
     std::vector<std::string> present, absent;  // files in OUT afterwards
   } cases[] = {
-      {"missing, with its Debian package", 1, false, "", "is not packed: ARJ.EXE was not found (Debian package arj)",
+      {"missing, with its Debian package", Archiver::Arj, false, "", "is not packed: ARJ.EXE was not found (Debian package arj)",
        {"ALLFILES.LST", "ALLFILES.ARJ"}},
-      {"missing, without one", 5, false, "",
+      {"missing, without one", Archiver::Zoo, false, "",
        "is not packed: ZOO.EXE was not found (Debian has no package of it: put a program of that name on the PATH)",
        {"ALLFILES.LST", "ALLFILES.ZOO"}},
       // The shipped pkzip finds no zip on this PATH.
-      {"the wrapper misses its archiver", 2, false, "",
+      {"the wrapper misses its archiver", Archiver::Zip, false, "",
        "is not packed: PKZIP.EXE ended with exit code 127: a program it runs was not found (Debian package zip)",
        {"ALLFILES.LST", "ALLFILES.ZIP"}},
-      {"failing", 4, false, "printf new > ALLFILES.arc; exit 3", "is not packed: ARC.EXE ended with exit code 3",
+      {"failing", Archiver::Arc, false, "printf new > ALLFILES.arc; exit 3", "is not packed: ARC.EXE ended with exit code 3",
        {"ALLFILES.LST", "ALLFILES.ARC"}},
-      {"an empty archive", 4, false, ": > ALLFILES.arc", "is not packed: ARC.EXE made no archive Q:\\OUT\\ALLFILES.ARC",
+      {"an empty archive", Archiver::Arc, false, ": > ALLFILES.arc", "is not packed: ARC.EXE made no archive Q:\\OUT\\ALLFILES.ARC",
        {"ALLFILES.LST", "ALLFILES.ARC"}},
       // A host ARJ makes a self-extractor for the host under the bare name:
       // it goes, and the plain archive is made instead.
-      {"a self-extractor for the host", 1, true,
+      {"a self-extractor for the host", Archiver::Arj, true,
        "if [ \"$3\" = -JE ]; then printf elf > ALLFILES; else printf new > ALLFILES.arj; fi",
        "is packed into Q:\\OUT\\ALLFILES.ARJ, not into the self-extracting Q:\\OUT\\ALLFILES.EXE: "
        "ARJ.EXE made a self-extractor for this host, not for DOS",
        {"ALLFILES.LST", "ALLFILES.arj", "ALLFILES.EXE"}, {"ALLFILES"}},
-      {"no DOS self-extracting program", 2, true, "printf new > ALLFILES.zip",
+      {"no DOS self-extracting program", Archiver::Zip, true, "printf new > ALLFILES.zip",
        "is packed into Q:\\OUT\\ALLFILES.ZIP, not into the self-extracting Q:\\OUT\\ALLFILES.EXE: "
        "no program on this host makes the DOS form (ZIP2EXE.EXE was not found)",
        {"ALLFILES.LST", "ALLFILES.zip", "ALLFILES.EXE"}},
@@ -340,8 +340,8 @@ TEST_F(PackListsTest, EveryFailureIsOneWarningNamingListProgramAndCause) {
     dir_.Write("OUT/ALLFILES" + ArchiveExtension(c.archiver), "last night");
     dir_.Write("OUT/ALLFILES.EXE", "last night's program");
     if (!c.script.empty()) {
-      dir_.Write("bin/" + names[c.archiver], "#!/bin/sh\n" + c.script + "\n");
-      chmod((dir_ / ("bin/" + names[c.archiver])).c_str(), 0755);
+      dir_.Write("bin/" + names[static_cast<size_t>(c.archiver)], "#!/bin/sh\n" + c.script + "\n");
+      chmod((dir_ / ("bin/" + names[static_cast<size_t>(c.archiver)])).c_str(), 0755);
     }
     Config.ALLPACK = c.archiver;
     Config.ALLSFX = c.sfx;
@@ -366,7 +366,7 @@ TEST_F(PackListsTest, NewArchiveTakesTheAccessOfTheOldOneOrOfTheList) {
   // The fake makes its archive readable by its owner alone, as arc does.
   dir_.Write("bin/arc", "#!/bin/sh\nprintf new > ALLFILES.arc\n/bin/chmod 600 ALLFILES.arc\n");
   chmod((dir_ / "bin/arc").c_str(), 0755);
-  Config.ALLPACK = 4;
+  Config.ALLPACK = Archiver::Arc;
   struct Case {
     mode_t old_archive;  // 0: none
     mode_t list;

@@ -74,7 +74,7 @@ struct GroupSelection {
 };
 
 using Target = std::variant<std::monostate, std::string ConfigRecord::*, uint8_t ConfigRecord::*,
-                            bool ConfigRecord::*, FidoAddress ConfigRecord::*,
+                            bool ConfigRecord::*, Archiver ConfigRecord::*, FidoAddress ConfigRecord::*,
                             CharSet ConfigRecord::*, std::vector<std::string> ConfigRecord::*,
                             AreaSelection, GroupSelection>;
 
@@ -84,129 +84,128 @@ struct KeywordEntry {
   std::string_view Keyword;
   ValueForm Form;
   size_t Capacity;
-  int ErrorCode;
+  ExitCode ErrorCode;  // the code a refused value ends the run with
   Target Field;
 };
 
-using C = ConfigRecord;
 constexpr unsigned kAllAreaSets = kListAreas | kFilesIdxAreas | kFreqAreas | kPacketAreas;
 constexpr unsigned kAllGroupSets = kListGroups | kFilesIdxGroups | kFreqGroups | kPacketGroups;
-constexpr int kNoCode = 0;
+constexpr ExitCode kNoCode = ExitCode::Success;  // the keyword refuses no value
 
 constexpr KeywordEntry kKeywords[] = {
     // BBS and area source
-    {"BBS", ValueForm::Bbs, 0, 499, {}},
-    {"BBSPATH", ValueForm::BbsPath, kDirValueCapacity, 460, &C::BBSPATH},
-    {"FILESBBSPATH", ValueForm::Dir, kDirValueCapacity, 462, &C::FILESBBSPATH},
-    {"FILEBASEPATH", ValueForm::FileBasePath, kDirValueCapacity, 461, &C::FILESBBSPATH},
+    {"BBS", ValueForm::Bbs, 0, ExitCode::IllegalBbs, {}},
+    {"BBSPATH", ValueForm::BbsPath, kDirValueCapacity, ExitCode::BbsPathMissing, &ConfigRecord::BBSPATH},
+    {"FILESBBSPATH", ValueForm::Dir, kDirValueCapacity, ExitCode::FilesBbsPathMissing, &ConfigRecord::FILESBBSPATH},
+    {"FILEBASEPATH", ValueForm::FileBasePath, kDirValueCapacity, ExitCode::FileBasePathMissing, &ConfigRecord::FILESBBSPATH},
     // other directories
-    {"TEMPPATH", ValueForm::Dir, kDirValueCapacity, 464, &C::TEMPPATH},
-    {"PKTPATH", ValueForm::Dir, kDirValueCapacity, 463, &C::PKTPATH},
-    {"ALLAREAHDRPATH", ValueForm::Dir, kDirValueCapacity, 465, &C::ALLAREAHDRPATH},
-    {"ALLAREATAILPATH", ValueForm::Dir, kDirValueCapacity, 467, &C::ALLAREATAILPATH},
-    {"NEWAREAHDRPATH", ValueForm::Dir, kDirValueCapacity, 466, &C::NEWAREAHDRPATH},
-    {"NEWAREATAILPATH", ValueForm::Dir, kDirValueCapacity, 468, &C::NEWAREATAILPATH},
+    {"TEMPPATH", ValueForm::Dir, kDirValueCapacity, ExitCode::TempPathMissing, &ConfigRecord::TEMPPATH},
+    {"PKTPATH", ValueForm::Dir, kDirValueCapacity, ExitCode::PacketPathMissing, &ConfigRecord::PKTPATH},
+    {"ALLAREAHDRPATH", ValueForm::Dir, kDirValueCapacity, ExitCode::AllAreaHeaderPathMissing, &ConfigRecord::ALLAREAHDRPATH},
+    {"ALLAREATAILPATH", ValueForm::Dir, kDirValueCapacity, ExitCode::AllAreaTailPathMissing, &ConfigRecord::ALLAREATAILPATH},
+    {"NEWAREAHDRPATH", ValueForm::Dir, kDirValueCapacity, ExitCode::NewAreaHeaderPathMissing, &ConfigRecord::NEWAREAHDRPATH},
+    {"NEWAREATAILPATH", ValueForm::Dir, kDirValueCapacity, ExitCode::NewAreaTailPathMissing, &ConfigRecord::NEWAREATAILPATH},
     // template files that must exist
-    {"ALLHEAD", ValueForm::File, kPathCapacity, 530, &C::ALLHEAD},
-    {"NEWHEAD", ValueForm::File, kPathCapacity, 531, &C::NEWHEAD},
-    {"ALLTAIL", ValueForm::File, kPathCapacity, 532, &C::ALLTAIL},
-    {"NEWTAIL", ValueForm::File, kPathCapacity, 533, &C::NEWTAIL},
-    {"ALLAREA", ValueForm::File, kPathCapacity, 534, &C::ALLAREA},
-    {"NEWAREA", ValueForm::File, kPathCapacity, 535, &C::NEWAREA},
-    {"ALLTOTALTAIL", ValueForm::File, kPathCapacity, 536, &C::ALLTOTALTAIL},
-    {"NEWTOTALTAIL", ValueForm::File, kPathCapacity, 537, &C::NEWTOTALTAIL},
-    {"ALLAREATAIL", ValueForm::File, kPathCapacity, 538, &C::ALLAREATAIL},
-    {"NEWAREATAIL", ValueForm::File, kPathCapacity, 539, &C::NEWAREATAIL},
-    {"PKTHDR", ValueForm::File, kPathCapacity, 540, &C::PKTHDR},
-    {"PKTTAIL", ValueForm::File, kPathCapacity, 541, &C::PKTTAIL},
+    {"ALLHEAD", ValueForm::File, kPathCapacity, ExitCode::AllHeadMissing, &ConfigRecord::ALLHEAD},
+    {"NEWHEAD", ValueForm::File, kPathCapacity, ExitCode::NewHeadMissing, &ConfigRecord::NEWHEAD},
+    {"ALLTAIL", ValueForm::File, kPathCapacity, ExitCode::AllTailMissing, &ConfigRecord::ALLTAIL},
+    {"NEWTAIL", ValueForm::File, kPathCapacity, ExitCode::NewTailMissing, &ConfigRecord::NEWTAIL},
+    {"ALLAREA", ValueForm::File, kPathCapacity, ExitCode::AllAreaMissing, &ConfigRecord::ALLAREA},
+    {"NEWAREA", ValueForm::File, kPathCapacity, ExitCode::NewAreaMissing, &ConfigRecord::NEWAREA},
+    {"ALLTOTALTAIL", ValueForm::File, kPathCapacity, ExitCode::AllTotalTailMissing, &ConfigRecord::ALLTOTALTAIL},
+    {"NEWTOTALTAIL", ValueForm::File, kPathCapacity, ExitCode::NewTotalTailMissing, &ConfigRecord::NEWTOTALTAIL},
+    {"ALLAREATAIL", ValueForm::File, kPathCapacity, ExitCode::AllAreaTailMissing, &ConfigRecord::ALLAREATAIL},
+    {"NEWAREATAIL", ValueForm::File, kPathCapacity, ExitCode::NewAreaTailMissing, &ConfigRecord::NEWAREATAIL},
+    {"PKTHDR", ValueForm::File, kPathCapacity, ExitCode::PacketHeaderMissing, &ConfigRecord::PKTHDR},
+    {"PKTTAIL", ValueForm::File, kPathCapacity, ExitCode::PacketTailMissing, &ConfigRecord::PKTTAIL},
     // output files
-    {"ALLFILE", ValueForm::ListBase, kListNameCapacity, kNoCode, &C::ALLFILE},
-    {"NEWFILE", ValueForm::ListBase, kListNameCapacity, kNoCode, &C::NEWFILE},
-    {"COMPALLFILE", ValueForm::PackedName, kPathCapacity, kNoCode, &C::COMPALLFILE},
-    {"COMPNEWFILE", ValueForm::PackedName, kPathCapacity, kNoCode, &C::COMPNEWFILE},
-    {"FILESIDX", ValueForm::Out, kPathCapacity, kNoCode, &C::FILESIDX},
-    {"FREQFILE", ValueForm::Out, kPathCapacity, kNoCode, &C::FREQFILE},
-    {"MISSINGFILE", ValueForm::Out, kPathCapacity, kNoCode, &C::MISSINGFILE},
-    {"AREAOVERVIEW", ValueForm::Out, kPathCapacity, kNoCode, &C::AREAOVERVIEW},
-    {"TOPDOWNLOAD", ValueForm::Out, kPathCapacity, kNoCode, &C::TOPDOWNLOAD},
-    {"JSONFILE", ValueForm::Out, kPathCapacity, kNoCode, &C::JSONFILE},
-    {"ADDALLFILE", ValueForm::AddFile, kPathCapacity, 560, &C::ADDALLFILE},
-    {"ADDNEWFILE", ValueForm::AddFile, kPathCapacity, 561, &C::ADDNEWFILE},
+    {"ALLFILE", ValueForm::ListBase, kListNameCapacity, kNoCode, &ConfigRecord::ALLFILE},
+    {"NEWFILE", ValueForm::ListBase, kListNameCapacity, kNoCode, &ConfigRecord::NEWFILE},
+    {"COMPALLFILE", ValueForm::PackedName, kPathCapacity, kNoCode, &ConfigRecord::COMPALLFILE},
+    {"COMPNEWFILE", ValueForm::PackedName, kPathCapacity, kNoCode, &ConfigRecord::COMPNEWFILE},
+    {"FILESIDX", ValueForm::Out, kPathCapacity, kNoCode, &ConfigRecord::FILESIDX},
+    {"FREQFILE", ValueForm::Out, kPathCapacity, kNoCode, &ConfigRecord::FREQFILE},
+    {"MISSINGFILE", ValueForm::Out, kPathCapacity, kNoCode, &ConfigRecord::MISSINGFILE},
+    {"AREAOVERVIEW", ValueForm::Out, kPathCapacity, kNoCode, &ConfigRecord::AREAOVERVIEW},
+    {"TOPDOWNLOAD", ValueForm::Out, kPathCapacity, kNoCode, &ConfigRecord::TOPDOWNLOAD},
+    {"JSONFILE", ValueForm::Out, kPathCapacity, kNoCode, &ConfigRecord::JSONFILE},
+    {"ADDALLFILE", ValueForm::AddFile, kPathCapacity, ExitCode::AddAllFileMissing, &ConfigRecord::ADDALLFILE},
+    {"ADDNEWFILE", ValueForm::AddFile, kPathCapacity, ExitCode::AddNewFileMissing, &ConfigRecord::ADDNEWFILE},
     // numbers
-    {"NEWDAYS", ValueForm::Number, kByteLimit, 552, &C::NEWDAYS},
-    {"DEFAULTNEWDAYS", ValueForm::Number, kByteLimit, 553, &C::DEFAULTNEWDAYS},
-    {"MAXMESSAGESIZE", ValueForm::Number, 64, 554, &C::MAXMESSAGESIZE},
-    {"FILENAMECASE", ValueForm::Number, kByteLimit, 555, &C::FILENAMECASE},
-    {"FILEDATE", ValueForm::Number, 11, 556, &C::FILEDATE},
-    {"WRAP", ValueForm::Wrap, kByteLimit, 557, &C::WRAP},
-    {"TYPEOFAREAHEADER", ValueForm::LooseNumber, kByteLimit, kNoCode, &C::TYPEOFAREAHEADER},
-    {"LENGTHDWNLDCOUNTER", ValueForm::LooseNumber, kByteLimit, kNoCode, &C::LENGTHDWNLDCOUNTER},
-    {"TOPFILES", ValueForm::TopFiles, kMaxTopFiles, 402, &C::TOPFILES},
+    {"NEWDAYS", ValueForm::Number, kByteLimit, ExitCode::BadNewDays, &ConfigRecord::NEWDAYS},
+    {"DEFAULTNEWDAYS", ValueForm::Number, kByteLimit, ExitCode::BadDefaultNewDays, &ConfigRecord::DEFAULTNEWDAYS},
+    {"MAXMESSAGESIZE", ValueForm::Number, 64, ExitCode::BadMaxMessageSize, &ConfigRecord::MAXMESSAGESIZE},
+    {"FILENAMECASE", ValueForm::Number, kByteLimit, ExitCode::BadFileNameCase, &ConfigRecord::FILENAMECASE},
+    {"FILEDATE", ValueForm::Number, 11, ExitCode::BadFileDate, &ConfigRecord::FILEDATE},
+    {"WRAP", ValueForm::Wrap, kByteLimit, ExitCode::BadWrap, &ConfigRecord::WRAP},
+    {"TYPEOFAREAHEADER", ValueForm::LooseNumber, kByteLimit, kNoCode, &ConfigRecord::TYPEOFAREAHEADER},
+    {"LENGTHDWNLDCOUNTER", ValueForm::LooseNumber, kByteLimit, kNoCode, &ConfigRecord::LENGTHDWNLDCOUNTER},
+    {"TOPFILES", ValueForm::TopFiles, kMaxTopFiles, kNoCode, &ConfigRecord::TOPFILES},
     // choices
-    {"NOTATION", ValueForm::Notation, 0, kNoCode, &C::NOTATION},
-    {"ALLPACK", ValueForm::Packer, 0, 558, &C::ALLPACK},
-    {"NEWPACK", ValueForm::Packer, 0, 559, &C::NEWPACK},
+    {"NOTATION", ValueForm::Notation, 0, kNoCode, &ConfigRecord::NOTATION},
+    {"ALLPACK", ValueForm::Packer, 0, ExitCode::BadAllFileArchiver, &ConfigRecord::ALLPACK},
+    {"NEWPACK", ValueForm::Packer, 0, ExitCode::BadNewFileArchiver, &ConfigRecord::NEWPACK},
     // characters
-    {"LONGDESC", ValueForm::CharSet, 0, kNoCode, &C::LONGDESC},
-    {"BOXCHAR", ValueForm::CharSet, 0, kNoCode, &C::BOXCHAR},
-    {"BEGDWNLDCOUNTER", ValueForm::CounterChar, 1, kNoCode, &C::BEGDWNLDCOUNTER},
-    {"ENDDWNLDCOUNTER", ValueForm::CounterChar, 1, kNoCode, &C::ENDDWNLDCOUNTER},
+    {"LONGDESC", ValueForm::CharSet, 0, kNoCode, &ConfigRecord::LONGDESC},
+    {"BOXCHAR", ValueForm::CharSet, 0, kNoCode, &ConfigRecord::BOXCHAR},
+    {"BEGDWNLDCOUNTER", ValueForm::CounterChar, 1, kNoCode, &ConfigRecord::BEGDWNLDCOUNTER},
+    {"ENDDWNLDCOUNTER", ValueForm::CounterChar, 1, kNoCode, &ConfigRecord::ENDDWNLDCOUNTER},
     // switches
-    {"KILLMISSINGFILE", ValueForm::Switch, 0, kNoCode, &C::KILLMISSINGFILE},
-    {"KILLTEXT", ValueForm::Switch, 0, kNoCode, &C::KILLTEXT},
-    {"KILLMISS", ValueForm::Switch, 0, kNoCode, &C::KILLMISS},
-    {"NOTOTALS", ValueForm::Switch, 0, kNoCode, &C::NOTOTALS},
-    {"NOAREATOTALS", ValueForm::Switch, 0, kNoCode, &C::NOAREATOTALS},
-    {"EXCLDEFAULTAREAHDR", ValueForm::Switch, 0, kNoCode, &C::EXCLDEFAULTAREAHDR},
-    {"ADDDWNLDCOUNTER", ValueForm::Switch, 0, kNoCode, &C::ADDDWNLDCOUNTER},
-    {"STRIPDWNLDCOUNTER", ValueForm::Switch, 0, kNoCode, &C::STRIPDWNLDCOUNTER},
-    {"FILLSPACEDWNLDCOUNTER", ValueForm::Switch, 0, kNoCode, &C::FILLSPACEDWNLDCOUNTER},
-    {"KILLALL", ValueForm::Switch, 0, kNoCode, &C::KILLALL},
-    {"KILLNEW", ValueForm::Switch, 0, kNoCode, &C::KILLNEW},
-    {"ALLSFX", ValueForm::Switch, 0, kNoCode, &C::ALLSFX},
-    {"NEWSFX", ValueForm::Switch, 0, kNoCode, &C::NEWSFX},
-    {"STRIPLEADING", ValueForm::Switch, 0, kNoCode, &C::STRIPLEADING},
-    {"ADDHEADER", ValueForm::Switch, 0, kNoCode, &C::ADDHEADER},
-    {"HOSTPATHS", ValueForm::Switch, 0, kNoCode, &C::HOSTPATHS},
+    {"KILLMISSINGFILE", ValueForm::Switch, 0, kNoCode, &ConfigRecord::KILLMISSINGFILE},
+    {"KILLTEXT", ValueForm::Switch, 0, kNoCode, &ConfigRecord::KILLTEXT},
+    {"KILLMISS", ValueForm::Switch, 0, kNoCode, &ConfigRecord::KILLMISS},
+    {"NOTOTALS", ValueForm::Switch, 0, kNoCode, &ConfigRecord::NOTOTALS},
+    {"NOAREATOTALS", ValueForm::Switch, 0, kNoCode, &ConfigRecord::NOAREATOTALS},
+    {"EXCLDEFAULTAREAHDR", ValueForm::Switch, 0, kNoCode, &ConfigRecord::EXCLDEFAULTAREAHDR},
+    {"ADDDWNLDCOUNTER", ValueForm::Switch, 0, kNoCode, &ConfigRecord::ADDDWNLDCOUNTER},
+    {"STRIPDWNLDCOUNTER", ValueForm::Switch, 0, kNoCode, &ConfigRecord::STRIPDWNLDCOUNTER},
+    {"FILLSPACEDWNLDCOUNTER", ValueForm::Switch, 0, kNoCode, &ConfigRecord::FILLSPACEDWNLDCOUNTER},
+    {"KILLALL", ValueForm::Switch, 0, kNoCode, &ConfigRecord::KILLALL},
+    {"KILLNEW", ValueForm::Switch, 0, kNoCode, &ConfigRecord::KILLNEW},
+    {"ALLSFX", ValueForm::Switch, 0, kNoCode, &ConfigRecord::ALLSFX},
+    {"NEWSFX", ValueForm::Switch, 0, kNoCode, &ConfigRecord::NEWSFX},
+    {"STRIPLEADING", ValueForm::Switch, 0, kNoCode, &ConfigRecord::STRIPLEADING},
+    {"ADDHEADER", ValueForm::Switch, 0, kNoCode, &ConfigRecord::ADDHEADER},
+    {"HOSTPATHS", ValueForm::Switch, 0, kNoCode, &ConfigRecord::HOSTPATHS},
     {"USEGROUPS", ValueForm::UseGroups, 0, kNoCode, {}},
     // names and addresses of the announcement
-    {"BBSNAME", ValueForm::Text, kNameCapacity, kNoCode, &C::BBSNAME},
-    {"FROMNAME", ValueForm::Text, kNameCapacity, kNoCode, &C::FROMNAME},
-    {"TONAME", ValueForm::Text, kNameCapacity, kNoCode, &C::TONAME},
-    {"SUBJECT", ValueForm::Text, kLineTextCapacity, kNoCode, &C::SUBJECT},
-    {"ORIGIN", ValueForm::Text, kLineTextCapacity, kNoCode, &C::ORIGIN},
-    {"AREATAG", ValueForm::Plain, kAreaTagCapacity, kNoCode, &C::AREATAG},
+    {"BBSNAME", ValueForm::Text, kNameCapacity, kNoCode, &ConfigRecord::BBSNAME},
+    {"FROMNAME", ValueForm::Text, kNameCapacity, kNoCode, &ConfigRecord::FROMNAME},
+    {"TONAME", ValueForm::Text, kNameCapacity, kNoCode, &ConfigRecord::TONAME},
+    {"SUBJECT", ValueForm::Text, kLineTextCapacity, kNoCode, &ConfigRecord::SUBJECT},
+    {"ORIGIN", ValueForm::Text, kLineTextCapacity, kNoCode, &ConfigRecord::ORIGIN},
+    {"AREATAG", ValueForm::Plain, kAreaTagCapacity, kNoCode, &ConfigRecord::AREATAG},
     // The packet password keeps its letter case: a tosser that compares it
     // exactly must get it as the sysop typed it. The header has room for
     // eight characters, and a tosser reads no more than those.
-    {"PKTPASSWORD", ValueForm::Text, kPacketPasswordCapacity, kNoCode, &C::PKTPASSWORD},
-    {"MISSING", ValueForm::Plain, kMissingCapacity, kNoCode, &C::MISSING},
-    {"FROMADDR", ValueForm::Address, 0, 551, &C::FROMADDR},
-    {"TOADDR", ValueForm::Address, 0, 550, &C::TOADDR},
+    {"PKTPASSWORD", ValueForm::Text, kPacketPasswordCapacity, kNoCode, &ConfigRecord::PKTPASSWORD},
+    {"MISSING", ValueForm::Plain, kMissingCapacity, kNoCode, &ConfigRecord::MISSING},
+    {"FROMADDR", ValueForm::Address, 0, ExitCode::BadFromAddress, &ConfigRecord::FROMADDR},
+    {"TOADDR", ValueForm::Address, 0, ExitCode::BadToAddress, &ConfigRecord::TOADDR},
     // area selection lists
-    {"INCL", ValueForm::AreaList, 0, 451, AreaSelection{kAllAreaSets, true}},
-    {"EXCL", ValueForm::AreaList, 0, 450, AreaSelection{kAllAreaSets, false}},
-    {"INCLAREA", ValueForm::AreaList, 0, 451, AreaSelection{kListAreas, true}},
-    {"EXCLAREA", ValueForm::AreaList, 0, 450, AreaSelection{kListAreas, false}},
-    {"INCLFILESIDXPB", ValueForm::AreaList, 0, 451, AreaSelection{kFilesIdxAreas, true}},
-    {"EXCLFILESIDXPB", ValueForm::AreaList, 0, 450, AreaSelection{kFilesIdxAreas, false}},
-    {"INCLFREQ", ValueForm::AreaList, 0, 451, AreaSelection{kFreqAreas, true}},
-    {"EXCLFREQ", ValueForm::AreaList, 0, 450, AreaSelection{kFreqAreas, false}},
-    {"INCLPKT", ValueForm::AreaList, 0, 451, AreaSelection{kPacketAreas, true}},
-    {"EXCLPKT", ValueForm::AreaList, 0, 450, AreaSelection{kPacketAreas, false}},
-    {"INCLCDROM", ValueForm::AreaList, 0, 451, AreaSelection{kCdRomAreas, true}},
-    {"EXCLCDROM", ValueForm::AreaList, 0, 450, AreaSelection{kCdRomAreas, false}},
+    {"INCL", ValueForm::AreaList, 0, ExitCode::InvalidIncludeNumber, AreaSelection{kAllAreaSets, true}},
+    {"EXCL", ValueForm::AreaList, 0, ExitCode::InvalidExcludeNumber, AreaSelection{kAllAreaSets, false}},
+    {"INCLAREA", ValueForm::AreaList, 0, ExitCode::InvalidIncludeNumber, AreaSelection{kListAreas, true}},
+    {"EXCLAREA", ValueForm::AreaList, 0, ExitCode::InvalidExcludeNumber, AreaSelection{kListAreas, false}},
+    {"INCLFILESIDXPB", ValueForm::AreaList, 0, ExitCode::InvalidIncludeNumber, AreaSelection{kFilesIdxAreas, true}},
+    {"EXCLFILESIDXPB", ValueForm::AreaList, 0, ExitCode::InvalidExcludeNumber, AreaSelection{kFilesIdxAreas, false}},
+    {"INCLFREQ", ValueForm::AreaList, 0, ExitCode::InvalidIncludeNumber, AreaSelection{kFreqAreas, true}},
+    {"EXCLFREQ", ValueForm::AreaList, 0, ExitCode::InvalidExcludeNumber, AreaSelection{kFreqAreas, false}},
+    {"INCLPKT", ValueForm::AreaList, 0, ExitCode::InvalidIncludeNumber, AreaSelection{kPacketAreas, true}},
+    {"EXCLPKT", ValueForm::AreaList, 0, ExitCode::InvalidExcludeNumber, AreaSelection{kPacketAreas, false}},
+    {"INCLCDROM", ValueForm::AreaList, 0, ExitCode::InvalidIncludeNumber, AreaSelection{kCdRomAreas, true}},
+    {"EXCLCDROM", ValueForm::AreaList, 0, ExitCode::InvalidExcludeNumber, AreaSelection{kCdRomAreas, false}},
     // group selection lists
-    {"INCLGROUP", ValueForm::GroupList, 0, 453, GroupSelection{kAllGroupSets, true}},
-    {"EXCLGROUP", ValueForm::GroupList, 0, 452, GroupSelection{kAllGroupSets, false}},
-    {"INCLGROUPLIST", ValueForm::GroupList, 0, 453, GroupSelection{kListGroups, true}},
-    {"EXCLGROUPLIST", ValueForm::GroupList, 0, 452, GroupSelection{kListGroups, false}},
-    {"INCLGROUPFILESIDXPB", ValueForm::GroupList, 0, 453, GroupSelection{kFilesIdxGroups, true}},
-    {"EXCLGROUPFILESIDXPB", ValueForm::GroupList, 0, 452, GroupSelection{kFilesIdxGroups, false}},
-    {"INCLGROUPFREQ", ValueForm::GroupList, 0, 453, GroupSelection{kFreqGroups, true}},
-    {"EXCLGROUPFREQ", ValueForm::GroupList, 0, 452, GroupSelection{kFreqGroups, false}},
-    {"INCLGROUPPKT", ValueForm::GroupList, 0, 453, GroupSelection{kPacketGroups, true}},
-    {"EXCLGROUPPKT", ValueForm::GroupList, 0, 452, GroupSelection{kPacketGroups, false}},
+    {"INCLGROUP", ValueForm::GroupList, 0, ExitCode::InvalidIncludeGroup, GroupSelection{kAllGroupSets, true}},
+    {"EXCLGROUP", ValueForm::GroupList, 0, ExitCode::InvalidExcludeGroup, GroupSelection{kAllGroupSets, false}},
+    {"INCLGROUPLIST", ValueForm::GroupList, 0, ExitCode::InvalidIncludeGroup, GroupSelection{kListGroups, true}},
+    {"EXCLGROUPLIST", ValueForm::GroupList, 0, ExitCode::InvalidExcludeGroup, GroupSelection{kListGroups, false}},
+    {"INCLGROUPFILESIDXPB", ValueForm::GroupList, 0, ExitCode::InvalidIncludeGroup, GroupSelection{kFilesIdxGroups, true}},
+    {"EXCLGROUPFILESIDXPB", ValueForm::GroupList, 0, ExitCode::InvalidExcludeGroup, GroupSelection{kFilesIdxGroups, false}},
+    {"INCLGROUPFREQ", ValueForm::GroupList, 0, ExitCode::InvalidIncludeGroup, GroupSelection{kFreqGroups, true}},
+    {"EXCLGROUPFREQ", ValueForm::GroupList, 0, ExitCode::InvalidExcludeGroup, GroupSelection{kFreqGroups, false}},
+    {"INCLGROUPPKT", ValueForm::GroupList, 0, ExitCode::InvalidIncludeGroup, GroupSelection{kPacketGroups, true}},
+    {"EXCLGROUPPKT", ValueForm::GroupList, 0, ExitCode::InvalidExcludeGroup, GroupSelection{kPacketGroups, false}},
     // Older files name a group set for file counts that no longer exists;
     // the lines are accepted so such files keep reading.
     {"INCLGROUPMAXFILES", ValueForm::NoEffect, 0, kNoCode, {}},
@@ -214,11 +213,13 @@ constexpr KeywordEntry kKeywords[] = {
 };
 static_assert(std::size(kKeywords) == 101);
 
+/// A value a keyword takes by name.
+template <typename Code>
 struct NamedCode {
   std::string_view Name;
-  uint8_t Code;
+  Code Value;
 };
-constexpr NamedCode kBbsTypes[] = {
+constexpr NamedCode<uint8_t> kBbsTypes[] = {
     {"MAXIMUS200", kMaximus200},
     {"MAXIMUS300", kMaximus300},
     {"PROBOARD130", kProBoard130},
@@ -231,8 +232,9 @@ constexpr NamedCode kBbsTypes[] = {
     {"SUPERBBS100", kSuperBbs100},
     {"FLSEARCH.CTL", kFlSearchCtl},
 };
-constexpr NamedCode kPackers[] = {
-    {"ARJ", 1}, {"ZIP", 2}, {"LHA", 3}, {"ARC", 4}, {"ZOO", 5}, {"UC2", 6}, {"RAR", 7},
+constexpr NamedCode<Archiver> kPackers[] = {
+    {"ARJ", Archiver::Arj}, {"ZIP", Archiver::Zip}, {"LHA", Archiver::Lha}, {"ARC", Archiver::Arc},
+    {"ZOO", Archiver::Zoo}, {"UC2", Archiver::Uc2}, {"RAR", Archiver::Rar},
 };
 
 const KeywordEntry* FindKeyword(std::string_view keyword) {
@@ -395,7 +397,7 @@ void RefuseSecondSource() {
   if (Config.BbsType != kBbsNone && !Config.BBSPATH.empty()) EndRun(ExitCode::IllegalCommand);
 }
 
-void StoreDirectory(std::string_view value, std::string& field, int error_code) {
+void StoreDirectory(std::string_view value, std::string& field, ExitCode error_code) {
   std::string dir = AddBackslash(value);
   dir = CutText(ExpandEnvRefs(dir), kDirValueCapacity);
   // A value cut inside its last name fails the test below; one cut right
@@ -422,18 +424,19 @@ void StoreListBase(std::string_view value, std::string& field) {
 
 /// The code of the name in the table (the last entry of that name); an
 /// unknown name ends the run with the keyword's code.
-uint8_t NamedCodeOrEnd(std::span<const NamedCode> table, std::string_view value, int error_code) {
-  const NamedCode* found = nullptr;
-  for (const NamedCode& named : table) {
+template <typename Code>
+Code NamedCodeOrEnd(std::span<const NamedCode<Code>> table, std::string_view value, ExitCode error_code) {
+  const NamedCode<Code>* found = nullptr;
+  for (const NamedCode<Code>& named : table) {
     if (named.Name == value) found = &named;
   }
   if (found == nullptr) EndRun(error_code);
-  return found->Code;
+  return found->Value;
 }
 
 /// A number kept in one byte (its low 8 bits); one that does not parse
 /// ends the run with the keyword's code.
-uint8_t ByteOrEnd(std::string_view value, int error_code) {
+uint8_t ByteOrEnd(std::string_view value, ExitCode error_code) {
   int32_t n = 0;
   if (!ParseConfigNumber(value, n)) EndRun(error_code);
   return uint8_t(n);
@@ -441,7 +444,7 @@ uint8_t ByteOrEnd(std::string_view value, int error_code) {
 
 /// ADDALLFILE, ADDNEWFILE: up to five files packed with the list; each must exist.
 void AddFileToAdd(const KeywordEntry& entry, const std::string& value) {
-  std::vector<std::string>& names = Config.*std::get<std::vector<std::string> C::*>(entry.Field);
+  std::vector<std::string>& names = Config.*std::get<std::vector<std::string> ConfigRecord::*>(entry.Field);
   if (names.size() >= kAddFileCount) return;
   std::string name = CutText(ExpandEnvRefs(value), entry.Capacity);
   if (name.empty()) return;
@@ -453,12 +456,12 @@ void AddFileToAdd(const KeywordEntry& entry, const std::string& value) {
 }
 
 void ApplyKeyword(const KeywordEntry& entry, const std::string& value) {
-  auto text = [&]() -> std::string& { return Config.*std::get<std::string C::*>(entry.Field); };
-  auto byte = [&]() -> uint8_t& { return Config.*std::get<uint8_t C::*>(entry.Field); };
+  auto text = [&]() -> std::string& { return Config.*std::get<std::string ConfigRecord::*>(entry.Field); };
+  auto byte = [&]() -> uint8_t& { return Config.*std::get<uint8_t ConfigRecord::*>(entry.Field); };
   switch (entry.Form) {
     case ValueForm::Bbs:
       RefuseSecondSource();
-      Config.BbsType = NamedCodeOrEnd(kBbsTypes, value, entry.ErrorCode);
+      Config.BbsType = NamedCodeOrEnd<uint8_t>(kBbsTypes, value, entry.ErrorCode);
       OpenAreaSource();
       break;
     case ValueForm::BbsPath:
@@ -512,15 +515,16 @@ void ApplyKeyword(const KeywordEntry& entry, const std::string& value) {
     }
     case ValueForm::Notation:
       if (value.empty()) break;
-      if (value[0] == 'B') byte() = 1;
-      if (value[0] == 'K') byte() = 2;
-      if (value[0] == 'M') byte() = 3;
+      if (value[0] == 'B') byte() = kNotationBytes;
+      if (value[0] == 'K') byte() = kNotationKilobytes;
+      if (value[0] == 'M') byte() = kNotationMegabytes;
       break;
     case ValueForm::Packer:
-      byte() = NamedCodeOrEnd(kPackers, value, entry.ErrorCode);
+      Config.*std::get<Archiver ConfigRecord::*>(entry.Field) =
+          NamedCodeOrEnd<Archiver>(kPackers, value, entry.ErrorCode);
       break;
     case ValueForm::CharSet: {
-      CharSet& set = Config.*std::get<CharSet C::*>(entry.Field);
+      CharSet& set = Config.*std::get<CharSet ConfigRecord::*>(entry.Field);
       for (char c : value) set.set(uint8_t(c));
       break;
     }
@@ -528,7 +532,7 @@ void ApplyKeyword(const KeywordEntry& entry, const std::string& value) {
       text() = CutText(value, entry.Capacity);
       break;
     case ValueForm::Switch:
-      Config.*std::get<bool C::*>(entry.Field) = true;
+      Config.*std::get<bool ConfigRecord::*>(entry.Field) = true;
       break;
     case ValueForm::UseGroups:
       Config.GroupsOff = false;
@@ -540,7 +544,7 @@ void ApplyKeyword(const KeywordEntry& entry, const std::string& value) {
     case ValueForm::Address: {
       FidoAddress address;
       if (!ParseAddress(value, address)) EndRun(entry.ErrorCode);
-      Config.*std::get<FidoAddress C::*>(entry.Field) = address;
+      Config.*std::get<FidoAddress ConfigRecord::*>(entry.Field) = address;
       break;
     }
     case ValueForm::AreaList: {

@@ -161,8 +161,8 @@ TEST_F(ConfigFileTest, ReadsEveryKeywordFamilyIntoTheRecord) {
        [] { EXPECT_EQ(1, Config.NOTATION); }},
       {"archivers", "ALLPACK rar\nNEWPACK Arj\n",
        [] {
-         EXPECT_EQ(7, Config.ALLPACK);
-         EXPECT_EQ(1, Config.NEWPACK);
+         EXPECT_EQ(Archiver::Rar, Config.ALLPACK);
+         EXPECT_EQ(Archiver::Arj, Config.NEWPACK);
        }},
       {"character sets add up; counters take one character",
        "LONGDESC +|\nLONGDESC !\nLONGDESC\nBOXCHAR \xC4\xB3\nBEGDWNLDCOUNTER [x\nENDDWNLDCOUNTER ]\n",

@@ -20,7 +20,7 @@ using GroupSet = std::bitset<kGroupCount>;
 /// error code at the first bound that is not a number (earlier items stay
 /// applied).
 template <class Apply>
-void ForEachListItem(std::string_view rest, int error_code, Apply apply) {
+void ForEachListItem(std::string_view rest, ExitCode error_code, Apply apply) {
   while (!rest.empty()) {
     size_t space = rest.find(' ');
     std::string_view item = rest.substr(0, space);
@@ -55,7 +55,7 @@ void SetAreas(int32_t low, int32_t high, bool include, unsigned area_sets) {
 
 }  // namespace
 
-void ApplyAreaList(std::string_view value, bool include, unsigned area_sets, int error_code) {
+void ApplyAreaList(std::string_view value, bool include, unsigned area_sets, ExitCode error_code) {
   if (IsMaximus(Config.BbsType) && !value.empty() && value[0] == '@') {
     std::string_view name = value.substr(1);
     if (name.empty()) return;
@@ -71,7 +71,7 @@ void ApplyAreaList(std::string_view value, bool include, unsigned area_sets, int
   });
 }
 
-void ApplyGroupList(std::string_view value, bool include, unsigned group_sets, int error_code) {
+void ApplyGroupList(std::string_view value, bool include, unsigned group_sets, ExitCode error_code) {
   ForEachListItem(value, error_code, [&](int32_t low, int32_t high) {
     // Groups run from 1 to 1040; numbers outside have no bit and are ignored.
     int64_t first = std::max<int64_t>(low, 1);

@@ -6,6 +6,7 @@
 
 #include "areas/area_record.h"
 #include "areas/area_selection.h"
+#include "util/run_end.h"
 
 namespace tarvel {
 
@@ -17,7 +18,7 @@ enum GroupSetMask : unsigned {
   kListGroups = 1, kFilesIdxGroups = 2, kFreqGroups = 4, kPacketGroups = 8,
 };
 
-void ApplyAreaList(std::string_view value, bool include, unsigned area_sets, int error_code);
-void ApplyGroupList(std::string_view value, bool include, unsigned group_sets, int error_code);
+void ApplyAreaList(std::string_view value, bool include, unsigned area_sets, ExitCode error_code);
+void ApplyGroupList(std::string_view value, bool include, unsigned group_sets, ExitCode error_code);
 
 }  // namespace tarvel

@@ -41,7 +41,7 @@ std::vector<uint32_t> AllBut(std::vector<uint32_t> excluded, uint32_t areas) {
 /// 0 when the list applied, else the code the run ended with.
 int Apply(std::string_view value, bool include, unsigned sets, int code) {
   try {
-    ApplyAreaList(value, include, sets, code);
+    ApplyAreaList(value, include, sets, static_cast<ExitCode>(code));
   } catch (const RunEnded& ended) {
     return ended.Code;
   }
@@ -50,7 +50,7 @@ int Apply(std::string_view value, bool include, unsigned sets, int code) {
 
 int ApplyGroups(std::string_view value, bool include, unsigned sets, int code) {
   try {
-    ApplyGroupList(value, include, sets, code);
+    ApplyGroupList(value, include, sets, static_cast<ExitCode>(code));
   } catch (const RunEnded& ended) {
     return ended.Code;
   }

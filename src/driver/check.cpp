@@ -138,19 +138,19 @@ void ShowOutputs() {
   // directory when it is relative.
   struct Packed {
     const char* Keyword;
-    uint8_t Archiver;
+    Archiver Kind;
     const std::string& List;
     const std::string& PackName;
   };
   const Packed packed[] = {{"COMPALLFILE", Config.ALLPACK, Config.ALLFILE, Config.COMPALLFILE},
                            {"COMPNEWFILE", Config.NEWPACK, Config.NEWFILE, Config.COMPNEWFILE}};
   for (const Packed& p : packed) {
-    if (p.Archiver == 0 || p.List.empty()) continue;
+    if (p.Kind == Archiver::None || p.List.empty()) continue;
     ++count;
     const std::string& name = p.PackName.empty() ? p.List : p.PackName;
     std::string base = PathPart(name, 1) + PathPart(name, 2);
     if (IsRelativePath(base)) base = JoinDirectory(PathPart(p.List, 1), base);
-    Line("  " + PadRight(p.Keyword, 13) + ": " + HostPathOf(base + ArchiveExtension(p.Archiver)));
+    Line("  " + PadRight(p.Keyword, 13) + ": " + HostPathOf(base + ArchiveExtension(p.Kind)));
   }
   if (count == 0) Line("  (none)");
 }
@@ -178,7 +178,7 @@ void ShowArchivers() {
   Line("Archivers :");
   struct Packing {
     const char* Keyword;
-    uint8_t Archiver;
+    Archiver Kind;
     bool SelfExtracting;
     const std::string& List;
   };
@@ -186,13 +186,13 @@ void ShowArchivers() {
                               {"NEWPACK", Config.NEWPACK, Config.NEWSFX, Config.NEWFILE}};
   int count = 0;
   for (const Packing& packing : packings) {
-    if (packing.Archiver == 0 || packing.List.empty()) continue;
+    if (packing.Kind == Archiver::None || packing.List.empty()) continue;
     ++count;
     PackJob job;
-    job.Archiver = packing.Archiver;
+    job.Kind = packing.Kind;
     job.SelfExtracting = packing.SelfExtracting;
     job.Base = "LIST";
-    job.Archive = "LIST" + ArchiveExtension(packing.Archiver);
+    job.Archive = "LIST" + ArchiveExtension(packing.Kind);
     job.ResponseName = "LIST.RSP";
     job.Items = {"LIST"};
     std::string programs;

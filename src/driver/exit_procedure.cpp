@@ -150,7 +150,7 @@ std::string ProgramErrorMessage(int code) {
     case ExitCode::NewAreaTailMissing: return "NewAreaTail doesn't exists! : " + c.NEWAREATAIL;
     case ExitCode::PacketHeaderMissing: return "Pkt Header doesn't exists! : " + c.PKTHDR;
     case ExitCode::PacketTailMissing: return "Pkt Tail doesn't exists! : " + c.PKTTAIL;
-    case ExitCode::BadToAddress: case ExitCode::BadToAddressNode: return "Error in ToAddr nodenumber!";
+    case ExitCode::BadToAddress: case ExitCode::BadFromAddress: return "Error in ToAddr nodenumber!";
     case ExitCode::BadNewDays: return "Error in NewDays number";
     case ExitCode::BadDefaultNewDays: return "Error in DefaultNewDays number";
     case ExitCode::BadMaxMessageSize: return "Error in MaxMessageSize Size (maximum = 64kB)";

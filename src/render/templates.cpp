@@ -47,8 +47,8 @@ std::string ShadesDown(size_t n) {
 
 double UnitDivisor() {
   switch (Config.NOTATION) {
-    case 1: return 1;
-    case 2: return 1024;
+    case kNotationBytes: return 1;
+    case kNotationKilobytes: return 1024;
     default: return 1024.0 * 1024.0;
   }
 }
@@ -60,8 +60,8 @@ std::string KiloBytesDown(double bytes) { return IntToText(int64_t(std::floor(by
 std::string TotalsLine(int32_t files, double bytes) {
   std::string size;
   switch (Config.NOTATION) {
-    case 1: size = RealToText(bytes, 0) + " Bytes"; break;
-    case 2: size = RealToText(bytes / 1024, 1) + " kiloBytes"; break;
+    case kNotationBytes: size = RealToText(bytes, 0) + " Bytes"; break;
+    case kNotationKilobytes: size = RealToText(bytes / 1024, 1) + " kiloBytes"; break;
     default: size = RealToText(bytes / (1024.0 * 1024.0), 1) + " MegaBytes"; break;
   }
   return IntToText(files) + " Files, " + size;

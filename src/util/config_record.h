@@ -41,6 +41,9 @@ enum BbsTypeCode : uint8_t {
   kFlSearchCtl = 61,
 };
 
+/// The unit sizes are given in (keyword NOTATION).
+enum NotationCode : uint8_t { kNotationBytes = 1, kNotationKilobytes = 2, kNotationMegabytes = 3 };
+
 /// A FidoNet address.
 struct FidoAddress {
   uint16_t Zone = 0, Net = 0, Node = 0, Point = 0;
@@ -69,9 +72,8 @@ struct BitSet {
 /// Four report output files (ANSI, ASCII, AVATAR, RIPscrip); defined by the renderer.
 struct ReportFiles;
 
-/// The archivers ALLPACK and NEWPACK name, by their numbers.
-enum class Archiver : uint8_t { None = 0, Arj = 1, Zip = 2, Lha = 3, Arc = 4, Zoo = 5, Uc2 = 6, Rar = 7 };
-inline Archiver ArchiverOf(uint8_t number) { return static_cast<Archiver>(number); }
+/// The archivers ALLPACK and NEWPACK name.
+enum class Archiver : uint8_t { None, Arj, Zip, Lha, Arc, Zoo, Uc2, Rar };
 
 struct ConfigRecord {
   uint8_t BbsType = kBbsNone;
@@ -107,7 +109,7 @@ struct ConfigRecord {
   bool HOSTPATHS = false;  // FREQ and missing-file lists show host paths
   std::string JSONFILE;    // JSON Lines list of every allfiles entry
   bool KILLALL = false, KILLNEW = false;
-  uint8_t ALLPACK = 0, NEWPACK = 0;  // an Archiver number
+  Archiver ALLPACK = Archiver::None, NEWPACK = Archiver::None;
   bool ALLSFX = false, NEWSFX = false;
   std::vector<std::string> ADDALLFILE;  // at most kAddFileCount, in order
   std::vector<std::string> ADDNEWFILE;
@@ -124,7 +126,7 @@ struct ConfigRecord {
   bool EXCLDEFAULTAREAHDR = false;
   uint8_t NEWDAYS = 30;
   uint8_t FILEDATE = 0;
-  uint8_t NOTATION = 3;  // 1 bytes, 2 kilobytes, 3 megabytes
+  uint8_t NOTATION = kNotationMegabytes;  // a NotationCode
   CharSet LONGDESC;
   CharSet BOXCHAR;
   std::string MISSING = "<MISSING>";

@@ -67,7 +67,7 @@ enum class ExitCode : int {
   PacketTailMissing = 541,
   AreaTailMissing = 549,
   BadToAddress = 550,
-  BadToAddressNode = 551,
+  BadFromAddress = 551,
   BadNewDays = 552,
   BadDefaultNewDays = 553,
   BadMaxMessageSize = 554,
