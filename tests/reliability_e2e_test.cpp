@@ -356,5 +356,48 @@ TEST(Reliability, FutureDatedFileIsAnnouncedOnce) {
   }
 }
 
+
+/// True when reading this process's own memory at offset 0 fails, as it
+/// does on Linux (nothing is mapped there): a file the program opens
+/// without trouble and then cannot read, like a disk that fails.
+bool MemoryFileFailsToRead() {
+  int fd = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char byte;
+  const bool failed = read(fd, &byte, 1) < 0;
+  close(fd);
+  return failed;
+}
+
+/// Puts a link to /proc/self/mem where the run reads a file.
+void MakeUnreadable(const testing::BbsTree& tree, const std::string& relative) {
+  fs::remove(tree / relative);
+  fs::create_symlink("/proc/self/mem", tree / relative);
+}
+
+/// A run that met a read error: code 100 and the log naming the file.
+void ExpectReadErrorEnd(const RunResult& run, const std::string& host_path) {
+  EXPECT_EQ(100, run.Status) << run.Output;
+  EXPECT_NE(std::string::npos, run.Output.find("Info : Disk read error\n")) << run.Output;
+  EXPECT_NE(std::string::npos, run.Output.find("Could not read " + host_path + "\n")) << run.Output;
+  EXPECT_NE(std::string::npos, run.Output.find("Exit code 100 (#30)")) << run.Output;
+}
+
+// A file list, or the area list, that opens but cannot be read ends the run
+// with 100 and the file's name; last night's outputs stay as they were.
+TEST(Reliability, ReadErrorInAListEndsTheRunNamingIt) {
+  if (!MemoryFileFailsToRead()) GTEST_SKIP() << "no file here fails to read";
+  for (const char* list : {"c/FILES/B/FILES.BBS", "c/BBS/FLSEARCH.CTL"}) {
+    SCOPED_TRACE(list);
+    ReliabilityTree tree;
+    ASSERT_EQ(0, tree.RunConfig().Status);
+    std::map<std::string, std::string> before;
+    for (const std::string& name : kOutputs) before[name] = tree.Read(name);
+    MakeUnreadable(tree, list);
+    ExpectReadErrorEnd(tree.RunConfig(), tree / list);
+    for (const std::string& name : kOutputs) EXPECT_EQ(before[name], tree.Read(name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace tarvel

@@ -10,7 +10,10 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "fs/byte_reader.h"
 
 namespace tarvel::testing {
 
@@ -116,6 +119,16 @@ struct EndedWith {
 EndedWith EndOf(const std::function<void()>& operation);
 /// The exit code an operation ended the run with, 0 when it returned.
 inline int CodeOf(const std::function<void()>& operation) { return EndOf(operation).Code; }
+
+/// Makes every read of a file whose path ends in `path_end` fail with the
+/// OS error `error` for the life of the object, as a failing disk would.
+class ScopedReadFault {
+ public:
+  ScopedReadFault(std::string path_end, int error) { InjectReadFault(std::move(path_end), error); }
+  ~ScopedReadFault() { InjectReadFault("", 0); }
+  ScopedReadFault(const ScopedReadFault&) = delete;
+  ScopedReadFault& operator=(const ScopedReadFault&) = delete;
+};
 
 /// Sets an environment variable for the life of the object (a null value
 /// removes it); the earlier value comes back at the end.

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "areas/area_decoders.h"
-#include "areas/area_file_reader.h"
 #include "areas/area_record.h"
 #include "areas/area_selection.h"
+#include "fs/byte_reader.h"
 #include "fs/file_helpers.h"
 #include "fs/text_reader.h"
 #include "util/bytes.h"
@@ -37,8 +37,8 @@ struct OpenCodes {
 struct AreaSourceState {
   bool Open = false;
   uint8_t Type = kBbsNone;  // the type the files were opened for
-  AreaFileReader Areas;     // the file read area by area (FILES.RDX for RemoteAccess 2.50)
-  AreaFileReader Records;   // FILES.RA behind FILES.RDX
+  ByteReader Areas;         // the file read area by area (FILES.RDX for RemoteAccess 2.50)
+  ByteReader Records;       // FILES.RA behind FILES.RDX
   TextReader Lines;         // FLSEARCH.CTL
   int64_t TotalSize = 0;    // of the file that decides the end
   uint32_t RecordLength = 0;
@@ -53,7 +53,7 @@ AreaSourceState Source;
 
 std::string BbsFileName(const char* name) { return Config.BBSPATH + name; }
 
-void OpenOrEnd(AreaFileReader& reader, const char* name, ExitCode code) {
+void OpenOrEnd(ByteReader& reader, const char* name, ExitCode code) {
   if (int e = reader.Open(BbsFileName(name))) EndRun(code, e);
 }
 
@@ -69,7 +69,7 @@ void ClearAreaFields() {
 
 uint32_t OpenAreaDat() {
   OpenOrEnd(Source.Areas, "AREA.DAT", ExitCode::CannotOpenAreaDat);
-  AreaFileReader& file = Source.Areas;
+  ByteReader& file = Source.Areas;
   int64_t size = file.Size();
   Source.TotalSize = size;
   // An empty AREA.DAT holds no area (as an empty FILECFG.PRO does); it has
@@ -97,7 +97,7 @@ uint32_t OpenAreaDat() {
 }
 
 uint32_t OpenFArea() {
-  AreaFileReader index;
+  ByteReader index;
   OpenOrEnd(index, "FAREA.IDX", ExitCode::CannotOpenFAreaIdx);
   uint32_t count = uint32_t(std::min<int64_t>(index.Size() / int64_t(kFAreaIdxRecordSize), kMaxAreaCount));
   AreaNameTable.clear();
@@ -129,7 +129,7 @@ OpenCodes FixedFileCodes(uint8_t type) {
 uint32_t OpenFixedRecordFile(uint8_t type) {
   size_t record_size = FixedRecordSize(type);
   OpenCodes codes = FixedFileCodes(type);
-  AreaFileReader& records = type == kRemoteAccess250 ? Source.Records : Source.Areas;
+  ByteReader& records = type == kRemoteAccess250 ? Source.Records : Source.Areas;
   OpenOrEnd(records, codes.FileName, codes.CannotOpen);
   if (records.Size() % int64_t(record_size) != 0) EndRun(codes.IllegalSize);
   Source.RecordLength = uint32_t(record_size);
@@ -163,7 +163,7 @@ void ReadAreaDatArea() {
 }
 
 void ReadFAreaArea() {
-  AreaFileReader& file = Source.Areas;
+  ByteReader& file = Source.Areas;
   int64_t start = file.Position();
   file.Read(kFAreaFixedSize, Source.Record);
   FAreaHeader header = DecodeFAreaHeader(Source.Record);

@@ -11,6 +11,7 @@
 #include "areas/area_test_writers.h"
 #include "config/selection.h"
 #include "driver/exit_procedure.h"
+#include "fs/replacing_file.h"
 #include "test_support.h"
 #include "util/config_record.h"
 
@@ -126,6 +127,55 @@ TEST_F(AreaSource, OpeningErrorsOfEveryPackage) {
     EXPECT_EQ(c.NotFound, os_error_ != 0);
     EXPECT_FALSE(AreaSourceOpen());
   }
+}
+
+// An area file that opens but fails while being read ends the run with 100
+// and its own error number, the log naming the file, whether the read comes
+// while the source is opened or while its areas are walked: a damaged disk
+// must not pass for a shorter area list.
+TEST_F(AreaSource, ReadErrorInAnAreaFileEndsTheRun) {
+  std::string pro = ProBoardRecord({"A", "", "C:\\", 0, {}, 0});
+  std::string ra2 = RemoteAccess2Record({"A", "C:\\", 0});
+  std::string ad = AreaDatRecord({"S", "", "", "A", 0}, 900);
+  std::string rdx;
+  AppendWord(rdx, 1);
+  struct Case {
+    uint8_t Type;
+    std::map<std::string, std::string> Files;
+    std::string Failing;
+  } cases[] = {
+      {kProBoard200, {{"FILECFG.PRO", Repeat(pro, 3)}}, "FILECFG.PRO"},
+      {kQuickBbs280, {{"FILECFG.DAT", std::string(234, '\0')}}, "FILECFG.DAT"},
+      {kSuperBbs100, {{"FLSEARCH.BBS", std::string(253, '\0')}}, "FLSEARCH.BBS"},
+      {kRemoteAccess200, {{"FILES.RA", ra2}}, "FILES.RA"},
+      {kRemoteAccess250, {{"FILES.RA", ra2}, {"FILES.RDX", rdx}}, "FILES.RA"},
+      {kRemoteAccess250, {{"FILES.RA", ra2}, {"FILES.RDX", rdx}}, "FILES.RDX"},
+      {kMaximus200, {{"AREA.DAT", Repeat(ad, 2)}}, "AREA.DAT"},
+      {kMaximus300, {{"FAREA.IDX", FAreaIdxRecord("A", 1)}, {"FAREA.DAT", FAreaDatHeader() + FAreaRecord("A", "C:\\A\\", "")}}, "FAREA.IDX"},
+      {kMaximus300, {{"FAREA.IDX", FAreaIdxRecord("A", 1)}, {"FAREA.DAT", FAreaDatHeader() + FAreaRecord("A", "C:\\A\\", "")}}, "FAREA.DAT"},
+      {kFlSearchCtl, {{"FLSEARCH.CTL", "C:\\A 10 Area A\r\n"}}, "FLSEARCH.CTL"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Failing + " of type " + std::to_string(c.Type));
+    ResetAll();
+    ClearOutputFailure();
+    bbs_ = "read" + std::to_string(++n);
+    dir_.MakeDir(bbs_);
+    for (const auto& [name, bytes] : c.Files) WriteBbs(name, bytes);
+    testing::ScopedReadFault fault(c.Failing, kErrReadFault);
+    os_error_ = 0;
+    int code = Open(c.Type);
+    if (code == 0) {
+      testing::EndedWith ended = testing::EndOf([] { ReadAll(); });
+      code = ended.Code;
+      os_error_ = ended.OsError;
+    }
+    EXPECT_EQ(100, code);
+    EXPECT_EQ(kErrReadFault, os_error_);
+    EXPECT_EQ("Could not read " + At(bbs_ + "/" + c.Failing), OutputFailureText());
+  }
+  ClearOutputFailure();
 }
 
 TEST_F(AreaSource, OpeningCountsAreasAndCreatesTheSets) {

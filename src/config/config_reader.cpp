@@ -675,7 +675,6 @@ void ReadConfiguration(std::string& config_file_name) {
     ShowPendingWarnings();
     throw;
   }
-  if (int error = reader.ReadError()) EndRun(ExitCode::DiskRead, error);
   reader.Close();
   ReleaseAreaNameTable();
 

@@ -30,69 +30,6 @@ namespace {
 
 constexpr char kBlank = ' ';
 
-/// Reads HDR\FDBn.HDR strictly forward, many records per read.
-class HeaderRecordReader {
- public:
-  int Open(std::string_view path) {
-    Close();
-    if (int error = OpenHostFile(path, OpenMode::Read, file_)) return error;
-    if (int error = SizeOfHostFile(file_, size_)) {
-      file_.Close();
-      return error;
-    }
-    if (buffer_.empty()) buffer_.resize(kRecordsPerRead * kFileRecordSize);
-    return 0;
-  }
-  bool IsOpen() const { return file_.IsOpen(); }
-  void Close() {
-    file_.Close();
-    start_ = end_ = 0;
-    consumed_ = size_ = 0;
-    read_error_ = 0;
-    at_end_ = false;
-  }
-  /// The next whole record; false at the end of the file. Bytes at the end
-  /// that make no whole record are left unread.
-  bool Next(std::string_view& record) {
-    if (end_ - start_ < kFileRecordSize && !Fill()) return false;
-    record = std::string_view(buffer_.data() + start_, kFileRecordSize);
-    start_ += kFileRecordSize;
-    consumed_ += int64_t(kFileRecordSize);
-    return true;
-  }
-  int64_t Position() const { return consumed_; }
-  int64_t Size() const { return size_; }
-  int ReadError() const { return read_error_; }
-
- private:
-  static constexpr size_t kRecordsPerRead = 160;
-
-  /// Moves the rest to the front and reads until a whole record is there.
-  bool Fill() {
-    std::copy(buffer_.begin() + ptrdiff_t(start_), buffer_.begin() + ptrdiff_t(end_), buffer_.begin());
-    end_ -= start_;
-    start_ = 0;
-    while (end_ < kFileRecordSize && !at_end_) {
-      size_t got = 0;
-      if (int error = ReadHostFile(file_, std::span<char>(buffer_.data() + end_, buffer_.size() - end_), got)) {
-        read_error_ = error;
-        at_end_ = true;
-        break;
-      }
-      if (got == 0) at_end_ = true;
-      end_ += got;
-    }
-    return end_ >= kFileRecordSize;
-  }
-
-  HostFile file_;
-  std::vector<char> buffer_;
-  size_t start_ = 0, end_ = 0;
-  int64_t consumed_ = 0, size_ = 0;
-  int read_error_ = 0;
-  bool at_end_ = false;
-};
-
 /// The file entry being written; its lines come one by one out of the text.
 struct DatabaseEntry {
   bool FirstLinePending = false;
@@ -105,7 +42,7 @@ struct DatabaseEntry {
 
 /// Kept from area to area so the record loop reuses its buffers.
 struct DatabaseListerState {
-  HeaderRecordReader Headers;
+  ByteReader Headers;  // HDR\FDBn.HDR, read strictly forward
   DatabaseTextReader Texts;
   std::vector<char> OwnBlock;  // used only while the work buffer is not there
   FileDatabaseRecord Record;
@@ -127,11 +64,6 @@ std::span<char> TextBlock() {
   }
   State.OwnBlock.resize(kWorkBufferSize);
   return std::span<char>(State.OwnBlock);
-}
-
-/// A text that breaks off in the middle must not pass for a complete one.
-void CheckTextRead() {
-  if (int error = State.Texts.ReadError()) EndRun(ExitCode::DiskRead, error);
 }
 
 // ---- comment records ------------------------------------------------------
@@ -161,7 +93,6 @@ void ListCommentRecord(uint32_t record_position) {
   State.Texts.StartText(State.Record.TextPosition);
   char c;
   while (text.size() < kCommentTextLimit && State.Texts.NextChar(c)) text.push_back(c);
-  CheckTextRead();
   // Lines end at CR; the LF of a CR LF pair goes with it. A lone CR (the
   // header block's own records end their lines so) keeps the character
   // after it. A text ending in its line end gives no extra empty line; an
@@ -274,7 +205,6 @@ void ListDescription() {
     if (buffer.size() < kTextCapacity) buffer.push_back(c);
     if (buffer.size() >= width) CutBuffer(width);
   }
-  CheckTextRead();
   if (!State.JsonLine.empty()) AddJsonDescription(State.JsonLine);
   if (!IsBlankLine(buffer) || entry.FirstLinePending) EmitLine(buffer);
 }
@@ -340,7 +270,7 @@ void ListFileRecord() {
 void ListAllRecords() {
   uint32_t record_position = 0;
   std::string_view bytes;
-  while (State.Headers.Next(bytes)) {
+  while (State.Headers.ReadRecord(kFileRecordSize, bytes)) {
     ++record_position;
     ShowAreaProgress(State.Headers.Position(), State.Headers.Size(), State.ShownPercent);
     DecodeFileRecord(bytes, State.Record);
@@ -348,10 +278,8 @@ void ListAllRecords() {
     if (State.Record.Name.empty()) ListCommentRecord(record_position);
     else ListFileRecord();
   }
-  // A header file that breaks off in the middle must not pass for a
-  // complete one. A last record cut short by the end of the file is passed
-  // over: its text position and its marks are not there to be trusted.
-  if (int error = State.Headers.ReadError()) EndRun(ExitCode::DiskRead, error);
+  // A last record cut short by the end of the file is passed over: its
+  // text position and its marks are not there to be trusted.
 }
 
 void FinishArea(std::string_view header_path, std::string_view text_path) {
@@ -381,45 +309,10 @@ bool DecodeFileRecord(std::string_view bytes, FileDatabaseRecord& record) {
   return true;
 }
 
-int DatabaseTextReader::Open(std::string_view path, std::span<char> block) {
-  Close();
-  if (int error = OpenHostFile(path, OpenMode::Read, file_)) return error;
-  if (int error = SizeOfHostFile(file_, size_)) {
-    file_.Close();
-    return error;
-  }
-  block_ = block;
-  return 0;
-}
-
-void DatabaseTextReader::Close() {
-  file_.Close();
-  block_ = {};
-  block_start_ = position_ = size_ = 0;
-  block_length_ = 0;
-  ended_ = true;
-  read_error_ = 0;
-}
-
 void DatabaseTextReader::StartText(int32_t position) {
   // A negative offset (a damaged record) or one past the end has no text.
-  ended_ = position < 0 || int64_t(position) >= size_ || !file_.IsOpen();
-  position_ = position < 0 ? 0 : position;
-}
-
-bool DatabaseTextReader::ReadBlockAt(int64_t position) {
-  block_start_ = position;
-  block_length_ = 0;
-  size_t got = 0;
-  int error = SeekHostFile(file_, position);
-  if (error == 0 && !block_.empty()) error = ReadHostFile(file_, block_, got);
-  if (error != 0) read_error_ = error;
-  block_length_ = got;
-  if (got == 0) {
-    ended_ = true;
-    return false;
-  }
-  return true;
+  ended_ = position < 0 || int64_t(position) >= bytes_.Size() || !bytes_.IsOpen();
+  if (!ended_) bytes_.Seek(position);
 }
 
 void ListFileDatabaseArea() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host.h"
+#include "fs/byte_reader.h"
 
 namespace tarvel {
 
@@ -47,44 +47,33 @@ bool DecodeFileRecord(std::string_view bytes, FileDatabaseRecord& record);
 /// Streams the records' texts out of FDBn.TXT through one block buffer
 /// (the run's work buffer). Texts that follow each other in the file are
 /// served from the block already read, so a whole area costs about one read
-/// per block of the text file.
+/// per block of the text file. A read error ends the run (see ByteReader).
 class DatabaseTextReader {
  public:
   /// 0 or the OS error; `block` must outlive the reader's use.
-  int Open(std::string_view path, std::span<char> block);
-  bool IsOpen() const { return file_.IsOpen(); }
-  void Close();
+  int Open(std::string_view path, std::span<char> block) { return bytes_.Open(path, block); }
+  bool IsOpen() const { return bytes_.IsOpen(); }
+  void Close() {
+    bytes_.Close();
+    ended_ = true;
+  }
   /// Starts a text at a byte offset of the file. An offset before the start
   /// or at or beyond the end of the file gives an empty text.
   void StartText(int32_t position);
-  /// The next byte of the text: false at its zero byte, at the end of the
-  /// file (a text without its zero byte ends there) or on a read error.
+  /// The next byte of the text: false at its zero byte or at the end of the
+  /// file (a text without its zero byte ends there).
   bool NextChar(char& c) {
     if (ended_) return false;
-    if (position_ - block_start_ >= int64_t(block_length_) || position_ < block_start_) {
-      if (!ReadBlockAt(position_)) return false;
-    }
-    c = block_[size_t(position_ - block_start_)];
-    if (c == '\0') {
+    if (!bytes_.NextByte(c) || c == '\0') {
       ended_ = true;
       return false;
     }
-    ++position_;
     return true;
   }
-  /// The OS error of a failed read, 0 when none.
-  int ReadError() const { return read_error_; }
 
  private:
-  bool ReadBlockAt(int64_t position);
-  HostFile file_;
-  std::span<char> block_;
-  int64_t block_start_ = 0;
-  size_t block_length_ = 0;
-  int64_t position_ = 0;
-  int64_t size_ = 0;
+  ByteReader bytes_;
   bool ended_ = true;
-  int read_error_ = 0;
 };
 
 /// Lists the current area (Area, Flags) from FILESBBSPATH + HDR\FDBn.HDR and

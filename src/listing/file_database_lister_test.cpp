@@ -6,8 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "areas/area_record.h"
+#include "console/screen.h"
+#include "fs/replacing_file.h"
 #include "listing/file_database_test_writers.h"
+#include "listing/files_bbs_lister.h"
+#include "listing/list_files.h"
 #include "test_support.h"
+#include "util/config_record.h"
+#include "util/run_end.h"
 
 namespace tarvel {
 namespace {
@@ -89,8 +96,9 @@ TEST(DatabaseTextReader, GivesEachTextUpToItsZeroByteAndNothingOutsideTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
-    EXPECT_EQ(c.text, ReadText(reader, c.position));
-    EXPECT_EQ(0, reader.ReadError());
+    std::string text;
+    EXPECT_NO_THROW(text = ReadText(reader, c.position));  // no read error ends the run
+    EXPECT_EQ(c.text, text);
   }
   reader.Close();
   EXPECT_EQ("", ReadText(reader, 0));  // a closed reader has no text
@@ -114,6 +122,47 @@ TEST(DatabaseTextReader, OpenReportsAMissingFile) {
   DatabaseTextReader reader;
   EXPECT_EQ(kErrFileNotFound, reader.Open(dir / "NONE.TXT", block));
   EXPECT_FALSE(reader.IsOpen());
+}
+
+
+// A header or text file that fails while an area is listed from it ends the
+// run with 100 and its own error number, the log naming the file: an area
+// cut short by a failing disk must not pass for a complete one.
+TEST(FileDatabaseLister, ReadErrorEndsTheRunNamingTheFile) {
+  static std::string console;  // outlives the test, as the console may write late
+  SetupConsoleMode(ConsoleMode{}, &console);
+  testing::ConsoleCaptureReset console_reset;
+  testing::ScratchDir dir;
+  testing::DatabaseFiles files;
+  files.Add({"ONE.ZIP", 1000}, "The first file");
+  files.Add({}, "A comment");
+  dir.Write("fdb/HDR/FDB1.HDR", files.Header);
+  dir.Write("fdb/TXT/FDB1.TXT", files.Text);
+  dir.MakeDir("area");
+  for (const char* failing : {"HDR/FDB1.HDR", "TXT/FDB1.TXT"}) {
+    SCOPED_TRACE(failing);
+    testing::ResetRunGlobals();
+    ClearOutputFailure();
+    Config.BbsType = kRemoteAccess200;
+    Config.FileDatabaseMode = true;
+    Config.FILESBBSPATH = dir / "fdb/";
+    Config.ALLFILE = dir / "ALLFILES.LST";
+    Config.TEMPPATH = dir / "";
+    Derived.AllListWanted = true;
+    Derived.WorkBuffer.assign(kWorkBufferSize, 0);
+    Area.AreaNumber = 1;
+    Area.Name = "Uploads";
+    Area.Path = dir / "area/";
+    OpenListFiles();
+    testing::ScopedReadFault fault(std::string(failing).substr(4), kErrReadFault);
+    testing::EndedWith ended = testing::EndOf(ListFileDatabaseArea);
+    EXPECT_EQ(CodeNumber(ExitCode::DiskRead), ended.Code);
+    EXPECT_EQ(kErrReadFault, ended.OsError);
+    EXPECT_EQ("Could not read " + dir / ("fdb/" + std::string(failing)), OutputFailureText());
+    AbortCleanup();
+  }
+  ClearOutputFailure();
+  testing::ResetRunGlobals();
 }
 
 }  // namespace

@@ -74,8 +74,9 @@ double AreaBytesFor(ListKind list) { return IsNewList(list) ? AreaSums.NewBytes 
 using LineSink = void (*)(ListKind, std::string_view);
 
 // Writes every line of a template (cut to 255 characters), with the macros
-// expanded when asked. A template that cannot be opened or read ends the run
-// with the code, its name kept for the message.
+// expanded when asked. A template that cannot be opened ends the run with the
+// code, its name kept for the message (one that fails while being read ends
+// it as every read error does).
 void CopyTemplate(ListKind list, const std::string& name, bool expand, LineSink sink, int exit_code) {
   TextReader reader;
   if (int error = reader.Open(name)) {
@@ -86,10 +87,6 @@ void CopyTemplate(ListKind list, const std::string& name, bool expand, LineSink 
   while (reader.ReadLine(line, kTextCapacity)) {
     if (expand) ExpandMacros(line, list);
     sink(list, line);
-  }
-  if (int error = reader.ReadError()) {
-    Exit.MessageName = name;
-    EndRun(exit_code, error);
   }
 }
 
