@@ -1,6 +1,7 @@
 // bbs_tree.h -- A small BBS tree on drive C: in a scratch dir, and runs of the real binary on it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "list_layouts.h"
 #include "test_support.h"
+#include "util/bytes.h"
 
 namespace tarvel::testing {
 
@@ -111,6 +113,116 @@ struct FlSearchBbs {
     const size_t at = asc.rfind(marker);
     if (at == std::string::npos || asc.size() < 2) return "<no footer>";
     return asc.substr(at + marker.size(), asc.size() - 2 - at - marker.size());
+  }
+};
+
+// ---------------------------------------------------------------------------
+// A RemoteAccess 2.00 file database, field by field.
+
+/// A DOS packed date and time.
+inline uint32_t PackedDate(int y, int mo, int d, int h = 12, int mi = 0, int s = 0) {
+  return (uint32_t((y - 1980) << 9 | mo << 5 | d) << 16) | uint32_t(h << 11 | mi << 5 | s / 2);
+}
+
+/// Zero bytes up to offset `at`.
+inline void PadTo(std::string& out, size_t at) { out.append(at - out.size(), '\0'); }
+
+/// One 168-byte FILES.RA record of RemoteAccess 2.x.
+inline std::string RaArea(const std::string& name, const std::string& path, uint16_t level) {
+  std::string r;
+  AppendLong(r, 0);
+  AppendPascal(r, name, 41);  // offset 4
+  AppendPascal(r, path, 64);  // offset 46
+  AppendWord(r, 0);           // offset 111: primary group
+  AppendByte(r, 0);           // offset 113: attributes
+  PadTo(r, 128);
+  AppendWord(r, level);
+  PadTo(r, 168);
+  return r;
+}
+
+/// The fields of one file-database record a test sets.
+struct DbRecord {
+  std::string name;  // empty: a comment record
+  int32_t size = 0;
+  uint32_t date = 0;
+  uint16_t count = 0;
+  uint8_t attr = 0;
+  std::string text;  // the record's text, a zero byte is added behind it
+  int32_t pos = -1;  // text position; -1: where the text is stored
+};
+
+/// One 194-byte header record.
+inline std::string HdrRecord(const DbRecord& r, int32_t pos) {
+  std::string out;
+  AppendPascal(out, r.name, 12);
+  AppendLong(out, uint32_t(r.size));  // offset 13
+  PadTo(out, 61);
+  AppendLong(out, r.date);
+  PadTo(out, 69);
+  AppendWord(out, r.count);
+  AppendByte(out, r.attr);  // offset 71
+  PadTo(out, 170);
+  AppendLong(out, uint32_t(pos));
+  PadTo(out, 194);
+  return out;
+}
+
+/// An FDBn.HDR and its FDBn.TXT.
+struct Database {
+  std::string hdr, txt;
+};
+/// The two files of the records, each text stored behind the last.
+inline Database MakeDatabase(const std::vector<DbRecord>& recs, std::string txt = {}) {
+  Database db{{}, std::move(txt)};
+  for (const DbRecord& r : recs) {
+    const int32_t at = int32_t(db.txt.size());
+    db.txt += r.text + std::string(1, '\0');
+    db.hdr += HdrRecord(r, r.pos == -1 ? at : r.pos);
+  }
+  return db;
+}
+
+/// A RemoteAccess 2.00 BBS in a scratch directory that is drive C:; the file
+/// database lies in C:\FDB, the lists go to C:\OUT.
+struct FileBaseTree {
+  ScratchDir root;
+  std::string ra;
+
+  FileBaseTree() {
+    for (const char* d : {"BBS", "OUT", "PKT", "FDB/HDR", "FDB/TXT", "FILES/A", "FILES/B"}) root.MakeDir(d);
+  }
+  void Area(int number, const std::string& name, uint16_t level, const Database& db,
+            const std::string& path = "C:\\FILES\\A") {
+    ra += RaArea(name, path, level);
+    root.Write("FDB/HDR/FDB" + std::to_string(number) + ".HDR", db.hdr);
+    root.Write("FDB/TXT/FDB" + std::to_string(number) + ".TXT", db.txt);
+  }
+  void File(const std::string& path, size_t size, int y, int mo, int d) {
+    root.Write(path, Chars(size, 'x'));
+    SetFileTime(root / path, y, mo, d);
+  }
+  bool database = true;
+  RunResult Run(const Lines& config, bool lists = true) {
+    root.Write("BBS/FILES.RA", ra);
+    Lines ctl = {"BBS REMOTEACCESS200", "BBSPATH C:\\BBS", "NEWDAYS 10"};
+    if (database) ctl.push_back("FILEBASEPATH C:\\FDB");
+    if (lists) ctl = ctl + Lines{"ALLFILE C:\\OUT\\ALLFILES", "NEWFILE C:\\OUT\\NEWFILES"};
+    root.Write("TARVEL.CTL", CrLf(ctl + config));
+    return RunTarvelBinary(root.Path(), {},
+                           {{"TARVEL_NOW", kNow},
+                            {"TARVEL_DRIVE_C", root.Path().string()},
+                            {"TARVEL_STATE_DIR", root.Path().string()}});
+  }
+  void Write(const std::string& rel, const std::string& bytes) const { root.Write(rel, bytes); }
+  std::string Read(const std::string& rel) const { return ReadFileBytes(root / rel); }
+  std::string All() const { return Read("OUT/ALLFILES.LST"); }
+  std::string New() const { return Read("OUT/NEWFILES.LST"); }
+  std::vector<std::string> Names(const std::string& dir) const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(root / dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 };
 

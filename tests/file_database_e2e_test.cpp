@@ -250,5 +250,343 @@ TEST_F(FileDatabaseRun, DamagedDatabaseFilesAreListedAsFarAsTheyHold) {
             Read("OUT/ALLFILES.LST"));
 }
 
+// ---------------------------------------------------------------------------
+// RemoteAccess file databases built record by record, listed and announced.
+namespace field_by_field {
+
+namespace fs = std::filesystem;
+
+using testing::AreaFrame;
+using testing::Cont;
+using testing::Database;
+using testing::DbRecord;
+using testing::Entry;
+using testing::FileBaseTree;
+using testing::Hex8;
+using testing::List;
+using testing::MakeDatabase;
+using testing::Missing;
+using testing::PackedDate;
+
+// ---------------------------------------------------------------------------
+
+// The records of a file database: present, new, missing, passed over,
+// comment records, empty texts and texts beyond the text file.
+TEST(AcceptanceFileDatabase, RecordsBecomeListEntries) {
+  const std::vector<DbRecord> recs = {
+      {"UTILS.ZIP", 123456, PackedDate(1995, 3, 5), 0, 0, "Tools for all\r\nSecond line\r\n"},
+      {"HIDDEN.ZIP", 999, PackedDate(1995, 3, 19), 0, 0x02, "Never shown"},
+      {"DELETED.ZIP", 999, PackedDate(1995, 3, 19), 0, 0x01, "Never shown either"},
+      {"NEW.ZIP", 50, PackedDate(1995, 3, 18), 0, 0, "Fresh\r\n\r\nAfter the gap"},
+      {"GONE.ZIP", 777, PackedDate(1995, 3, 19), 0, 0x20, "Gone away\r\ngone more"},
+      {"", 0, 0, 0, 0, "-- A comment --\r\n  indented comment"},
+      {"EMPTY.ZIP", 7, PackedDate(1995, 1, 2), 0, 0, ""},
+      {"FUTURE.ZIP", 9, PackedDate(1995, 4, 1), 0, 0, "Tomorrow's file", 100000},
+      {"lower.zip", 11, PackedDate(2005, 7, 8, 23, 59, 58), 0, 0, "Lower case name"},
+  };
+  const std::string utils = Entry("UTILS.ZIP", 123456, "05-Mar-1995", false, "Tools for all");
+  const Lines fresh = {Entry("NEW.ZIP", 50, "18-Mar-1995", true, "Fresh"), Cont(""), Cont("After the gap")};
+  const Lines missing = {Missing("GONE.ZIP", "Gone away"), Cont("gone more")};
+  const Lines comment = {"-- A comment --", "  indented comment"};
+  const std::string empty = Entry("EMPTY.ZIP", 7, "02-Jan-1995", false, "");
+  const std::string future = Entry("FUTURE.ZIP", 9, "01-Apr-1995", true, "");
+  const std::string lower = Entry("LOWER.ZIP", 11, "08-Jul-2005", true, "Lower case name");
+  const Lines new_entries = fresh + Lines{future, lower};
+  struct Case {
+    Lines config;
+    Lines all;
+  };
+  const Case cases[] = {
+      {{}, Lines{utils, Cont("Second line")} + fresh + missing + comment + Lines{empty, future, lower}},
+      {{"KILLMISS"}, Lines{utils, Cont("Second line")} + fresh + comment + Lines{empty, future, lower}},
+      {{"KILLTEXT"}, Lines{utils, Cont("Second line")} + fresh + missing + Lines{empty, future, lower}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config.empty() ? "plain" : c.config[0]);
+    FileBaseTree t;
+    t.Area(1, "Database Area", 20, MakeDatabase(recs));
+    const auto r = t.Run(c.config);
+    EXPECT_RUN_OK(r);
+    // The present files count: 123456 + 50 + 7 + 9 + 11 bytes in 5 files.
+    EXPECT_EQ(t.All(), List(true, LayoutA("Database Area") + c.all + Totals("5 Files, 0.1 MegaBytes") + Lines{""},
+                            "5 Files, 0.1 MegaBytes"));
+    EXPECT_EQ(t.New(), List(false, LayoutA("Database Area") + new_entries + Totals("3 Files, 0.0 MegaBytes") + Lines{""},
+                            "3 Files, 0.0 MegaBytes"));
+  }
+}
+
+// Descriptions are cut at the wrap width (46 with WRAP 79 and FILEDATE 0),
+// at the last blank that fits or, without one, after 46 characters; comment
+// texts are cut at WRAP characters without looking for blanks.
+TEST(AcceptanceFileDatabase, DescriptionsAndCommentsWrap) {
+  std::string word;
+  for (int i = 0; i < 300; ++i) word += char('A' + i % 26);
+  Lines word_lines;
+  for (size_t at = 0; at < word.size(); at += 46) word_lines.push_back(word.substr(at, 46));
+  const std::string comment79 = Chars(40, 'c') + " " + Chars(38, 'd');
+  const std::string comment100 = Chars(100, 'e');
+  struct Case {
+    const char* what;
+    DbRecord rec;
+    Lines all;
+  };
+  const std::string p = PadR("W.ZIP", 12) + PadL("5", 8) + " 05-Mar-1995  ";
+  const Case cases[] = {
+      {"long word", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, word},
+       Lines{p + word_lines[0]} + Lines{Cont(word_lines[1]), Cont(word_lines[2]), Cont(word_lines[3]),
+                                        Cont(word_lines[4]), Cont(word_lines[5]), Cont(word_lines[6])}},
+      {"cut at the last blank", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, Chars(40, 'x') + " " + Chars(10, 'y') + " z"},
+       {p + Chars(40, 'x') + " ", Cont(Chars(10, 'y') + " z")}},
+      {"blank at the wrap width", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, Chars(45, 'x') + " tail"},
+       {p + Chars(45, 'x') + " ", Cont("tail")}},
+      {"one blank first", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, " " + Chars(60, 'q')},
+       {p + " ", Cont(Chars(46, 'q')), Cont(Chars(14, 'q'))}},
+      {"lines and wraps", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, "short\r\n" + Chars(50, 'k') + "\r\n\r\nend\r\n"},
+       {p + "short", Cont(Chars(46, 'k')), Cont("kkkk"), Cont(""), Cont("end")}},
+      {"only blanks after the last line", {"W.ZIP", 5, PackedDate(1995, 3, 5), 0, 0, "one\r\n   "},
+       {p + "one"}},
+      {"comment of WRAP characters", {"", 0, 0, 0, 0, comment79}, {comment79}},
+      {"long comment", {"", 0, 0, 0, 0, comment100 + "\r\nnext"}, {Chars(79, 'e'), Chars(21, 'e'), "next"}},
+      {"empty comment", {"", 0, 0, 0, 0, ""}, {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileBaseTree t;
+    t.Area(1, "Wrap", 1, MakeDatabase({c.rec}));
+    const auto r = t.Run({});
+    EXPECT_RUN_OK(r);
+    const std::string totals = c.rec.name.empty() ? "0 Files, 0.0 MegaBytes" : "1 Files, 0.0 MegaBytes";
+    EXPECT_EQ(t.All(), List(true, LayoutA("Wrap") + c.all + Totals(totals) + Lines{""}, totals));
+  }
+}
+
+// With ADDDWNLDCOUNTER and both markers the record's download count opens
+// the first description line; a description that starts with a BOXCHAR
+// character keeps its later lines under the first one. The top-downloads
+// table gets the first line without the counter field.
+TEST(AcceptanceFileDatabase, DownloadCountersBoxesAndTopDownloads) {
+  const std::vector<DbRecord> recs = {
+      {"SEVEN.ZIP", 10, PackedDate(1995, 3, 1), 7, 0, "Seven downloads\r\nsecond line"},
+      {"BOXED.ZIP", 20, PackedDate(1995, 3, 1), 1234, 0, "#box top\r\n#box bottom " + Chars(40, 'w') + " x"},
+      {"NONE.ZIP", 30, PackedDate(1995, 3, 1), 0, 0, ""},
+      {"GONE.ZIP", 0, PackedDate(1995, 3, 1), 9, 0x20, "gone but offered"},
+  };
+  struct Case {
+    Lines config;
+    Lines all;
+  };
+  const std::string date = "01-Mar-1995  ";
+  const auto prefix = [&](const char* name, long size) { return PadR(name, 12) + PadL(std::to_string(size), 8) + " " + date; };
+  const Case cases[] = {
+      {{"LENGTHDWNLDCOUNTER 2"},
+       {prefix("SEVEN.ZIP", 10) + "[07] Seven downloads", Cont("second line"), prefix("BOXED.ZIP", 20) + "[1234] #box top",
+        Cont(Chars(5) + "#box bottom "), Cont(Chars(5) + Chars(40, 'w') + " "), Cont(Chars(5) + "x"), prefix("NONE.ZIP", 30) + "[00] ",
+        Missing("GONE.ZIP", "[09] gone but offered")}},
+      {{"LENGTHDWNLDCOUNTER 3", "FILLSPACEDWNLDCOUNTER"},
+       {prefix("SEVEN.ZIP", 10) + "[  7] Seven downloads", Cont("second line"),
+        // The indent's own blanks are the last blanks that fit once 40 w follow it.
+        prefix("BOXED.ZIP", 20) + "[1234] #box top", Cont(Chars(6) + "#box bottom "), Cont(Chars(6)), Cont(Chars(6)), Cont(Chars(6)),
+        Cont(Chars(6) + Chars(40, 'w') + " x"), prefix("NONE.ZIP", 30) + "[  0] ", Missing("GONE.ZIP", "[  9] gone but offered")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config.back());
+    FileBaseTree t;
+    t.Area(1, "Counted", 1, MakeDatabase(recs));
+    const auto r = t.Run(c.config + Lines{"ADDDWNLDCOUNTER", "BEGDWNLDCOUNTER [", "ENDDWNLDCOUNTER ]", "BOXCHAR #",
+                                          "TOPFILES 3", "TOPDOWNLOAD C:\\OUT\\TOP"});
+    EXPECT_RUN_OK(r);
+    EXPECT_EQ(t.All(), List(true, LayoutA("Counted") + c.all + Totals("3 Files, 0.0 MegaBytes") + Lines{""},
+                            "3 Files, 0.0 MegaBytes"));
+    const std::string top = t.Read("OUT/TOP.ASC");
+    const auto row = [](int rank, const char* name, int count, const std::string& desc) {
+      return PadL(std::to_string(rank), 4) + " \xB3 " + PadR(name, 13) + "\xB3" + PadL(std::to_string(count), 5) +
+             " \xB3 " + desc + "\r\n";
+    };
+    const std::string rows = row(1, "BOXED.ZIP", 1234, "#box top") + row(2, "GONE.ZIP", 9, "gone but offered") +
+                             row(3, "SEVEN.ZIP", 7, "Seven downloads");
+    EXPECT_NE(top.find(rows), std::string::npos) << top;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The announcement packet of a file-database area.
+
+constexpr uint32_t kNowStamp = (9209u * 86400u) + 12u * 3600u;  // 9209 days after 1 January 1970
+constexpr testing::FidoAddress kFrom{2, 280, 100, 0};
+constexpr testing::FidoAddress kTo{2, 280, 1, 0};
+const testing::Announcement kAnnouncement{kFrom,     kTo,
+                                          "FILES",   "All",
+                                          "Tarvel",  "New files",
+                                          "Tarvel, the BEST Allfile/Newfile generator!",
+                                          "Quillmark Development!",
+                                          kNowStamp, "20 Mar 95  12:00:00"};
+
+std::string PacketHeader() { return testing::PacketHeader(kFrom, kTo, 1995, 3, 20, 12, 0, 0); }
+
+// Each message gets its own serial, counting on from the run's timestamp.
+std::string MessageHeader(int part) {
+  return testing::MessageHeader(kAnnouncement, part, kNowStamp + uint32_t(part - 1));
+}
+const std::string kOrigin = " * Origin: Tarvel, the BEST Allfile/Newfile generator! (2:280/100)\r";
+const std::string kDashes = Chars(66, '-') + "\r";
+
+std::string SplitText(int next_part) {
+  return "[Continued in next message]\r--- Tarvel/2 2.00b8\r" + kOrigin + std::string(1, '\0') +
+         MessageHeader(next_part) + "\r[Continued from previous message]\r";
+}
+
+std::string PacketOf(const FileBaseTree& t) {
+  std::string found;
+  for (const std::string& name : t.Names("PKT"))
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".PKT") found = t.Read("PKT/" + name);
+  return found;
+}
+
+// Files dated at or after the announce-since moment (now - 14 days) are
+// announced with every description line, empty ones included; missing and
+// older files are not. A split in a file-database area uses the tear line
+// "--- Tarvel/2 2.00b8".
+TEST(AcceptanceFileDatabase, NewFilesAreAnnouncedInThePacket) {
+  const std::vector<DbRecord> recs = {
+      {"EDGE.ZIP", 1000, PackedDate(1995, 3, 6, 12, 0, 0), 0, 0, "Exactly at the edge"},
+      {"EARLY.ZIP", 2000, PackedDate(1995, 3, 6, 11, 59, 58), 0, 0, "Two seconds too early"},
+      {"GONE.ZIP", 3000, PackedDate(1995, 3, 19), 0, 0x20, "Missing, never announced"},
+      {"", 0, 0, 0, 0, "A comment is not announced"},
+      {"HIDDEN.ZIP", 4000, PackedDate(1995, 3, 19), 0, 0x02, "Passed over"},
+      {"MANY.ZIP", 50, PackedDate(1995, 3, 19), 0, 0, "First line\r\n\r\nthird " + Chars(50, 'm')},
+  };
+  const auto edge = [](const std::string& field) {
+    return " " + PadR("EDGE.ZIP", 12) + PadL("1000", 8) + " " + field + "Exactly at the edge\r";
+  };
+  const auto many = [](const std::string& field) {
+    return " " + PadR("MANY.ZIP", 12) + PadL("50", 8) + " " + field + "First line\r" + Chars(22) + "\r" + Chars(22) +
+           "third \r" + Chars(22) + Chars(46, 'm') + "\r" + Chars(22) + "mmmm\r";
+  };
+  const std::string opening =
+      "\rToday, Monday    20-03-1995, Quillmark Development! received the following files :\r\r";
+  const std::string heading = "Database Area\r" + kDashes;
+  const std::string footer = kDashes + PadL("1050", 21) + " Bytes in 2 File(s)\r\r";
+  const std::string end = " Totals of 1050 Bytes in 2 File(s)\r--- Tarvel/2 2.00b8\r" + kOrigin + std::string(3, '\0');
+  struct Case {
+    Lines config;
+    std::string text;  // empty: no packet is left
+  };
+  const Lines counters = {"ADDDWNLDCOUNTER", "BEGDWNLDCOUNTER [", "ENDDWNLDCOUNTER ]"};
+  const Case cases[] = {
+      {{"MAXMESSAGESIZE 16"}, MessageHeader(1) + opening + heading + edge("") + many("") + footer + end},
+      {{"MAXMESSAGESIZE 0"},
+       MessageHeader(1) + opening + SplitText(2) + heading + edge("") + SplitText(3) + many("") + footer + end},
+      {counters, MessageHeader(1) + opening + heading + edge("[00] ") + many("[00] ") + footer + end},
+      {{"EXCLPKT 1"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config[0]);
+    FileBaseTree t;
+    t.Area(1, "Database Area", 1, MakeDatabase(recs));
+    const auto r = t.Run(Lines{"PKTPATH C:\\PKT", "AREATAG FILES", "FROMADDR 2:280/100", "TOADDR 2:280/1",
+                               "FROMNAME Tarvel", "TONAME All", "SUBJECT New files"} +
+                         c.config);
+    EXPECT_RUN_OK(r);
+    EXPECT_EQ(t.Names("PKT"), c.text.empty() ? Lines{} : Lines{Hex8(kNowStamp) + ".PKT"});
+    if (!c.text.empty()) {
+      EXPECT_EQ(PacketOf(t), PacketHeader() + c.text);
+    }
+  }
+}
+
+// Missing records go to the missing-file list with the download path and
+// the 12-column name, also when KILLMISS keeps them out of the lists;
+// FILENAMECASE applies to every name.
+TEST(AcceptanceFileDatabase, MissingFileListAndNameCase) {
+  const std::vector<DbRecord> recs = {
+      {"UTILS.ZIP", 10, PackedDate(1995, 3, 1), 0, 0, "Tools"},
+      {"GONE.ZIP", 10, PackedDate(1995, 3, 1), 0, 0x20, "Gone"},
+  };
+  struct Case {
+    Lines config;
+    std::string utils, gone;
+    bool listed;
+  };
+  for (const Case& c : {Case{{"FILENAMECASE 2"}, "Utils.Zip", "Gone.Zip", true},
+                        Case{{"FILENAMECASE 1", "KILLMISS"}, "utils.zip", "gone.zip", false}}) {
+    SCOPED_TRACE(c.config[0]);
+    FileBaseTree t;
+    t.Area(1, "Database Area", 1, MakeDatabase(recs), "C:\\files\\a");
+    EXPECT_RUN_OK(t.Run(c.config + Lines{"MISSINGFILE C:\\OUT\\MISSING.TXT"}));
+    EXPECT_EQ(t.Read("OUT/MISSING.TXT"), "C:\\FILES\\A\\" + PadR(c.gone, 12) + " (Area #1 : Database Area)\r\n");
+    const Lines entries = c.listed ? Lines{Entry(c.utils, 10, "01-Mar-1995", false, "Tools"), Missing(c.gone, "Gone")}
+                                   : Lines{Entry(c.utils, 10, "01-Mar-1995", false, "Tools")};
+    EXPECT_EQ(t.All(), List(true, LayoutA("Database Area") + entries + Totals("1 Files, 0.0 MegaBytes") + Lines{""},
+                            "1 Files, 0.0 MegaBytes"));
+  }
+}
+// block (here a CR LF pair straddles the boundary); a comment text is read
+// up to 31999 bytes. Damaged records (a text position before the file, a
+// name length above 12, a stray tail shorter than a record) are listed
+// without harm.
+TEST(AcceptanceFileDatabase, LongTextsAndDamagedRecords) {
+  std::string big = "X";
+  Lines big_lines;
+  for (int i = 0; i < 1000; ++i) {
+    big += Chars(38, char('a' + i % 26)) + "\r\n";  // the CR of line 800 is byte 31999
+    big_lines.push_back(i == 0 ? "X" + Chars(38, 'a') : Cont(Chars(38, char('a' + i % 26))));
+  }
+  std::string comment;
+  Lines comment_lines;
+  for (int i = 0; i < 460; ++i) {
+    comment += Chars(70, char('a' + i % 26)) + "\r\n";
+    if (i < 444) comment_lines.push_back(Chars(70, char('a' + i % 26)));
+  }
+  comment_lines.push_back(Chars(31, 'c'));  // 444 lines of 72 bytes, then 31 of the 31999 bytes
+  Database db = MakeDatabase({{"BIG.ZIP", 5, PackedDate(1995, 3, 1), 0, 0, big},
+                              {"NEG.ZIP", 6, PackedDate(1995, 3, 1), 0, 0, "before the file", -5},
+                              {"", 0, 0, 0, 0, comment},
+                              {"ABCDEFGHIJKLMNOP", 7, PackedDate(1995, 3, 1), 0, 0, "long name"}});
+  db.hdr[3 * 194] = char(200);  // the name's length byte
+  db.hdr += Chars(100, 'Z');
+  FileBaseTree t;
+  t.Area(1, "Long", 12, db);
+  EXPECT_RUN_OK(t.Run({}));
+  const std::string prefix = " 01-Mar-1995  ";
+  big_lines[0] = PadR("BIG.ZIP", 12) + PadL("5", 8) + prefix + big_lines[0];
+  EXPECT_EQ(t.All(), List(true,
+                          LayoutA("Long") + big_lines + Lines{PadR("NEG.ZIP", 12) + PadL("6", 8) + prefix} +
+                              comment_lines + Lines{"ABCDEFGHIJKL" + PadL("7", 8) + prefix + "long name"} +
+                              Totals("3 Files, 0.0 MegaBytes") + Lines{""},
+                          "3 Files, 0.0 MegaBytes"));
+}
+
+// Area totals start afresh in every area: an area whose records are all
+// passed over still gets its area header and a tail of 0 files; areas
+// without both database files or without a directory stay out of the lists.
+TEST(AcceptanceFileDatabase, AreasOfTheDatabase) {
+  for (int type : {0, 3}) {
+    SCOPED_TRACE("TYPEOFAREAHEADER " + std::to_string(type));
+    FileBaseTree t;
+    t.Area(1, "First", 1, MakeDatabase({{"ONE.ZIP", 4096, PackedDate(1995, 3, 19), 0, 0, "One"}}));
+    t.Area(2, "Passed Over", 2, MakeDatabase({{"DEL.ZIP", 10, PackedDate(1995, 3, 19), 0, 0x01, "Deleted"}}));
+    t.Area(3, "Empty Header", 3, Database{"", "text"});
+    t.Area(4, "No Text", 4, MakeDatabase({{"X.ZIP", 1, PackedDate(1995, 3, 19), 0, 0, "x"}}));
+    fs::remove(t.root / "FDB/TXT/FDB4.TXT");
+    t.Area(5, "No Dir", 5, MakeDatabase({{"Y.ZIP", 1, PackedDate(1995, 3, 19), 0, 0, "y"}}), "C:\\FILES\\NONE");
+    t.Area(6, "Last", 6, MakeDatabase({{"SIX.ZIP", 2048, PackedDate(1995, 1, 1), 0, 0, "Six"}}), "C:\\FILES\\B");
+    const auto r = t.Run({"TYPEOFAREAHEADER " + std::to_string(type)});
+    EXPECT_RUN_OK(r);
+    EXPECT_NE(r.Output.find("    3 - " + PadR("Empty Header", 40) + "-- No List --"), std::string::npos) << r.Output;
+    EXPECT_NE(r.Output.find("    4 - " + PadR("No Text", 40) + "-- No List --"), std::string::npos);
+    EXPECT_NE(r.Output.find("    5 - " + PadR("No Dir", 40) + "-- No Path --"), std::string::npos);
+    const Lines one = {Entry("ONE.ZIP", 4096, "19-Mar-1995", true, "One")};
+    const Lines six = {Entry("SIX.ZIP", 2048, "01-Jan-1995", false, "Six")};
+    EXPECT_EQ(t.All(), List(true,
+                            AreaFrame(type, 1, "First", 1, one, 4096, 1) +
+                                AreaFrame(type, 2, "Passed Over", 2, {}, 0, 0) +
+                                AreaFrame(type, 6, "Last", 6, six, 2048, 1),
+                            "2 Files, 0.0 MegaBytes"));
+    EXPECT_EQ(t.New(), List(false, AreaFrame(type, 1, "First", 1, one, 4096, 1), "1 Files, 0.0 MegaBytes"));
+  }
+}
+
+}  // namespace field_by_field
+
 }  // namespace
 }  // namespace tarvel

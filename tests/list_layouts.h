@@ -89,6 +89,18 @@ inline Lines LayoutD(const std::string& text) {
 /// The two totals lines of an area tail or a list end.
 inline Lines Totals(const std::string& line) { return {"", line}; }
 
+/// The list's own area header and tail for the configured TYPEOFAREAHEADER.
+inline Lines AreaFrame(int type, int number, const std::string& name, int level, const Lines& entries, long bytes,
+                       int files) {
+  const std::string kb = std::to_string(bytes / 1024);
+  if (type == 2)
+    return LayoutB(name) + entries +
+           LayoutD(name + " contains " + kb + "kB in " + std::to_string(files) + " files") + Lines{""};
+  if (type == 3)
+    return LayoutC(number, name, level, kb + " KBytes in " + std::to_string(files) + " Files") + entries + Lines{""};
+  return LayoutA(name) + entries + Totals(std::to_string(files) + " Files, 0.0 MegaBytes") + Lines{""};
+}
+
 /// The first line of a found entry: name, size, date, the new mark and the description.
 inline std::string Entry(const std::string& name, const std::string& size, const std::string& date, bool fresh,
                          const std::string& desc) {

@@ -361,6 +361,48 @@ std::string Hex8(uint64_t value, bool upper) {
   return out;
 }
 
+std::string FidoAddressText(const FidoAddress& a, bool always_point) {
+  std::string text = std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
+  if (always_point || a.point != 0) text += "." + std::to_string(a.point);
+  return text;
+}
+
+std::string PacketHeader(const FidoAddress& from, const FidoAddress& to, int y, int mo, int d, int h, int mi, int s) {
+  std::string out = Words({from.node, to.node, uint16_t(y), uint16_t(mo - 1), uint16_t(d), uint16_t(h), uint16_t(mi),
+                           uint16_t(s), 0, 2, from.net, to.net});
+  out += std::string("\x00\x01", 2);  // product code low byte, revision major
+  out += std::string(8, '\0');        // password
+  out += Words({from.zone, to.zone, 0});
+  out += std::string("\x00\x01", 2);  // capability word, byte-swapped
+  out += std::string("\x00\x00", 2);  // product code high byte, revision minor
+  out += std::string("\x01\x00", 2);  // capability word
+  out += Words({from.zone, to.zone, from.point, to.point});
+  out += std::string("\x01\x00\x00\x00", 4);  // product data
+  return out;
+}
+
+std::string MessageHeader(const Announcement& a, int part, int64_t serial) {
+  std::string out = Words({2, a.from.node, a.to.node, a.from.net, a.to.net, 0, 0});
+  out += a.fido_date + '\0' + a.to_name + '\0' + a.from_name + '\0' + a.subject + " (Part " + std::to_string(part) + ")" +
+         '\0';
+  if (!a.area_tag.empty()) {
+    out += "AREA:" + a.area_tag + "\r";
+  } else {
+    // INTL names nodes only; the points follow in FMPT and TOPT.
+    const FidoAddress to_node{a.to.zone, a.to.net, a.to.node, 0}, from_node{a.from.zone, a.from.net, a.from.node, 0};
+    out += "\x01INTL " + FidoAddressText(to_node, false) + " " + FidoAddressText(from_node, false) + "\r";
+    if (a.from.point) out += "\x01FMPT " + std::to_string(a.from.point) + "\r";
+    if (a.to.point) out += "\x01TOPT " + std::to_string(a.to.point) + "\r";
+  }
+  out += "\x01MSGID: " + FidoAddressText(a.from, true) + " " + Hex8(uint64_t(serial), false) + "\r";
+  out += "\x01PID: Tarvel 2.00b8\r";
+  return out;
+}
+
+std::string OriginLine(const Announcement& a) {
+  return " * Origin: " + a.origin + " (" + FidoAddressText(a.from, false) + ")\r";
+}
+
 std::string RealDataDir() {
   fs::path p = fs::path(TARVEL_SOURCE_DIR).parent_path() / "shared" / "realdata";
   std::error_code ec;

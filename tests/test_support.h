@@ -167,6 +167,28 @@ std::string Words(std::initializer_list<uint16_t> words);
 /// Eight hexadecimal digits of the low 32 bits, upper or lower case.
 std::string Hex8(uint64_t value, bool upper = true);
 
+/// A FidoNet address.
+struct FidoAddress {
+  uint16_t zone, net, node, point;
+};
+/// "zone:net/node", with ".point" when there is one or `always_point`.
+std::string FidoAddressText(const FidoAddress& a, bool always_point);
+
+/// Everything the framing of an announcement packet depends on.
+struct Announcement {
+  FidoAddress from, to;
+  std::string area_tag, to_name, from_name, subject, origin, bbs_name;
+  int64_t now;
+  std::string fido_date;  // the message date of `now`
+};
+/// The 58-byte type 2+ packet header, written at the given local time.
+std::string PacketHeader(const FidoAddress& from, const FidoAddress& to, int y, int mo, int d, int h, int mi, int s);
+/// A packed message header with its kludge lines: part `part` of the
+/// announcement, its MSGID serial `serial`.
+std::string MessageHeader(const Announcement& a, int part, int64_t serial);
+/// The origin line of the announcement's messages.
+std::string OriginLine(const Announcement& a);
+
 /// A zero-filled binary record with fields put at their offsets.
 struct FieldRecord {
   explicit FieldRecord(size_t size) : bytes(size, '\0') {}
