@@ -1,7 +1,6 @@
 // test_support.cpp -- Scratch trees and runs of the real binary for tests.
 #include "test_support.h"
 
-#include "areas/area_record.h"
 #include "console/screen.h"
 #include "driver/exit_procedure.h"
 #include "render/line_writers.h"
@@ -287,9 +286,6 @@ FileSizeLimit::~FileSizeLimit() {
 void ResetRunGlobals() {
   Config = ConfigRecord{};
   Derived = ConfigCompanions{};
-  Area = AreaRecord{};
-  Flags = AreaFlags{};
-  AreaSums = AreaTotals{};
   tarvel::Run = RunState{};
   Exit = ExitState{};
   Lists = ListOutputs{};

@@ -1,4 +1,4 @@
-// area_record.h -- The area in progress and its per-area flags.
+// area_record.h -- An area's record, its per-area flags and totals, and the state of the area being listed.
 #pragma once
 
 #include <array>
@@ -35,14 +35,14 @@ struct AreaRecord {
   AreaGroups Groups;
 };
 
-/// Flags of the area in progress, recomputed for every area.
+/// Flags of an area, recomputed for every area read.
 struct AreaFlags {
   bool ExcludedFromLists = false;
   bool ExcludedFromFilesIdx = false;
   bool ExcludedFromPacket = false;
   bool ExcludedFromFreq = false;
   bool SkipArea = false;
-  bool IsCdRom = false;  // not cleared between areas
+  bool IsCdRom = false;
   /// Marks the area skipped: every exclusion flag and SkipArea set.
   void MarkSkipped() {
     ExcludedFromLists = ExcludedFromFilesIdx = ExcludedFromPacket = ExcludedFromFreq = SkipArea = true;
@@ -57,7 +57,30 @@ inline const std::string& DiskListPathOf(const AreaRecord& area) {
   return area.DiskListPath.empty() ? area.ListPath : area.DiskListPath;
 }
 
-extern AreaRecord Area;
-extern AreaFlags Flags;
+/// Totals of the area being listed, read by the area header and tail macros.
+struct AreaTotals {
+  int32_t Files = 0;
+  double Bytes = 0;
+  int32_t NewFiles = 0;
+  double NewBytes = 0;
+  int32_t AnnouncedFiles = 0;
+  int32_t AnnouncedBytes = 0;
+  bool HasNewFiles = false;
+  bool HasAnnouncedFiles = false;
+};
+
+/// The area being listed: the driver owns one for the run, reads each area
+/// into it and hands it to the lister, which passes it on to the templates,
+/// the line writers, the header block and the side lists. Between areas it
+/// keeps the last area read and the totals of the last area listed (the
+/// list's total tail expands its macros from them).
+struct AreaState {
+  AreaRecord Record;
+  AreaFlags Flags;
+  AreaTotals Sums;
+  /// The area's own file list begins with the header block this program put
+  /// there (seen on its first line or record while the area is read).
+  bool HeaderBlockFound = false;
+};
 
 }  // namespace tarvel

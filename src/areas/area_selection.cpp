@@ -33,8 +33,7 @@ uint32_t AreaNameHash(std::string_view name) {
   return h & 0x7FFFFFFFu;
 }
 
-void ClassifyArea(uint32_t area_number, const AreaGroups& groups, uint8_t bbs_type) {
-  AreaFlags& f = Flags;
+void ClassifyArea(uint32_t area_number, const AreaGroups& groups, uint8_t bbs_type, AreaFlags& f) {
   f.ExcludedFromLists = f.ExcludedFromFilesIdx = f.ExcludedFromPacket = f.ExcludedFromFreq = false;
   f.SkipArea = false;
   if (!Config.GroupsOff && !groups.AllGroups) {

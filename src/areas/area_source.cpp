@@ -57,14 +57,14 @@ void OpenOrEnd(ByteReader& reader, const char* name, ExitCode code) {
   if (int e = reader.Open(BbsFileName(name))) EndRun(code, e);
 }
 
-void ClearAreaFields() {
-  Area.AccessLevel = 0;
-  Area.Name.clear();
-  Area.Path.clear();
-  Area.ListPath.clear();
-  Area.DiskPath.clear();
-  Area.DiskListPath.clear();
-  Area.Groups = AreaGroups{};
+void ClearAreaFields(AreaRecord& area) {
+  area.AccessLevel = 0;
+  area.Name.clear();
+  area.Path.clear();
+  area.ListPath.clear();
+  area.DiskPath.clear();
+  area.DiskListPath.clear();
+  area.Groups = AreaGroups{};
 }
 
 uint32_t OpenAreaDat() {
@@ -155,19 +155,19 @@ uint32_t OpenFlSearchCtl() {
 }
 
 
-void ReadAreaDatArea() {
+void ReadAreaDatArea(AreaRecord& area) {
   int64_t start = Source.Areas.Position();
   Source.Areas.Read(std::min<size_t>(Source.RecordLength, kAreaDatReadSize), Source.Record);
-  DecodeAreaDatRecord(Source.Record, Area);
+  DecodeAreaDatRecord(Source.Record, area);
   Source.Areas.Seek(start + Source.RecordLength);
 }
 
-void ReadFAreaArea() {
+void ReadFAreaArea(AreaRecord& area) {
   ByteReader& file = Source.Areas;
   int64_t start = file.Position();
   file.Read(kFAreaFixedSize, Source.Record);
   FAreaHeader header = DecodeFAreaHeader(Source.Record);
-  ClearAreaFields();
+  ClearAreaFields(area);
   // A fixed part shorter than the 64 bytes read (a HeaderLen below 64, or
   // a record cut off by the end of the file) leaves the record's fields and
   // the start of the next record unknown: the area is passed over and the
@@ -185,10 +185,10 @@ void ReadFAreaArea() {
   }
   if (Derived.WorkBuffer.size() < kWorkBufferSize) Derived.WorkBuffer.resize(kWorkBufferSize);
   size_t got = file.Read(std::span<char>(Derived.WorkBuffer.data(), header.HeapLen));
-  DecodeFAreaHeap(header, std::string_view(Derived.WorkBuffer.data(), got), Area);
+  DecodeFAreaHeap(header, std::string_view(Derived.WorkBuffer.data(), got), area);
 }
 
-void ReadFixedRecordArea() {
+void ReadFixedRecordArea(AreaRecord& area) {
   if (Source.Type == kRemoteAccess250) {
     Source.Areas.Read(kFilesRdxEntrySize, Source.Record);
     uint16_t k = ReadLittleWord(Source.Record, 0);
@@ -202,19 +202,19 @@ void ReadFixedRecordArea() {
   } else {
     Source.Areas.Read(Source.RecordLength, Source.Record);
   }
-  DecodeFixedAreaRecord(Source.Type, Source.Record, Area);
+  DecodeFixedAreaRecord(Source.Type, Source.Record, area);
 }
 
-void ReadFlSearchArea() {
+void ReadFlSearchArea(AreaRecord& area) {
   if (!Source.Lines.ReadLine(Source.Line, kControlLineLimit)) Source.Line.clear();
-  DecodeFlSearchLine(Source.Line, Area);
+  DecodeFlSearchLine(Source.Line, area);
 }
 
 /// The FILES.n rule: an alternate list FILES.<n> in FILESBBSPATH (n plain,
 /// then in two and three digits), else FILES.BBS in the area's directory.
-std::string ListFromFilesN() {
+std::string ListFromFilesN(const AreaRecord& area) {
   if (!Config.FILESBBSPATH.empty()) {
-    std::string n = std::to_string(Area.AreaNumber);
+    std::string n = std::to_string(area.AreaNumber);
     for (size_t width : {size_t(0), size_t(2), size_t(3)}) {
       std::string extension = n;
       if (width != 0) extension = n.size() >= width ? n.substr(0, width) : std::string(width - n.size(), '0') + n;
@@ -222,31 +222,31 @@ std::string ListFromFilesN() {
       if (FileExists(candidate)) return candidate;
     }
   }
-  return Area.Path + "FILES.BBS";
+  return area.Path + "FILES.BBS";
 }
 
 bool AllBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-void ApplyListRule() {
+void ApplyListRule(AreaRecord& area) {
   switch (Source.Type / 10) {
     case kMaximus200 / 10:
-      if (Area.ListPath.empty() || !FileExists(Area.ListPath)) Area.ListPath = Area.Path + "FILES.BBS";
+      if (area.ListPath.empty() || !FileExists(area.ListPath)) area.ListPath = area.Path + "FILES.BBS";
       break;
     case kSuperBbs100 / 10:
-      if (AllBlank(Area.ListPath)) Area.ListPath = ListFromFilesN();
+      if (AllBlank(area.ListPath)) area.ListPath = ListFromFilesN(area);
       break;
     case kRemoteAccess111 / 10:
       // In file-database mode the area is listed from the database and has
       // no FILES.BBS style list.
-      Area.ListPath = Config.FileDatabaseMode ? std::string() : ListFromFilesN();
+      area.ListPath = Config.FileDatabaseMode ? std::string() : ListFromFilesN(area);
       break;
     default:
       break;  // ProBoard, QuickBBS and FLSEARCH.CTL: as the source gives it
   }
   // A list in the area's directory is looked up in that directory's own spelling.
-  Area.DiskListPath.clear();
-  if (!Area.DiskPath.empty() && Area.ListPath.starts_with(Area.Path)) {
-    Area.DiskListPath = Area.DiskPath + Area.ListPath.substr(Area.Path.size());
+  area.DiskListPath.clear();
+  if (!area.DiskPath.empty() && area.ListPath.starts_with(area.Path)) {
+    area.DiskListPath = area.DiskPath + area.ListPath.substr(area.Path.size());
   }
 }
 
@@ -286,33 +286,33 @@ void OpenAreaSource() {
   Source.AreasRead = 0;
   Source.Ended = false;
   CreateSelectionSets(count);
-  Area = AreaRecord{};
 }
 
 bool AreaSourceOpen() { return Source.Open; }
 
-void ReadNextArea() {
-  Flags.ExcludedFromLists = Flags.ExcludedFromFilesIdx = Flags.ExcludedFromPacket = false;
-  Flags.ExcludedFromFreq = Flags.SkipArea = false;
-  ++Area.AreaNumber;
+void ReadNextArea(AreaRecord& area, AreaFlags& flags) {
+  flags.ExcludedFromLists = flags.ExcludedFromFilesIdx = flags.ExcludedFromPacket = false;
+  flags.ExcludedFromFreq = flags.SkipArea = false;
+  // An area's number is its place in the source.
   ++Source.AreasRead;
-  ClearAreaFields();
+  area.AreaNumber = uint16_t(Source.AreasRead);
+  ClearAreaFields(area);
   if (Source.Open && !Source.Ended) {
     switch (Source.Type) {
-      case kMaximus200: ReadAreaDatArea(); break;
-      case kMaximus300: ReadFAreaArea(); break;
-      case kFlSearchCtl: ReadFlSearchArea(); break;
-      default: ReadFixedRecordArea(); break;
+      case kMaximus200: ReadAreaDatArea(area); break;
+      case kMaximus300: ReadFAreaArea(area); break;
+      case kFlSearchCtl: ReadFlSearchArea(area); break;
+      default: ReadFixedRecordArea(area); break;
     }
   }
-  ClassifyArea(Area.AreaNumber, Area.Groups, Source.Type);
-  if (Area.Name.size() > kAreaNameCapacity) Area.Name.resize(kAreaNameCapacity);
-  if (AllBlank(Area.Name)) {
-    Area.Name.clear();
-    Flags.MarkSkipped();
+  ClassifyArea(area.AreaNumber, area.Groups, Source.Type, flags);
+  if (area.Name.size() > kAreaNameCapacity) area.Name.resize(kAreaNameCapacity);
+  if (AllBlank(area.Name)) {
+    area.Name.clear();
+    flags.MarkSkipped();
     return;
   }
-  ApplyListRule();
+  ApplyListRule(area);
 }
 
 bool MoreAreas() {
@@ -339,25 +339,25 @@ AreaCheckDetail LastAreaCheckDetail() { return g_check_detail; }
 
 // A drive letter without its mapping is told apart from a missing
 // directory, so the sysop learns which variable to set.
-AreaUsability CheckAreaUsable() {
+AreaUsability CheckAreaUsable(const AreaRecord& area, AreaFlags& flags) {
   g_check_detail = AreaCheckDetail{};
-  const char path_drive = UnmappedDriveOf(Area.Path);
-  const char list_drive = Config.FileDatabaseMode ? '\0' : UnmappedDriveOf(Area.ListPath);
-  if ((path_drive != '\0' && !Flags.IsCdRom) || list_drive != '\0') {
-    g_check_detail.Drive = path_drive != '\0' && !Flags.IsCdRom ? path_drive : list_drive;
-    Flags.MarkSkipped();
+  const char path_drive = UnmappedDriveOf(area.Path);
+  const char list_drive = Config.FileDatabaseMode ? '\0' : UnmappedDriveOf(area.ListPath);
+  if ((path_drive != '\0' && !flags.IsCdRom) || list_drive != '\0') {
+    g_check_detail.Drive = path_drive != '\0' && !flags.IsCdRom ? path_drive : list_drive;
+    flags.MarkSkipped();
     return AreaUsability::UnmappedDrive;
   }
   // A CD-ROM area is read even when its directory is not there (the disc
   // is not in the drive); an unmapped drive is still worth a word.
   g_check_detail.Drive = path_drive;
-  if ((Area.Path.empty() || !DirExists(DiskPathOf(Area))) && !Flags.IsCdRom) {
-    Flags.MarkSkipped();
+  if ((area.Path.empty() || !DirExists(DiskPathOf(area))) && !flags.IsCdRom) {
+    flags.MarkSkipped();
     return AreaUsability::NoPath;
   }
   if (!Config.FileDatabaseMode) {
-    if (Area.ListPath.empty() || !FileExists(DiskListPathOf(Area))) {
-      Flags.MarkSkipped();
+    if (area.ListPath.empty() || !FileExists(DiskListPathOf(area))) {
+      flags.MarkSkipped();
       return AreaUsability::NoList;
     }
     return AreaUsability::Usable;
@@ -365,10 +365,10 @@ AreaUsability CheckAreaUsable() {
   // RemoteAccess 2.50 keeps the same file database as 2.00, so its areas
   // are checked (and can be listed) the same way.
   if (Source.Type == kRemoteAccess200 || Source.Type == kRemoteAccess250) {
-    std::string n = std::to_string(Area.AreaNumber);
+    std::string n = std::to_string(area.AreaNumber);
     if (FileSizeOf(Config.FILESBBSPATH + "HDR\\FDB" + n + ".HDR") <= 0 ||
         FileSizeOf(Config.FILESBBSPATH + "TXT\\FDB" + n + ".TXT") <= 0) {
-      Flags.MarkSkipped();
+      flags.MarkSkipped();
       return AreaUsability::NoList;
     }
   }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "areas/area_record.h"
+
 namespace tarvel {
 
 /// Opens the area source once both BBS and BBSPATH are known (later calls
@@ -11,9 +13,9 @@ namespace tarvel {
 /// Maximus, the area-name table.
 void OpenAreaSource();
 bool AreaSourceOpen();
-/// Reads the next area into Area (AreaNumber advanced), classifies it into
-/// Flags and applies the name rule.
-void ReadNextArea();
+/// Reads the next area into `area` (its number is its place in the source),
+/// classifies it into `flags` and applies the list rule.
+void ReadNextArea(AreaRecord& area, AreaFlags& flags);
 bool MoreAreas();
 /// Position reached in the area file, as a rounded whole percentage.
 int AreaProgress();
@@ -21,7 +23,7 @@ int AreaProgress();
 enum class AreaUsability { Usable, NoPath, NoList, UnmappedDrive };
 /// The checks for an area with a name that is not skipped; marks the area
 /// skipped when it is not usable.
-AreaUsability CheckAreaUsable();
+AreaUsability CheckAreaUsable(const AreaRecord& area, AreaFlags& flags);
 /// What the last CheckAreaUsable found beyond its answer: the drive letter
 /// of an unmapped drive (also for a CD-ROM area that is read all the same).
 struct AreaCheckDetail {

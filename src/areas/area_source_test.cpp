@@ -31,14 +31,17 @@ class AreaSource : public ::testing::Test {
  protected:
   void SetUp() override { ResetAll(); }
   void TearDown() override { ResetAll(); }
-  static void ResetAll() {
+  void ResetAll() {
     ResetAreaSource();
     Config = ConfigRecord{};
     Derived = ConfigCompanions{};
     Exit = ExitState{};
-    Area = AreaRecord{};
-    Flags = AreaFlags{};
+    area_ = AreaRecord{};
+    flags_ = AreaFlags{};
   }
+  /// The area the source reads into, as the run's area state holds it.
+  AreaRecord area_;
+  AreaFlags flags_;
   /// Host path of a name in the scratch tree.
   std::string At(std::string_view relative) const { return dir_ / relative; }
   std::string Bbs() const { return At(bbs_) + "/"; }
@@ -57,11 +60,11 @@ class AreaSource : public ::testing::Test {
     }
     return 0;
   }
-  static std::vector<Seen> ReadAll() {
+  std::vector<Seen> ReadAll() {
     std::vector<Seen> seen;
     while (MoreAreas()) {
-      ReadNextArea();
-      seen.push_back({Area.AreaNumber, Area.Name, Area.Path, Area.ListPath, Area.AccessLevel, Flags.SkipArea});
+      ReadNextArea(area_, flags_);
+      seen.push_back({area_.AreaNumber, area_.Name, area_.Path, area_.ListPath, area_.AccessLevel, flags_.SkipArea});
     }
     return seen;
   }
@@ -167,7 +170,7 @@ TEST_F(AreaSource, ReadErrorInAnAreaFileEndsTheRun) {
     os_error_ = 0;
     int code = Open(c.Type);
     if (code == 0) {
-      testing::EndedWith ended = testing::EndOf([] { ReadAll(); });
+      testing::EndedWith ended = testing::EndOf([this] { ReadAll(); });
       code = ended.Code;
       os_error_ = ended.OsError;
     }
@@ -234,9 +237,9 @@ TEST_F(AreaSource, ProBoardWalkNameRuleAndGroups) {
   std::vector<Seen> seen;
   std::vector<bool> excluded;
   while (MoreAreas()) {
-    ReadNextArea();
-    seen.push_back({Area.AreaNumber, Area.Name, Area.Path, Area.ListPath, Area.AccessLevel, Flags.SkipArea});
-    excluded.push_back(Flags.ExcludedFromLists);
+    ReadNextArea(area_, flags_);
+    seen.push_back({area_.AreaNumber, area_.Name, area_.Path, area_.ListPath, area_.AccessLevel, flags_.SkipArea});
+    excluded.push_back(flags_.ExcludedFromLists);
   }
   ASSERT_EQ(5u, seen.size());
   EXPECT_EQ((std::vector<std::string>{"2:Utilities", "4:" + std::string(40, 'L'), "5:Everyone"}), Named(seen));
@@ -255,7 +258,7 @@ TEST_F(AreaSource, AreaProgressIsTheRoundedShareOfTheFile) {
   ASSERT_EQ(0, Open(kProBoard130));
   std::vector<int> progress;
   while (MoreAreas()) {
-    ReadNextArea();
+    ReadNextArea(area_, flags_);
     progress.push_back(AreaProgress());
   }
   EXPECT_EQ((std::vector<int>{33, 67, 100}), progress);
@@ -328,9 +331,9 @@ TEST_F(AreaSource, Maximus3HeapsOverridesAndDamage) {
   std::vector<Seen> seen;
   std::vector<bool> listed;
   while (MoreAreas()) {
-    ReadNextArea();
-    seen.push_back({Area.AreaNumber, Area.Name, Area.Path, Area.ListPath, Area.AccessLevel, Flags.SkipArea});
-    listed.push_back(!Flags.ExcludedFromLists);
+    ReadNextArea(area_, flags_);
+    seen.push_back({area_.AreaNumber, area_.Name, area_.Path, area_.ListPath, area_.AccessLevel, flags_.SkipArea});
+    listed.push_back(!flags_.ExcludedFromLists);
   }
   EXPECT_EQ((std::vector<std::string>{"1:First area", "2:With overrides", "5:After the big heap", "6:ab",
                                       "7:Beyond the index"}),
@@ -389,8 +392,8 @@ TEST_F(AreaSource, RemoteAccess250FollowsTheIndex) {
   ASSERT_EQ(5u, seen.size());
   EXPECT_EQ("C:\\THREE\\FILES.BBS", seen[0].ListPath);
   EXPECT_EQ(2, seen[4].Level);
-  EXPECT_TRUE(Area.Groups.AllGroups);
-  EXPECT_EQ(3, Area.Groups.Groups[0]);
+  EXPECT_TRUE(area_.Groups.AllGroups);
+  EXPECT_EQ(3, area_.Groups.Groups[0]);
 }
 
 TEST_F(AreaSource, FilesNRuleForRemoteAccessAndSuperBbs) {
@@ -477,10 +480,10 @@ TEST_F(AreaSource, FlSearchCtlSetsCoverEveryLine) {
   std::vector<Seen> seen;
   std::vector<bool> cdrom, excluded;
   while (MoreAreas()) {
-    ReadNextArea();
-    seen.push_back({Area.AreaNumber, Area.Name, Area.Path, Area.ListPath, Area.AccessLevel, Flags.SkipArea});
-    cdrom.push_back(Flags.IsCdRom);
-    excluded.push_back(Flags.ExcludedFromLists || Flags.ExcludedFromPacket || Flags.ExcludedFromFreq);
+    ReadNextArea(area_, flags_);
+    seen.push_back({area_.AreaNumber, area_.Name, area_.Path, area_.ListPath, area_.AccessLevel, flags_.SkipArea});
+    cdrom.push_back(flags_.IsCdRom);
+    excluded.push_back(flags_.ExcludedFromLists || flags_.ExcludedFromPacket || flags_.ExcludedFromFreq);
   }
   ASSERT_EQ(2014u, seen.size());
   EXPECT_EQ("C:\\FILES\\A2012\\", seen[2011].Path);
@@ -530,14 +533,14 @@ TEST_F(AreaSource, CheckAreaUsableInOrder) {
     SCOPED_TRACE(c.What);
     Config.FileDatabaseMode = c.Database;
     Config.FILESBBSPATH = At("db") + "/";
-    Area.AreaNumber = c.Number;
-    Area.Path = c.Path;
-    Area.ListPath = c.ListPath;
-    Flags = AreaFlags{};
-    Flags.IsCdRom = c.CdRom;
-    EXPECT_EQ(c.Want, CheckAreaUsable());
-    EXPECT_EQ(c.Want != AreaUsability::Usable, Flags.SkipArea);
-    EXPECT_EQ(c.Want != AreaUsability::Usable, Flags.ExcludedFromFreq);
+    area_.AreaNumber = c.Number;
+    area_.Path = c.Path;
+    area_.ListPath = c.ListPath;
+    flags_ = AreaFlags{};
+    flags_.IsCdRom = c.CdRom;
+    EXPECT_EQ(c.Want, CheckAreaUsable(area_, flags_));
+    EXPECT_EQ(c.Want != AreaUsability::Usable, flags_.SkipArea);
+    EXPECT_EQ(c.Want != AreaUsability::Usable, flags_.ExcludedFromFreq);
   }
 }
 
@@ -608,10 +611,10 @@ TEST_F(AreaSource, ArbitraryBytesAreWalkedSafely) {
       Config.FILESBBSPATH = At(bbs_) + "/";
       size_t walked = 0;
       while (MoreAreas()) {
-        ReadNextArea();
+        ReadNextArea(area_, flags_);
         AreaProgress();
-        ASSERT_LE(Area.Name.size(), kAreaNameCapacity);
-        ASSERT_LE(Area.Path.size(), kAreaPathCapacity + 1);
+        ASSERT_LE(area_.Name.size(), kAreaNameCapacity);
+        ASSERT_LE(area_.Path.size(), kAreaPathCapacity + 1);
         ASSERT_LT(++walked, 70000u);
       }
       EXPECT_LE(AreaProgress(), 100);
@@ -731,14 +734,14 @@ TEST_F(AreaSource, RealFilesGiveTheFieldsTheirBytesHold) {
     Config.BbsType = c.Type;
     Config.BBSPATH = path.substr(0, path.rfind('/') + 1);
     ASSERT_NO_THROW(OpenAreaSource());
-    while (MoreAreas() && Area.AreaNumber < c.Number) ReadNextArea();
-    ASSERT_EQ(c.Number, Area.AreaNumber);
-    EXPECT_EQ(c.Name, Area.Name);
-    EXPECT_EQ(c.Path, Area.Path);
-    EXPECT_EQ(c.ListPath, Area.ListPath);
-    EXPECT_EQ(c.Level, Area.AccessLevel);
-    EXPECT_EQ(c.Groups, Area.Groups.Groups);
-    EXPECT_EQ(c.AllGroups, Area.Groups.AllGroups);
+    while (MoreAreas() && area_.AreaNumber < c.Number) ReadNextArea(area_, flags_);
+    ASSERT_EQ(c.Number, area_.AreaNumber);
+    EXPECT_EQ(c.Name, area_.Name);
+    EXPECT_EQ(c.Path, area_.Path);
+    EXPECT_EQ(c.ListPath, area_.ListPath);
+    EXPECT_EQ(c.Level, area_.AccessLevel);
+    EXPECT_EQ(c.Groups, area_.Groups.Groups);
+    EXPECT_EQ(c.AllGroups, area_.Groups.AllGroups);
   }
   // The name table holds the hashes of the short names ("0".."3", "MUF",
   // "NET" in AREA.DAT) and the values FAREA.IDX stores.

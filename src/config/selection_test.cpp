@@ -222,16 +222,16 @@ TEST(ClassifyArea, CombinesGroupAndAreaSets) {
     SCOPED_TRACE(c.Title);
     prepare();
     Config.GroupsOff = !c.UseGroups;
-    Flags = AreaFlags{};
-    Flags.IsCdRom = true;  // left over from the area before
-    Flags.SkipArea = true;
-    ClassifyArea(c.Area, c.Groups, c.BbsType);
-    EXPECT_EQ(c.Lists, Flags.ExcludedFromLists);
-    EXPECT_EQ(c.FilesIdx, Flags.ExcludedFromFilesIdx);
-    EXPECT_EQ(c.Packet, Flags.ExcludedFromPacket);
-    EXPECT_EQ(c.Freq, Flags.ExcludedFromFreq);
-    EXPECT_EQ(c.Skip, Flags.SkipArea);
-    EXPECT_EQ(c.CdRom, Flags.IsCdRom);
+    AreaFlags flags;
+    flags.IsCdRom = true;  // left over from the area before
+    flags.SkipArea = true;
+    ClassifyArea(c.Area, c.Groups, c.BbsType, flags);
+    EXPECT_EQ(c.Lists, flags.ExcludedFromLists);
+    EXPECT_EQ(c.FilesIdx, flags.ExcludedFromFilesIdx);
+    EXPECT_EQ(c.Packet, flags.ExcludedFromPacket);
+    EXPECT_EQ(c.Freq, flags.ExcludedFromFreq);
+    EXPECT_EQ(c.Skip, flags.SkipArea);
+    EXPECT_EQ(c.CdRom, flags.IsCdRom);
   }
 }
 

@@ -44,9 +44,9 @@ void Field(std::string_view label, std::string_view value) {
 
 /// The status of the area just read, worked out as the run does; a status
 /// that gives a warning in a run gives the same warning here.
-std::string AreaStatus(std::string& warned_drives, int32_t& listed) {
-  if (Flags.SkipArea) return "skipped: excluded";
-  switch (CheckAreaUsable()) {
+std::string AreaStatus(const AreaRecord& area, AreaFlags& flags, std::string& warned_drives, int32_t& listed) {
+  if (flags.SkipArea) return "skipped: excluded";
+  switch (CheckAreaUsable(area, flags)) {
     case AreaUsability::NoPath:
       return "skipped: no path";
     case AreaUsability::NoList:
@@ -55,7 +55,7 @@ std::string AreaStatus(std::string& warned_drives, int32_t& listed) {
       char drive = LastAreaCheckDetail().Drive;
       if (warned_drives.find(drive) == std::string::npos) {
         warned_drives.push_back(drive);
-        LogWarning(UnmappedDriveWarning(drive));
+        LogWarning(UnmappedDriveWarning(drive, area.AreaNumber));
       }
       return std::string("skipped: unmapped drive ") + drive + ": (" + DriveVariableName(drive) + ")";
     }
@@ -64,16 +64,16 @@ std::string AreaStatus(std::string& warned_drives, int32_t& listed) {
   }
   if (char drive = LastAreaCheckDetail().Drive; drive != '\0' && warned_drives.find(drive) == std::string::npos) {
     warned_drives.push_back(drive);
-    LogWarning(UnmappedDriveWarning(drive));
+    LogWarning(UnmappedDriveWarning(drive, area.AreaNumber));
   }
   ++listed;
   if (!Config.FileDatabaseMode) {
-    if (int error = ReadableFileError(Area.ListPath)) {
-      LogWarning(UnreadableListWarning(error));
+    if (int error = ReadableFileError(area.ListPath)) {
+      LogWarning(UnreadableListWarning(area, error));
       return "unreadable list (#" + IntToText(error) + "): listed as an empty area";
     }
   }
-  if (Flags.ExcludedFromLists) return "read for FILES.IDX or the announcement, not listed";
+  if (flags.ExcludedFromLists) return "read for FILES.IDX or the announcement, not listed";
   return "listed";
 }
 
@@ -81,19 +81,21 @@ void ShowAreas() {
   Line("Areas :");
   std::string warned_drives;
   int32_t shown = 0, listed = 0;
+  AreaRecord area;
+  AreaFlags flags;
   while (MoreAreas()) {
-    ReadNextArea();
-    if (Area.Name.empty()) continue;
+    ReadNextArea(area, flags);
+    if (area.Name.empty()) continue;
     ++shown;
-    Line("  Area " + IntToText(Area.AreaNumber) + " : " + Area.Name);
-    Field("Directory", Area.Path.empty() ? std::string("(none)") : HostPathOf(Area.Path));
+    Line("  Area " + IntToText(area.AreaNumber) + " : " + area.Name);
+    Field("Directory", area.Path.empty() ? std::string("(none)") : HostPathOf(area.Path));
     if (Config.FileDatabaseMode) {
-      std::string n = IntToText(Area.AreaNumber);
+      std::string n = IntToText(area.AreaNumber);
       Field("List", "file database " + HostPathOf(Config.FILESBBSPATH) + " (FDB" + n + ".HDR, FDB" + n + ".TXT)");
     } else {
-      Field("List", Area.ListPath.empty() ? std::string("(none)") : HostPathOf(Area.ListPath));
+      Field("List", area.ListPath.empty() ? std::string("(none)") : HostPathOf(area.ListPath));
     }
-    Field("Status", AreaStatus(warned_drives, listed));
+    Field("Status", AreaStatus(area, flags, warned_drives, listed));
   }
   Run.AreasListed = listed;
   Line("  " + IntToText(shown) + " areas, " + IntToText(listed) + " to be listed");
@@ -212,9 +214,9 @@ void ShowArchivers() {
 
 }  // namespace
 
-std::string UnmappedDriveWarning(char drive) {
+std::string UnmappedDriveWarning(char drive, uint16_t area_number) {
   return std::string("Drive ") + drive + ": is not mapped: set " + DriveVariableName(drive) +
-         " to its directory (first met in area " + IntToText(Area.AreaNumber) + ")";
+         " to its directory (first met in area " + IntToText(area_number) + ")";
 }
 
 

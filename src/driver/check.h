@@ -1,6 +1,7 @@
 // check.h -- The dry run (--check): what a run would do, shown without writing anything.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tarvel {
@@ -12,6 +13,6 @@ namespace tarvel {
 void ShowCheck();
 
 /// The warning for the first area met on a drive letter without its mapping.
-std::string UnmappedDriveWarning(char drive);
+std::string UnmappedDriveWarning(char drive, uint16_t area_number);
 
 }  // namespace tarvel

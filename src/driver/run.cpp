@@ -92,30 +92,30 @@ void WriteListHeaders() {
   WriteListHeader(ListKind::New);
 }
 
-void ShowAreaLine() {
+void ShowAreaLine(const AreaRecord& area) {
   LogText("Processing : ", kGreen);
-  LogText(PadLeft(IntToText(Area.AreaNumber), 5) + " - ", kWhite);
-  LogData(PadRight(Area.Name, kAreaNameCapacity), kYellow);
+  LogText(PadLeft(IntToText(area.AreaNumber), 5) + " - ", kWhite);
+  LogData(PadRight(area.Name, kAreaNameCapacity), kYellow);
   RememberLogPosition();
 }
 
 /// Drives already named in a warning during this run.
 std::string g_warned_drives;
 
-void WarnUnmappedDrive(char drive) {
+void WarnUnmappedDrive(char drive, const AreaRecord& area) {
   if (drive == '\0' || g_warned_drives.find(drive) != std::string::npos) return;
   g_warned_drives.push_back(drive);
-  LogWarning(UnmappedDriveWarning(drive));
+  LogWarning(UnmappedDriveWarning(drive, area.AreaNumber));
 }
 
-void ProcessArea() {
-  ShowAreaLine();
-  if (!Flags.ExcludedFromFreq && !Config.FREQFILE.empty()) WriteFreqLine(Area.Path);
-  if (Flags.SkipArea) {
+void ProcessArea(AreaState& area) {
+  ShowAreaLine(area.Record);
+  if (!area.Flags.ExcludedFromFreq && !Config.FREQFILE.empty()) WriteFreqLine(area.Record);
+  if (area.Flags.SkipArea) {
     LogStatus("-- Skip --", kLightGrey);
     return;
   }
-  switch (CheckAreaUsable()) {
+  switch (CheckAreaUsable(area.Record, area.Flags)) {
     case AreaUsability::NoPath:
       LogStatus("-- No Path --", kWhite);
       return;
@@ -124,7 +124,7 @@ void ProcessArea() {
       return;
     case AreaUsability::UnmappedDrive:
       LogStatus("-- Unmapped --", kWhite);
-      WarnUnmappedDrive(LastAreaCheckDetail().Drive);
+      WarnUnmappedDrive(LastAreaCheckDetail().Drive, area.Record);
       return;
     case AreaUsability::Usable:
       break;
@@ -133,24 +133,24 @@ void ProcessArea() {
   const char cd_drive = LastAreaCheckDetail().Drive;
   if (!Config.FileDatabaseMode) {
     LogStatus("(  0%)", kLightGrey);
-    ListFilesBbsArea();
+    ListFilesBbsArea(area);
   } else if (Config.BbsType == kRemoteAccess200 || Config.BbsType == kRemoteAccess250) {
     // RemoteAccess 2.50 keeps the file database of 2.00 (the same FDBn.HDR
     // and FDBn.TXT), so its areas are listed from it just the same: a sysop
     // who names FILEBASEPATH expects his areas in the lists.
-    ListFileDatabaseArea();
+    ListFileDatabaseArea(area);
   }
   if (cd_drive != '\0') {
     if (!LogAtLineStart()) LogNewLine();
-    WarnUnmappedDrive(cd_drive);
+    WarnUnmappedDrive(cd_drive, area.Record);
   }
 }
 
-void ListOneArea(int progress) {
+void ListOneArea(AreaState& area, int progress) {
   DrawProgress(progress);
-  if (Area.Name.empty()) return;
-  AreaSums.HasNewFiles = false;
-  ProcessArea();
+  if (area.Record.Name.empty()) return;
+  area.Sums.HasNewFiles = false;
+  ProcessArea(area);
   // The lister ends its own line; every other outcome ends it here.
   if (!LogAtLineStart()) LogNewLine();
 }
@@ -173,29 +173,28 @@ bool ListedFromFilesBbs(const AreaRecord& area, const AreaFlags& flags) {
 /// of the one being listed, and their directories are queued for the
 /// workers. Each area is then listed at its turn from its own record and
 /// flags, so the run does what a run in one thread does, in the same order.
-void ListAllAreasReadingAhead(size_t depth) {
+/// The area being listed is `area`; when the loop ends, it holds the last
+/// area read, as a run in one thread leaves it.
+void ListAllAreasReadingAhead(AreaState& area, size_t depth) {
   std::deque<UpcomingArea> upcoming;
-  AreaRecord last_record = Area;
-  AreaFlags last_flags = Flags;
+  AreaRecord last_record = area.Record;
+  AreaFlags last_flags = area.Flags;
   bool source_failed = false;
   auto read_ahead = [&] {
     while (upcoming.size() < depth && !source_failed) {
-      Area = last_record;
-      Flags = last_flags;
       if (!MoreAreas()) break;
       UpcomingArea next;
       try {
-        ReadNextArea();
+        ReadNextArea(last_record, last_flags);
       } catch (const RunEnded& ended) {
         next.Failed = source_failed = true;
         next.Failure = ended;
       }
       next.Progress = AreaProgress();
-      next.Record = Area;
-      next.Flags = Flags;
-      last_record = Area;
-      last_flags = Flags;
-      if (!next.Failed && ListedFromFilesBbs(Area, Flags)) QueueDirectoryRead(Area.AreaNumber, DiskPathOf(Area));
+      next.Record = last_record;
+      next.Flags = last_flags;
+      if (!next.Failed && ListedFromFilesBbs(next.Record, next.Flags))
+        QueueDirectoryRead(next.Record.AreaNumber, DiskPathOf(next.Record));
       upcoming.push_back(std::move(next));
     }
   };
@@ -204,31 +203,31 @@ void ListAllAreasReadingAhead(size_t depth) {
     if (upcoming.empty()) break;
     UpcomingArea current = std::move(upcoming.front());
     upcoming.pop_front();
-    Area = std::move(current.Record);
-    Flags = current.Flags;
+    area.Record = std::move(current.Record);
+    area.Flags = current.Flags;
     if (current.Failed) EndRun(current.Failure.Code, current.Failure.OsError);
-    ListOneArea(current.Progress);
+    ListOneArea(area, current.Progress);
   }
-  Area = last_record;
-  Flags = last_flags;
+  area.Record = last_record;
+  area.Flags = last_flags;
 }
 
-void ListAllAreas() {
+void ListAllAreas(AreaState& area) {
   DirectoryReadAhead workers;
   if (const size_t depth = ReadAheadDepth()) {
-    ListAllAreasReadingAhead(depth);
+    ListAllAreasReadingAhead(area, depth);
     return;
   }
   while (MoreAreas()) {
-    ReadNextArea();
-    ListOneArea(AreaProgress());
+    ReadNextArea(area.Record, area.Flags);
+    ListOneArea(area, AreaProgress());
   }
 }
 
-void FinishLists() {
+void FinishLists(const AreaState& last_area) {
   for (ListKind list : {ListKind::All, ListKind::New}) {
     if (!ListEnabled(list)) continue;
-    WriteListEnd(list);
+    WriteListEnd(last_area, list);
     CloseListFile(list);
   }
 }
@@ -285,11 +284,12 @@ void RunTarvel(std::span<const std::string> args) {
   TakeRunTimes();
   OpenListFiles();
   Run.Totals = RunTotals{};
-  Area.AreaNumber = 0;
   SetupProgressBox();
   WriteListHeaders();
 
-  ListAllAreas();
+  // The area being listed: read from the source, handed to the lister.
+  AreaState area;
+  ListAllAreas(area);
 
   // Every output is finished under its working name first, so that a
   // failure anywhere up to here leaves every older output as it was.
@@ -297,7 +297,7 @@ void RunTarvel(std::span<const std::string> args) {
   WriteTopDownloadReport();
   CloseSideOutputs();
   if (!Config.PKTPATH.empty()) ClosePacket();
-  FinishLists();
+  FinishLists(area);
   if (!Config.PKTPATH.empty()) PrepareAnnounceState(Run.ConfigFileName, Run.Now);
   ShowClosingText();
   // Then they take their final names. The packet goes first and the state

@@ -43,10 +43,10 @@ void CheckListDriveSpace() {
   CheckFreeSpace(ListKind::New, ExitCode::LowSpaceNewFile);
 }
 
-std::string UnreadableListWarning(int os_error) {
+std::string UnreadableListWarning(const AreaRecord& area, int os_error) {
   std::string host;
-  if (ResolveHostPath(ExpandFullPath(Area.ListPath), host) != 0) host = Area.ListPath;
-  return "Area " + IntToText(Area.AreaNumber) + " (" + Area.Name + "): " + host + " cannot be read (#" +
+  if (ResolveHostPath(ExpandFullPath(area.ListPath), host) != 0) host = area.ListPath;
+  return "Area " + IntToText(area.AreaNumber) + " (" + area.Name + "): " + host + " cannot be read (#" +
          IntToText(os_error) + "); it is listed as an empty area";
 }
 
@@ -76,38 +76,40 @@ void AddToByteCount(int32_t& total, int64_t bytes) {
   total = int32_t(uint32_t(total) + uint32_t(uint64_t(bytes)));
 }
 
-bool AreaAnnounced() { return !Config.PKTPATH.empty() && !Flags.ExcludedFromPacket; }
+bool AreaAnnounced(const AreaFlags& flags) { return !Config.PKTPATH.empty() && !flags.ExcludedFromPacket; }
 
 bool WithinNewDays(int64_t stamp) { return (Run.Now - stamp) / kSecondsPerDay <= Config.NEWDAYS; }
 
-EntryVerdict CountListedEntry(int64_t size, int64_t stamp) {
+EntryVerdict CountListedEntry(AreaState& area, int64_t size, int64_t stamp) {
   EntryVerdict verdict;
-  AreaSums.Files++;
-  AreaSums.Bytes += double(size);
+  AreaTotals& sums = area.Sums;
+  sums.Files++;
+  sums.Bytes += double(size);
   Run.Totals.Files++;
   Run.Totals.Bytes += double(size);
   if (ListEnabled(ListKind::New) && WithinNewDays(stamp)) {
     verdict.New = true;
-    AreaSums.HasNewFiles = true;
-    AreaSums.NewFiles++;
-    AreaSums.NewBytes += double(size);
+    sums.HasNewFiles = true;
+    sums.NewFiles++;
+    sums.NewBytes += double(size);
     Run.Totals.NewFiles++;
     Run.Totals.NewBytes += double(size);
   }
-  verdict.Announced = IsInAnnounceWindow(stamp) && AreaAnnounced();
+  verdict.Announced = IsInAnnounceWindow(stamp) && AreaAnnounced(area.Flags);
   return verdict;
 }
 
-void StartAnnouncedEntry(std::string_view tear_line, int64_t size) {
+void StartAnnouncedEntry(AreaState& area, std::string_view tear_line, int64_t size) {
+  AreaTotals& sums = area.Sums;
   // Checked before each entry only, so an entry and its continuation lines
   // always stay in one message.
   if (uint64_t(Config.MAXMESSAGESIZE) * 1000u <= Announce.MessageSize) SplitMessage(tear_line);
-  if (!AreaSums.HasAnnouncedFiles) {
-    WriteAnnounceHeading(Area.Name);
-    AreaSums.HasAnnouncedFiles = true;
+  if (!sums.HasAnnouncedFiles) {
+    WriteAnnounceHeading(area.Record.Name);
+    sums.HasAnnouncedFiles = true;
   }
-  AreaSums.AnnouncedFiles++;
-  AddToByteCount(AreaSums.AnnouncedBytes, size);
+  sums.AnnouncedFiles++;
+  AddToByteCount(sums.AnnouncedBytes, size);
   Run.Totals.AnnouncedFiles++;
   AddToByteCount(Run.Totals.AnnouncedBytes, size);
 }
@@ -117,12 +119,12 @@ void WriteAnnounceLine(std::string& text) {
   WriteAnnounceText(text);
 }
 
-void WriteAreaTails() {
+void WriteAreaTails(const AreaState& area) {
   if (ListEnabled(ListKind::All)) {
-    WriteAreaTail(ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH, CodeNumber(ExitCode::AreaTailMissing));
+    WriteAreaTail(area, ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH, CodeNumber(ExitCode::AreaTailMissing));
   }
-  if (ListEnabled(ListKind::New) && AreaSums.HasNewFiles) {
-    WriteAreaTail(ListKind::New, Config.NEWAREATAIL, Config.NEWAREATAILPATH, CodeNumber(ExitCode::AreaTailMissing));
+  if (ListEnabled(ListKind::New) && area.Sums.HasNewFiles) {
+    WriteAreaTail(area, ListKind::New, Config.NEWAREATAIL, Config.NEWAREATAILPATH, CodeNumber(ExitCode::AreaTailMissing));
   }
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "areas/area_record.h"
+
 namespace tarvel {
 
 /// Before an area: a list drive with 500000 bytes or less free ends the run
@@ -17,9 +19,9 @@ void ShowAreaProgress(int64_t position, int64_t size, int& shown_percent);
 /// The end of an area on screen: "(100%)" (or the status given), the end of
 /// the log line, and the run totals on the totals row.
 void ShowAreaDone(std::string_view status = "(100%)");
-/// The warning for the area in progress whose list exists but cannot be
-/// read; the area is listed as an empty one, so the run goes on.
-std::string UnreadableListWarning(int os_error);
+/// The warning for an area whose list exists but cannot be read; the area
+/// is listed as an empty one, so the run goes on.
+std::string UnreadableListWarning(const AreaRecord& area, int os_error);
 
 /// Adds a byte count to a signed 32-bit total, wrapping as the total would
 /// rather than overflowing.
@@ -36,23 +38,23 @@ struct EntryVerdict {
 /// counted into the new totals and marks the area as having new files), and
 /// announced when its date is in the announcement window and the area is
 /// announced. The announced totals are counted by StartAnnouncedEntry.
-EntryVerdict CountListedEntry(int64_t size, int64_t stamp);
+EntryVerdict CountListedEntry(AreaState& area, int64_t size, int64_t stamp);
 /// True when a file of this date is at most NEWDAYS old.
 bool WithinNewDays(int64_t stamp);
 
 /// True when the area's entries go into the packet (PKTPATH set, area not
 /// excluded from announcements).
-bool AreaAnnounced();
+bool AreaAnnounced(const AreaFlags& flags);
 /// Opens one announced entry: the message split when the current message
 /// has reached MAXMESSAGESIZE x 1000 bytes (with the lister's tear line),
 /// the area heading before the area's first entry, and the entry counted in
 /// the area's and the run's announced totals.
-void StartAnnouncedEntry(std::string_view tear_line, int64_t size);
+void StartAnnouncedEntry(AreaState& area, std::string_view tear_line, int64_t size);
 /// Ends the text with CR and writes it into the packet (counted there).
 void WriteAnnounceLine(std::string& text);
 
 /// The area tails: the allfiles list's when it is enabled, the newfiles
 /// list's when it is enabled and the area has new files.
-void WriteAreaTails();
+void WriteAreaTails(const AreaState& area);
 
 }  // namespace tarvel

@@ -68,23 +68,23 @@ std::span<char> TextBlock() {
 
 // ---- comment records ------------------------------------------------------
 
-void ListCommentLine(uint32_t record_position, std::string_view line, bool printed) {
+void ListCommentLine(AreaState& area, uint32_t record_position, std::string_view line, bool printed) {
   // The whole line is compared, before any cut at WRAP: a block line cut in
   // two would never be recognised, and a new block would be stacked on the
   // old one in every run.
-  if (Config.ADDHEADER && SkipHeaderBlockCommentLine(record_position, line)) return;
+  if (Config.ADDHEADER && SkipHeaderBlockCommentLine(area, record_position, line)) return;
   if (!printed) return;
   // A line longer than WRAP goes on in the next line, cut without regard
   // to words; a line of exactly WRAP characters stays one line.
   const size_t width = std::max<size_t>(Config.WRAP, 1);
   size_t at = 0;
   do {
-    WriteAreaLine(ListKind::All, line.substr(at, width));
+    WriteAreaLine(area, ListKind::All, line.substr(at, width));
     at += width;
   } while (at < line.size());
 }
 
-void ListCommentRecord(uint32_t record_position) {
+void ListCommentRecord(AreaState& area, uint32_t record_position) {
   const bool printed = !Config.KILLTEXT && ListEnabled(ListKind::All);
   // The text is read to show it, or to find the header block in it.
   if (!printed && !Config.ADDHEADER) return;
@@ -101,7 +101,7 @@ void ListCommentRecord(uint32_t record_position) {
   do {
     const size_t cr = text.find('\r', at);
     const size_t end = cr == std::string::npos ? text.size() : cr;
-    ListCommentLine(record_position, std::string_view(text).substr(at, end - at), printed);
+    ListCommentLine(area, record_position, std::string_view(text).substr(at, end - at), printed);
     at = end;
     if (cr != std::string::npos) {
       ++at;
@@ -114,7 +114,7 @@ void ListCommentRecord(uint32_t record_position) {
 
 /// Writes one line of the current entry: the first with the entry prefix,
 /// the others as continuation lines.
-void EmitLine(std::string_view line) {
+void EmitLine(const AreaState& area, std::string_view line) {
   DatabaseEntry& entry = State.Entry;
   if (entry.FirstLinePending) {
     entry.FirstLinePending = false;
@@ -123,8 +123,8 @@ void EmitLine(std::string_view line) {
     OfferTopDownload(State.Name, State.Record.DownloadCount, offered);
     State.Out.assign(State.Prefix);
     State.Out.append(line);
-    WriteAreaLine(ListKind::All, State.Out);
-    if (entry.New) WriteAreaLine(ListKind::New, State.Out);
+    WriteAreaLine(area, ListKind::All, State.Out);
+    if (entry.New) WriteAreaLine(area, ListKind::New, State.Out);
     if (entry.Announced) {
       BuildAnnounceEntryLine(State.Out, State.Prefix, line);
       WriteAnnounceLine(State.Out);
@@ -132,8 +132,8 @@ void EmitLine(std::string_view line) {
     return;
   }
   BuildListContinuationLine(State.Out, line);
-  WriteAreaLine(ListKind::All, State.Out);
-  if (entry.New) WriteAreaLine(ListKind::New, State.Out);
+  WriteAreaLine(area, ListKind::All, State.Out);
+  if (entry.New) WriteAreaLine(area, ListKind::New, State.Out);
   if (entry.Announced) {
     BuildAnnounceContinuationLine(State.Out, line);
     WriteAnnounceLine(State.Out);
@@ -154,7 +154,7 @@ void StartBoxedLine() {
 
 /// Cuts a full line buffer at its last blank within the wrap width (the
 /// piece keeps the blank), or after the wrap width when it has none.
-void CutBuffer(size_t width) {
+void CutBuffer(const AreaState& area, size_t width) {
   size_t cut = width;
   for (size_t p = width; p >= 1; --p) {
     if (State.Buffer[p - 1] == kBlank) {
@@ -164,13 +164,13 @@ void CutBuffer(size_t width) {
   }
   State.Piece.assign(State.Buffer, 0, cut);
   State.Buffer.erase(0, cut);
-  EmitLine(State.Piece);
+  EmitLine(area, State.Piece);
   StartBoxedLine();
 }
 
 /// Streams the record's text into lines: CR ends a line, LF is ignored,
 /// a line reaching the wrap width is cut.
-void ListDescription() {
+void ListDescription(const AreaState& area) {
   DatabaseEntry& entry = State.Entry;
   std::string& buffer = State.Buffer;
   buffer.clear();
@@ -196,20 +196,20 @@ void ListDescription() {
       State.JsonLine.push_back(c);
     }
     if (c == '\r') {
-      EmitLine(buffer);
+      EmitLine(area, buffer);
       buffer.clear();
       StartBoxedLine();
       continue;
     }
     if (first && counter) entry.Boxed = Config.BOXCHAR.test(static_cast<unsigned char>(c));
     if (buffer.size() < kTextCapacity) buffer.push_back(c);
-    if (buffer.size() >= width) CutBuffer(width);
+    if (buffer.size() >= width) CutBuffer(area, width);
   }
   if (!State.JsonLine.empty()) AddJsonDescription(State.JsonLine);
-  if (!IsBlankLine(buffer) || entry.FirstLinePending) EmitLine(buffer);
+  if (!IsBlankLine(buffer) || entry.FirstLinePending) EmitLine(area, buffer);
 }
 
-void ListFileRecord() {
+void ListFileRecord(AreaState& area) {
   const FileDatabaseRecord& record = State.Record;
   DatabaseEntry& entry = State.Entry;
   entry = DatabaseEntry{};
@@ -224,20 +224,18 @@ void ListFileRecord() {
     // A missing file counts in no total and is never new or announced.
     entry.Missing = true;
     BuildMissingPrefix(State.Prefix, State.NameColumn);
-    if (!Config.MISSINGFILE.empty()) {
-      AppendMissingLine(Area.Path, State.NameColumn, Area.AreaNumber, Area.Name);
-    }
+    if (!Config.MISSINGFILE.empty()) AppendMissingLine(area.Record, State.NameColumn);
   } else {
     const int64_t size = record.Size;
     const DateTime date = UnpackFileDate(record.FileDate);
-    const EntryVerdict verdict = CountListedEntry(size, ToTimestamp(date));
+    const EntryVerdict verdict = CountListedEntry(area, size, ToTimestamp(date));
     BuildEntryPrefix(State.Prefix, State.NameColumn, size, date);
     if (verdict.New) {
       entry.New = true;
       MarkNew(State.Prefix);
     }
     if (verdict.Announced) {
-      StartAnnouncedEntry(kFileDatabaseTearLine, size);
+      StartAnnouncedEntry(area, kFileDatabaseTearLine, size);
       entry.Announced = true;
     }
   }
@@ -246,28 +244,28 @@ void ListFileRecord() {
     return;
   }
   if (JsonListWanted()) {
-    if (Flags.ExcludedFromLists) {
+    if (area.Flags.ExcludedFromLists) {
       FinishJsonEntry();
     } else {
       JsonEntry& json = StartJsonEntry();
-      json.AreaNumber = Area.AreaNumber;
-      json.AreaName = Area.Name;
+      json.AreaNumber = area.Record.AreaNumber;
+      json.AreaName = area.Record.Name;
       json.Name = State.Name;
       json.Missing = entry.Missing;
       json.Size = record.Size;
       json.Date = UnpackFileDate(record.FileDate);
       json.New = !entry.Missing && (int64_t(Run.Now) - ToTimestamp(json.Date)) / kSecondsPerDay <= Config.NEWDAYS;
-      json.CdRom = Flags.IsCdRom;
+      json.CdRom = area.Flags.IsCdRom;
       json.Downloads = record.DownloadCount;
-      json.HostPath = HostPathOf(DiskPathOf(Area) + State.Name);
+      json.HostPath = HostPathOf(DiskPathOf(area.Record) + State.Name);
     }
   }
-  ListDescription();
+  ListDescription(area);
 }
 
 // ---- area start and end ---------------------------------------------------
 
-void ListAllRecords() {
+void ListAllRecords(AreaState& area) {
   uint32_t record_position = 0;
   std::string_view bytes;
   while (State.Headers.ReadRecord(kFileRecordSize, bytes)) {
@@ -275,23 +273,24 @@ void ListAllRecords() {
     ShowAreaProgress(State.Headers.Position(), State.Headers.Size(), State.ShownPercent);
     DecodeFileRecord(bytes, State.Record);
     if (State.Record.Attributes & kRecordPassedOver) continue;
-    if (State.Record.Name.empty()) ListCommentRecord(record_position);
-    else ListFileRecord();
+    if (State.Record.Name.empty()) ListCommentRecord(area, record_position);
+    else ListFileRecord(area);
   }
   // A last record cut short by the end of the file is passed over: its
   // text position and its marks are not there to be trusted.
 }
 
-void FinishArea(std::string_view header_path, std::string_view text_path) {
-  AddOverviewRow(Area.Name, AreaSums.Bytes, AreaSums.Files);
-  if (Config.ADDHEADER) MaintainFileDatabaseHeaderBlock(header_path, text_path);
+void FinishArea(const AreaState& area, std::string_view header_path, std::string_view text_path) {
+  const AreaTotals& sums = area.Sums;
+  AddOverviewRow(area.Record.Name, sums.Bytes, sums.Files);
+  if (Config.ADDHEADER) MaintainFileDatabaseHeaderBlock(area, header_path, text_path);
   ShowAreaDone();
-  WriteAreaTails();
-  if (AreaSums.HasAnnouncedFiles && !Config.PKTPATH.empty()) {
-    WriteAnnounceFooter(double(uint32_t(AreaSums.AnnouncedBytes)), AreaSums.AnnouncedFiles);
+  WriteAreaTails(area);
+  if (sums.HasAnnouncedFiles && !Config.PKTPATH.empty()) {
+    WriteAnnounceFooter(double(uint32_t(sums.AnnouncedBytes)), sums.AnnouncedFiles);
   }
-  FinishAreaInList(ListKind::All);
-  FinishAreaInList(ListKind::New);
+  FinishAreaInList(area, ListKind::All);
+  FinishAreaInList(area, ListKind::New);
 }
 
 }  // namespace
@@ -315,14 +314,14 @@ void DatabaseTextReader::StartText(int32_t position) {
   if (!ended_) bytes_.Seek(position);
 }
 
-void ListFileDatabaseArea() {
-  AreaSums = AreaTotals{};
-  Config.ListerFlag = false;
+void ListFileDatabaseArea(AreaState& area) {
+  area.Sums = AreaTotals{};
+  area.HeaderBlockFound = false;
   State.Entry = DatabaseEntry{};
   State.ShownPercent = 0;
   CheckListDriveSpace();
 
-  const std::string number = std::to_string(Area.AreaNumber);
+  const std::string number = std::to_string(area.Record.AreaNumber);
   const std::string header_path = Config.FILESBBSPATH + "HDR\\FDB" + number + ".HDR";
   const std::string text_path = Config.FILESBBSPATH + "TXT\\FDB" + number + ".TXT";
   // A header or text file that exists but cannot be opened lists like an
@@ -330,12 +329,12 @@ void ListFileDatabaseArea() {
   // totals, never those of the area before.
   const bool opened = State.Headers.Open(header_path) == 0 &&
                       State.Texts.Open(text_path, TextBlock()) == 0;
-  if (int error = CreateAreaPartFiles()) EndRun(error < 255 ? error : CodeNumber(ExitCode::DiskWrite), error);
-  if (opened) ListAllRecords();
+  if (int error = CreateAreaPartFiles(area)) EndRun(error < 255 ? error : CodeNumber(ExitCode::DiskWrite), error);
+  if (opened) ListAllRecords(area);
   FinishJsonEntry();
   State.Headers.Close();
   State.Texts.Close();
-  FinishArea(header_path, text_path);
+  FinishArea(area, header_path, text_path);
 }
 
 }  // namespace tarvel

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "areas/area_record.h"
 #include "fs/byte_reader.h"
 
 namespace tarvel {
@@ -76,8 +77,8 @@ class DatabaseTextReader {
   bool ended_ = true;
 };
 
-/// Lists the current area (Area, Flags) from FILESBBSPATH + HDR\FDBn.HDR and
-/// TXT\FDBn.TXT, n the area number.
-void ListFileDatabaseArea();
+/// Lists the area from FILESBBSPATH + HDR\FDBn.HDR and TXT\FDBn.TXT, n the
+/// area number; its totals and header-block mark start anew.
+void ListFileDatabaseArea(AreaState& area);
 
 }  // namespace tarvel

@@ -150,12 +150,13 @@ TEST(FileDatabaseLister, ReadErrorEndsTheRunNamingTheFile) {
     Config.TEMPPATH = dir / "";
     Derived.AllListWanted = true;
     Derived.WorkBuffer.assign(kWorkBufferSize, 0);
-    Area.AreaNumber = 1;
-    Area.Name = "Uploads";
-    Area.Path = dir / "area/";
+    AreaState area;
+    area.Record.AreaNumber = 1;
+    area.Record.Name = "Uploads";
+    area.Record.Path = dir / "area/";
     OpenListFiles();
     testing::ScopedReadFault fault(std::string(failing).substr(4), kErrReadFault);
-    testing::EndedWith ended = testing::EndOf(ListFileDatabaseArea);
+    testing::EndedWith ended = testing::EndOf([&area] { ListFileDatabaseArea(area); });
     EXPECT_EQ(CodeNumber(ExitCode::DiskRead), ended.Code);
     EXPECT_EQ(kErrReadFault, ended.OsError);
     EXPECT_EQ("Could not read " + dir / ("fdb/" + std::string(failing)), OutputFailureText());

@@ -61,8 +61,6 @@ bool IsMaximusList() {
   return Config.BbsType == kMaximus200 || Config.BbsType == kMaximus300;
 }
 
-bool AnnouncementsOn() { return AreaAnnounced(); }
-
 std::string_view StripLeadingBlanks(std::string_view text) {
   size_t at = text.find_first_not_of(kBlank);
   return at == std::string_view::npos ? std::string_view() : text.substr(at);
@@ -90,29 +88,29 @@ void ShowProgress() {
 // ---- writing an entry -----------------------------------------------------
 
 /// The first line and the non-blank further description lines of an entry.
-void WriteEntryLines(ListKind list) {
+void WriteEntryLines(const AreaState& area, ListKind list) {
   State.Out.assign(State.Prefix);
   State.Out.append(State.Lines.Line[0]);
-  WriteAreaLine(list, State.Out);
+  WriteAreaLine(area, list, State.Out);
   for (size_t k = 1; k < kDescriptionLineCount; ++k) {
     if (IsBlankLine(State.Lines.Line[k])) continue;
     BuildListContinuationLine(State.Out, State.Lines.Line[k]);
-    WriteAreaLine(list, State.Out);
+    WriteAreaLine(area, list, State.Out);
   }
 }
 
 /// Continuation lines of a long description: line 1 always, the others
 /// when not blank.
-void WriteContinuationLines(ListKind list) {
+void WriteContinuationLines(const AreaState& area, ListKind list) {
   for (size_t k = 0; k < kDescriptionLineCount; ++k) {
     if (k > 0 && IsBlankLine(State.Lines.Line[k])) continue;
     BuildListContinuationLine(State.Out, State.Lines.Line[k]);
-    WriteAreaLine(list, State.Out);
+    WriteAreaLine(area, list, State.Out);
   }
 }
 
-void AnnounceEntry(int64_t size) {
-  StartAnnouncedEntry(kFilesBbsTearLine, size);
+void AnnounceEntry(AreaState& area, int64_t size) {
+  StartAnnouncedEntry(area, kFilesBbsTearLine, size);
   BuildAnnounceEntryLine(State.Out, State.Prefix, State.Lines.Line[0]);
   WriteAnnounceLine(State.Out);
   for (size_t k = 1; k < kDescriptionLineCount; ++k) {
@@ -124,8 +122,8 @@ void AnnounceEntry(int64_t size) {
 
 // ---- the line kinds -------------------------------------------------------
 
-void ListTextLine(std::string_view line) {
-  if (!Config.KILLTEXT) WriteAreaLine(ListKind::All, line);
+void ListTextLine(const AreaState& area, std::string_view line) {
+  if (!Config.KILLTEXT) WriteAreaLine(area, ListKind::All, line);
   State.Entry.InNewfiles = false;
   State.Entry.InAnnouncement = false;
 }
@@ -209,21 +207,21 @@ const FoundEntry* LookUpOnDisk(bool maximus, bool& found, int64_t& size, DateTim
 }
 
 /// The entry's object in the JSON list.
-void AddJsonEntry(bool found, int64_t size, const DateTime& date, const FoundEntry* on_disk) {
+void AddJsonEntry(const AreaState& area, bool found, int64_t size, const DateTime& date, const FoundEntry* on_disk) {
   const CurrentEntry& entry = State.Entry;
   // The JSON list holds what the allfiles list shows, whether or not
   // ALLFILE is written in this run.
-  if (Flags.ExcludedFromLists || (Config.KILLMISS && entry.Missing)) {
+  if (area.Flags.ExcludedFromLists || (Config.KILLMISS && entry.Missing)) {
     FinishJsonEntry();
   } else {
     JsonEntry& json = StartJsonEntry();
-    json.AreaNumber = Area.AreaNumber;
-    json.AreaName = Area.Name;
+    json.AreaNumber = area.Record.AreaNumber;
+    json.AreaName = area.Record.Name;
     json.Name.assign(TrimTrailingBlanks(State.Name));
     json.Size = size;
     json.Date = date;
     json.Missing = entry.Missing;
-    json.CdRom = Flags.IsCdRom;
+    json.CdRom = area.Flags.IsCdRom;
     json.New = found && WithinNewDays(ToTimestamp(date));
     json.Downloads = entry.DownloadCount;
     json.HostPath = State.AreaHostPath + (on_disk != nullptr ? on_disk->Name : json.Name);
@@ -242,7 +240,8 @@ void AddCounterField() {
   if (State.Description.size() > kTextCapacity) State.Description.resize(kTextCapacity);
 }
 
-void ListEntryLine(std::string_view line) {
+void ListEntryLine(AreaState& area, std::string_view line) {
+  const AreaFlags& flags = area.Flags;
   CurrentEntry& entry = State.Entry;
   entry.InNewfiles = false;
   entry.InAnnouncement = false;
@@ -252,7 +251,7 @@ void ListEntryLine(std::string_view line) {
   SplitNameAndDescription(line, maximus);
   int64_t size = 0;
   DateTime date;
-  if (Flags.IsCdRom) ReadCdRomFields(line, size, date);
+  if (flags.IsCdRom) ReadCdRomFields(line, size, date);
   // The look-up takes the name as the list spells it: an entry spelt
   // exactly so wins over other spellings (Readme.txt and README.TXT can
   // share a folder); the list shows the name in its configured case.
@@ -263,47 +262,45 @@ void ListEntryLine(std::string_view line) {
 
   bool found = true;
   const FoundEntry* on_disk = nullptr;
-  if (!Flags.IsCdRom) on_disk = LookUpOnDisk(maximus, found, size, date);
+  if (!flags.IsCdRom) on_disk = LookUpOnDisk(maximus, found, size, date);
   if (found && maximus) PadNameColumn(State.Name);
 
   EntryVerdict verdict;
   if (found) {
-    verdict = CountListedEntry(size, ToTimestamp(date));
+    verdict = CountListedEntry(area, size, ToTimestamp(date));
     entry.Missing = false;
     BuildEntryPrefix(State.Prefix, State.Name, size, date);
-    if (!Config.FILESIDX.empty() && !Flags.ExcludedFromFilesIdx) {
+    if (!Config.FILESIDX.empty() && !flags.ExcludedFromFilesIdx) {
       AppendFilesIdxRecord(std::string_view(State.Prefix).substr(0, State.Prefix.find(kBlank)),
-                           Area.AreaNumber);
+                           area.Record.AreaNumber);
     }
   } else {
     entry.Missing = true;
     BuildMissingPrefix(State.Prefix, State.Name);
-    if (!Config.MISSINGFILE.empty()) {
-      AppendMissingLine(Area.Path, State.Name, Area.AreaNumber, Area.Name);
-    }
+    if (!Config.MISSINGFILE.empty()) AppendMissingLine(area.Record, State.Name);
   }
 
   if (CounterFieldExamined()) {
     entry.DownloadCount = ReadCounterField(State.Description);
     OfferTopDownload(TrimTrailingBlanks(State.Name), entry.DownloadCount, State.Description);
   }
-  if (JsonListWanted()) AddJsonEntry(found, size, date, on_disk);
+  if (JsonListWanted()) AddJsonEntry(area, found, size, date, on_disk);
   if (CounterFieldAdded()) AddCounterField();
   CutDescriptionLines(State.Description, entry.Boxed, State.Lines);
 
   if (found) {
     if (verdict.Announced) {
-      AnnounceEntry(size);
+      AnnounceEntry(area, size);
       entry.InAnnouncement = true;
     }
     if (verdict.New) {
       MarkNew(State.Prefix);
-      WriteEntryLines(ListKind::New);
+      WriteEntryLines(area, ListKind::New);
       entry.InNewfiles = true;
     }
   }
   if (ListEnabled(ListKind::All) && (!Config.KILLMISS || !entry.Missing)) {
-    WriteEntryLines(ListKind::All);
+    WriteEntryLines(area, ListKind::All);
   }
 }
 
@@ -318,7 +315,7 @@ size_t SkipIndent(std::string_view line) {
 }
 
 /// `marker` is where the marker character stands, past the leading blanks.
-void ListContinuationLine(std::string_view line, size_t marker) {
+void ListContinuationLine(const AreaState& area, std::string_view line, size_t marker) {
   const CurrentEntry& entry = State.Entry;
   // Past the leading blanks stands the marker character; the rest, blanks
   // included, is the text.
@@ -331,12 +328,12 @@ void ListContinuationLine(std::string_view line, size_t marker) {
   CutDescriptionLines(State.Description, entry.Boxed, State.Lines);
 
   if (ListEnabled(ListKind::All) && (!Config.KILLMISS || !entry.Missing)) {
-    WriteContinuationLines(ListKind::All);
+    WriteContinuationLines(area, ListKind::All);
   }
   if (ListEnabled(ListKind::New) && entry.InNewfiles && !entry.Missing) {
-    WriteContinuationLines(ListKind::New);
+    WriteContinuationLines(area, ListKind::New);
   }
-  if (AnnouncementsOn() && entry.InAnnouncement && !entry.Missing) {
+  if (AreaAnnounced(area.Flags) && entry.InAnnouncement && !entry.Missing) {
     for (size_t k = 0; k < kDescriptionLineCount; ++k) {
       if (k > 0 && IsBlankLine(State.Lines.Line[k])) continue;
       BuildAnnounceContinuationLine(State.Out, State.Lines.Line[k]);
@@ -345,58 +342,60 @@ void ListContinuationLine(std::string_view line, size_t marker) {
   }
 }
 
-void ListLine(std::string_view line) {
+void ListLine(AreaState& area, std::string_view line) {
   // An empty line counts as one that starts with a blank.
   const char first = line.empty() || line[0] == '\t' ? kBlank : line[0];
   const auto in_longdesc = [](char c) { return Config.LONGDESC.test(static_cast<unsigned char>(c)); };
   if (first != kBlank && !in_longdesc(first)) {
-    if (first == '-' && IsMaximusList()) ListTextLine(line);  // a Maximus comment
-    else ListEntryLine(line);
+    if (first == '-' && IsMaximusList()) ListTextLine(area, line);  // a Maximus comment
+    else ListEntryLine(area, line);
     return;
   }
   const size_t at = SkipIndent(line);
-  if (at < line.size() && in_longdesc(line[at])) ListContinuationLine(line, at);
-  else ListTextLine(line);
+  if (at < line.size() && in_longdesc(line[at])) ListContinuationLine(area, line, at);
+  else ListTextLine(area, line);
 }
 
 // ---- area start and end ---------------------------------------------------
 
 /// Reads the whole file list; the number of lines read.
-uint32_t ListAllLines() {
+uint32_t ListAllLines(AreaState& area) {
   uint32_t line_number = 0;
   while (State.Reader.ReadLine(State.Line)) {
     ++line_number;
-    if (Config.ADDHEADER && SkipHeaderBlockLine(line_number, State.Line)) continue;
+    if (Config.ADDHEADER && SkipHeaderBlockLine(area, line_number, State.Line)) continue;
     ShowProgress();
-    ListLine(State.Line);
+    ListLine(area, State.Line);
   }
   return line_number;
 }
 
-void FinishArea() {
-  AddOverviewRow(Area.Name, AreaSums.Bytes, AreaSums.Files);
+void FinishArea(const AreaState& area) {
+  const AreaTotals& sums = area.Sums;
+  AddOverviewRow(area.Record.Name, sums.Bytes, sums.Files);
   if (State.OpenError != 0) {
     ShowAreaDone("-- Unreadable #" + IntToText(State.OpenError) + " --");
-    LogWarning(UnreadableListWarning(State.OpenError));
+    LogWarning(UnreadableListWarning(area.Record, State.OpenError));
   } else {
     ShowAreaDone();
   }
-  if (Config.ADDHEADER) MaintainFilesBbsHeaderBlock();
-  FinishAreaInList(ListKind::All);
-  if (AreaSums.HasAnnouncedFiles && !Config.PKTPATH.empty()) {
-    WriteAnnounceFooter(double(uint32_t(AreaSums.AnnouncedBytes)), AreaSums.AnnouncedFiles);
+  if (Config.ADDHEADER) MaintainFilesBbsHeaderBlock(area);
+  FinishAreaInList(area, ListKind::All);
+  if (sums.HasAnnouncedFiles && !Config.PKTPATH.empty()) {
+    WriteAnnounceFooter(double(uint32_t(sums.AnnouncedBytes)), sums.AnnouncedFiles);
   }
-  FinishAreaInList(ListKind::New);
+  FinishAreaInList(area, ListKind::New);
 }
 
 }  // namespace
 
-void ListFilesBbsArea() {
-  AreaSums = AreaTotals{};
-  Config.ListerFlag = false;
+void ListFilesBbsArea(AreaState& area) {
+  area.Sums = AreaTotals{};
+  area.HeaderBlockFound = false;
   State.Entry = CurrentEntry{};
   State.ShownPercent = 0;
-  const std::string list_path = ExpandFullPath(DiskListPathOf(Area));
+  const AreaRecord& record = area.Record;
+  const std::string list_path = ExpandFullPath(DiskListPathOf(record));
 
   CheckListDriveSpace();
 
@@ -410,15 +409,15 @@ void ListFilesBbsArea() {
   State.OpenError = IsDirectory(list_path) ? kErrAccessDenied : State.Reader.Open(list_path);
   const bool opened = State.OpenError == 0;
   if (opened) State.Reader.SkipByteOrderMark();
-  if (int error = CreateAreaPartFiles()) EndRun(error < 255 ? error : CodeNumber(ExitCode::DiskWrite), error);
-  if (!Flags.IsCdRom) TakeDirectoryIndex(Area.AreaNumber, DiskPathOf(Area), State.Directory);
-  if (JsonListWanted()) State.AreaHostPath = HostPathOf(DiskPathOf(Area));
+  if (int error = CreateAreaPartFiles(area)) EndRun(error < 255 ? error : CodeNumber(ExitCode::DiskWrite), error);
+  if (!area.Flags.IsCdRom) TakeDirectoryIndex(record.AreaNumber, DiskPathOf(record), State.Directory);
+  if (JsonListWanted()) State.AreaHostPath = HostPathOf(DiskPathOf(record));
 
-  const uint32_t lines = opened ? ListAllLines() : 0;
+  const uint32_t lines = opened ? ListAllLines(area) : 0;
   State.Reader.Close();
   FinishJsonEntry();
-  if (lines > 0) WriteAreaTails();
-  FinishArea();
+  if (lines > 0) WriteAreaTails(area);
+  FinishArea(area);
 }
 
 void AbortCleanup() {

@@ -1,10 +1,13 @@
 // files_bbs_lister.h -- Listing one FILES.BBS area into the lists and the announcement.
 #pragma once
 
+#include "areas/area_record.h"
+
 namespace tarvel {
 
-/// Lists the current area (Area, Flags) from its FILES.BBS.
-void ListFilesBbsArea();
+/// Lists the area from its FILES.BBS; its totals and header-block mark
+/// start anew and hold the area's own once it is listed.
+void ListFilesBbsArea(AreaState& area);
 /// Closes and deletes every output still being written (before a disk-space exit).
 void AbortCleanup();
 

@@ -40,7 +40,6 @@ TEST(AbortCleanup, RemovesWhatThisRunWroteAndKeepsEarlierMissingLines) {
   dir.Write("ALLFILES.LST", "the list of the last run\r\n");
   Config = ConfigRecord{};
   Derived = ConfigCompanions{};
-  Flags = AreaFlags{};
   Lists = ListOutputs{};
   SideOutputs = SideOutputFiles{};
   Announce = AnnounceState{};
@@ -55,11 +54,15 @@ TEST(AbortCleanup, RemovesWhatThisRunWroteAndKeepsEarlierMissingLines) {
   OpenListFiles();
   OpenSideOutputs();
   CreatePacket();
-  ASSERT_EQ(0, CreateAreaPartFiles());
-  WriteAreaLine(ListKind::All, "an entry");
-  WriteAreaLine(ListKind::New, "a new entry");
-  AppendMissingLine("C:\\FILES\\", "LOST.ZIP    ", 1, "This run");
-  WriteFreqLine("C:\\FILES\\");
+  AreaState area;
+  area.Record.AreaNumber = 1;
+  area.Record.Name = "This run";
+  area.Record.Path = "C:\\FILES\\";
+  ASSERT_EQ(0, CreateAreaPartFiles(area));
+  WriteAreaLine(area, ListKind::All, "an entry");
+  WriteAreaLine(area, ListKind::New, "a new entry");
+  AppendMissingLine(area.Record, "LOST.ZIP    ");
+  WriteFreqLine(area.Record);
   EXPECT_GT(NamesIn(dir.Path()).size(), 5u);
 
   AbortCleanup();

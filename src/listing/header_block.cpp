@@ -308,9 +308,9 @@ void RefreshDatabaseBlock(std::string_view header_path, std::string_view text_pa
   if (error) LogLeftOut(text_path, error);
 }
 
-std::vector<std::string> CurrentAreaBlock(uint8_t type) {
-  return BuildHeaderBlockLines(type, Area.AreaNumber, Area.Name, Area.AccessLevel, AreaSums.Bytes,
-                               AreaSums.Files);
+std::vector<std::string> AreaBlock(const AreaState& area, uint8_t type) {
+  return BuildHeaderBlockLines(type, area.Record.AreaNumber, area.Record.Name, area.Record.AccessLevel,
+                               area.Sums.Bytes, area.Sums.Files);
 }
 
 }  // namespace
@@ -347,34 +347,35 @@ std::vector<std::string> BuildHeaderBlockLines(uint8_t type, uint16_t area_numbe
   }
 }
 
-bool SkipHeaderBlockLine(uint32_t line_number, std::string_view line) {
+bool SkipHeaderBlockLine(AreaState& area, uint32_t line_number, std::string_view line) {
   const uint8_t type = ConfiguredType();
   if (type == 0) return false;
-  if (line_number == 1 && line == kFirstLine[type]) Config.ListerFlag = true;
-  return Config.ListerFlag && line_number <= BlockLength(type);
+  if (line_number == 1 && line == kFirstLine[type]) area.HeaderBlockFound = true;
+  return area.HeaderBlockFound && line_number <= BlockLength(type);
 }
 
-void MaintainFilesBbsHeaderBlock() {
+void MaintainFilesBbsHeaderBlock(const AreaState& area) {
   const uint8_t type = ConfiguredType();
   if (type == 0) return;
-  const std::string list_path = ExpandFullPath(DiskListPathOf(Area));
-  const std::vector<std::string> lines = CurrentAreaBlock(type);
-  if (!Config.ListerFlag) InsertFilesBbsBlock(list_path, lines);
+  const std::string list_path = ExpandFullPath(DiskListPathOf(area.Record));
+  const std::vector<std::string> lines = AreaBlock(area, type);
+  if (!area.HeaderBlockFound) InsertFilesBbsBlock(list_path, lines);
   else if (type == 3) RefreshFilesBbsBlock(list_path, lines);
 }
 
-bool SkipHeaderBlockCommentLine(uint32_t record_position, std::string_view line) {
+bool SkipHeaderBlockCommentLine(AreaState& area, uint32_t record_position, std::string_view line) {
   const uint8_t type = ConfiguredType();
   if (type == 0) return false;
-  if (record_position == 1 && line == kFirstLine[type]) Config.ListerFlag = true;
-  return Config.ListerFlag && record_position <= BlockLength(type);
+  if (record_position == 1 && line == kFirstLine[type]) area.HeaderBlockFound = true;
+  return area.HeaderBlockFound && record_position <= BlockLength(type);
 }
 
-void MaintainFileDatabaseHeaderBlock(std::string_view header_path, std::string_view text_path) {
+void MaintainFileDatabaseHeaderBlock(const AreaState& area, std::string_view header_path,
+                                     std::string_view text_path) {
   const uint8_t type = ConfiguredType();
   if (type == 0) return;
-  const std::vector<std::string> lines = CurrentAreaBlock(type);
-  if (!Config.ListerFlag) InsertDatabaseBlock(header_path, text_path, lines);
+  const std::vector<std::string> lines = AreaBlock(area, type);
+  if (!area.HeaderBlockFound) InsertDatabaseBlock(header_path, text_path, lines);
   else if (type == 3) RefreshDatabaseBlock(header_path, text_path, lines);
 }
 

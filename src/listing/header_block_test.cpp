@@ -126,10 +126,11 @@ TEST(SkipHeaderBlockLine, SkipsOnlyTheConfiguredBlockFromLineOne) {
     Config = ConfigRecord{};
     Config.ADDHEADER = c.AddHeader;
     Config.TYPEOFAREAHEADER = c.Type;
+    AreaState area;
     std::vector<bool> skipped;
-    for (size_t k = 0; k < c.Input.size(); ++k) skipped.push_back(SkipHeaderBlockLine(uint32_t(k + 1), c.Input[k]));
+    for (size_t k = 0; k < c.Input.size(); ++k) skipped.push_back(SkipHeaderBlockLine(area, uint32_t(k + 1), c.Input[k]));
     EXPECT_EQ(c.Skipped, skipped);
-    EXPECT_EQ(c.Present, Config.ListerFlag);
+    EXPECT_EQ(c.Present, area.HeaderBlockFound);
   }
 }
 
@@ -163,8 +164,9 @@ TEST(SkipHeaderBlockCommentLine, SkipsTheCommentRecordsOfTheBlockFromItsFirstLin
     Config.ADDHEADER = true;
     Config.TYPEOFAREAHEADER = c.Type;
     Config.WRAP = c.Wrap;
+    AreaState area;
     std::vector<bool> skipped;
-    for (const Line& line : c.Input) skipped.push_back(SkipHeaderBlockCommentLine(line.Position, line.Text));
+    for (const Line& line : c.Input) skipped.push_back(SkipHeaderBlockCommentLine(area, line.Position, line.Text));
     EXPECT_EQ(c.Skipped, skipped);
   }
 }
@@ -182,29 +184,29 @@ class HeaderBlockFile : public ::testing::Test {
     SetupConsoleMode(ConsoleMode{.Colour = false}, &console_);
     Config = ConfigRecord{};
     Config.ADDHEADER = true;
-    Area = AreaRecord{};
-    Area.AreaNumber = 12;
-    Area.AccessLevel = 100;
-    Area.Name = "Games";
-    Area.ListPath = dir_ / "FILES.BBS";
-    AreaSums = AreaTotals{};
+    area_ = AreaState{};
+    area_.Record.AreaNumber = 12;
+    area_.Record.AccessLevel = 100;
+    area_.Record.Name = "Games";
+    area_.Record.ListPath = dir_ / "FILES.BBS";
   }
 
   /// Reads the list as the lister does: the lines that are not skipped.
   Lines ListedLines() {
-    Config.ListerFlag = false;
+    area_.HeaderBlockFound = false;
     TextReader reader;
-    EXPECT_EQ(0, reader.Open(Area.ListPath));
+    EXPECT_EQ(0, reader.Open(area_.Record.ListPath));
     Lines listed;
     std::string line;
     for (uint32_t number = 1; reader.ReadLine(line); ++number) {
-      if (!SkipHeaderBlockLine(number, line)) listed.push_back(line);
+      if (!SkipHeaderBlockLine(area_, number, line)) listed.push_back(line);
     }
     return listed;
   }
 
-  std::string List() { return testing::ReadFileBytes(Area.ListPath); }
+  std::string List() { return testing::ReadFileBytes(area_.Record.ListPath); }
 
+  AreaState area_;  // the area being listed
   testing::ConsoleCaptureReset console_reset_;
   std::string console_;
   testing::ScratchDir dir_;
@@ -230,11 +232,11 @@ TEST_F(HeaderBlockFile, InsertedOnceAboveTheUntouchedListAndSkippedLater) {
     SCOPED_TRACE(int(c.Type));
     Config.TYPEOFAREAHEADER = c.Type;
     dir_.Write("FILES.BBS", kOriginalList);
-    AreaSums.Bytes = 2047;
-    AreaSums.Files = 3;
+    area_.Sums.Bytes = 2047;
+    area_.Sums.Files = 3;
     ASSERT_EQ(original_lines, ListedLines());
-    EXPECT_FALSE(Config.ListerFlag);
-    MaintainFilesBbsHeaderBlock();
+    EXPECT_FALSE(area_.HeaderBlockFound);
+    MaintainFilesBbsHeaderBlock(area_);
     const std::string with_block = testing::CrLf(c.Block) + "\r\n" + kOriginalList;
     EXPECT_EQ(with_block, List());
     EXPECT_FALSE(testing::PathExists(dir_ / "FILES.TVL"));
@@ -244,8 +246,8 @@ TEST_F(HeaderBlockFile, InsertedOnceAboveTheUntouchedListAndSkippedLater) {
     Lines expected = {""};
     expected.insert(expected.end(), original_lines.begin(), original_lines.end());
     EXPECT_EQ(expected, ListedLines());
-    EXPECT_TRUE(Config.ListerFlag);
-    MaintainFilesBbsHeaderBlock();
+    EXPECT_TRUE(area_.HeaderBlockFound);
+    MaintainFilesBbsHeaderBlock(area_);
     EXPECT_EQ(with_block, List());
   }
   EXPECT_EQ("", console_);
@@ -258,7 +260,7 @@ TEST_F(HeaderBlockFile, ReplacedListKeepsItsPermissions) {
   fs::permissions(dir_ / "FILES.BBS", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                           fs::perms::group_write);
   ListedLines();
-  MaintainFilesBbsHeaderBlock();
+  MaintainFilesBbsHeaderBlock(area_);
   ASSERT_NE(kOriginalList, List());
   EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write,
             fs::status(dir_ / "FILES.BBS").permissions());
@@ -269,12 +271,12 @@ TEST_F(HeaderBlockFile, Block3GetsTheNewFiguresInPlace) {
   const Lines first_block = Block3Of(S(5) + "1 KBytes in 1 Files" + S(6));
   dir_.Write("FILES.BBS", testing::CrLf(first_block) + "\r\n" + kOriginalList);
   ListedLines();
-  ASSERT_TRUE(Config.ListerFlag);
-  Area.Name = "Games and more";
-  Area.AccessLevel = 5;
-  AreaSums.Bytes = 10.0 * 1024 * 1024;
-  AreaSums.Files = 12345;
-  MaintainFilesBbsHeaderBlock();
+  ASSERT_TRUE(area_.HeaderBlockFound);
+  area_.Record.Name = "Games and more";
+  area_.Record.AccessLevel = 5;
+  area_.Sums.Bytes = 10.0 * 1024 * 1024;
+  area_.Sums.Files = 12345;
+  MaintainFilesBbsHeaderBlock(area_);
   Lines block = Block3("12   ", S(16) + "Games and more" + S(17), "5     ", S(1) + "10240 KBytes in 12345 Files" + S(2));
   EXPECT_EQ(testing::CrLf(block) + "\r\n" + kOriginalList, List());
   // Blocks 1 and 2 carry no figures and are never rewritten.
@@ -282,15 +284,15 @@ TEST_F(HeaderBlockFile, Block3GetsTheNewFiguresInPlace) {
   const std::string block2 = testing::CrLf(Block2(S(16) + "Games" + S(16))) + "\r\n" + kOriginalList;
   dir_.Write("FILES.BBS", block2);
   ListedLines();
-  ASSERT_TRUE(Config.ListerFlag);
-  MaintainFilesBbsHeaderBlock();
+  ASSERT_TRUE(area_.HeaderBlockFound);
+  MaintainFilesBbsHeaderBlock(area_);
   EXPECT_EQ(block2, List());
   EXPECT_EQ("", console_);
 }
 
 TEST_F(HeaderBlockFile, Block3NotInItsWrittenFormIsLeftAlone) {
   Config.TYPEOFAREAHEADER = 3;
-  AreaSums.Files = 1;
+  area_.Sums.Files = 1;
   const Lines block = Block3Of(S(5) + "1 KBytes in 1 Files" + S(6));
   const std::string variants[] = {
       // Line ends changed by an editor, a line edited, a short file.
@@ -301,10 +303,10 @@ TEST_F(HeaderBlockFile, Block3NotInItsWrittenFormIsLeftAlone) {
   for (const std::string& variant : variants) {
     dir_.Write("FILES.BBS", variant);
     console_.clear();
-    Config.ListerFlag = true;
-    MaintainFilesBbsHeaderBlock();
+    area_.HeaderBlockFound = true;
+    MaintainFilesBbsHeaderBlock(area_);
     EXPECT_EQ(variant, List());
-    EXPECT_EQ("Header block not written into " + Area.ListPath + " (its block has been changed)\n", console_);
+    EXPECT_EQ("Header block not written into " + area_.Record.ListPath + " (its block has been changed)\n", console_);
   }
 }
 
@@ -316,7 +318,7 @@ TEST_F(HeaderBlockFile, FailuresLeaveTheListAsItWas) {
   dir_.Write("files.tvl", "the sysop's own file");
   dir_.Write("victim", "someone else's file");
   std::filesystem::create_symlink(dir_ / "victim", dir_ / "FILES~1.TVL");
-  MaintainFilesBbsHeaderBlock();
+  MaintainFilesBbsHeaderBlock(area_);
   EXPECT_TRUE(List().ends_with("\r\n\r\n" + kOriginalList)) << List();
   EXPECT_NE(kOriginalList, List());
   EXPECT_EQ("the sysop's own file", testing::ReadFileBytes(dir_ / "files.tvl"));
@@ -336,25 +338,25 @@ TEST_F(HeaderBlockFile, FailuresLeaveTheListAsItWas) {
   rlimit limit = old_limit;
   limit.rlim_cur = 2000;
   setrlimit(RLIMIT_FSIZE, &limit);
-  MaintainFilesBbsHeaderBlock();
+  MaintainFilesBbsHeaderBlock(area_);
   setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(big_list, List());
   EXPECT_FALSE(testing::PathExists(dir_ / "FILES.TVL"));
-  EXPECT_TRUE(console_.starts_with("Header block not written into " + Area.ListPath + " (#")) << console_;
+  EXPECT_TRUE(console_.starts_with("Header block not written into " + area_.Record.ListPath + " (#")) << console_;
 
   // A list named like the temporary file, and a list that is gone.
   console_.clear();
-  Area.ListPath = dir_ / "AREA.TVL";
+  area_.Record.ListPath = dir_ / "AREA.TVL";
   dir_.Write("AREA.TVL", kOriginalList);
-  MaintainFilesBbsHeaderBlock();
+  MaintainFilesBbsHeaderBlock(area_);
   EXPECT_EQ(kOriginalList, List());
-  EXPECT_EQ("Header block not written into " + Area.ListPath + " (its own name ends in .TVL)\n", console_);
+  EXPECT_EQ("Header block not written into " + area_.Record.ListPath + " (its own name ends in .TVL)\n", console_);
   console_.clear();
-  Area.ListPath = dir_ / "GONE.BBS";
-  MaintainFilesBbsHeaderBlock();
+  area_.Record.ListPath = dir_ / "GONE.BBS";
+  MaintainFilesBbsHeaderBlock(area_);
   EXPECT_FALSE(testing::PathExists(dir_ / "GONE.BBS"));
-  EXPECT_EQ("Header block not written into " + Area.ListPath + " (#2)\n", console_);
+  EXPECT_EQ("Header block not written into " + area_.Record.ListPath + " (#2)\n", console_);
 }
 
 TEST_F(HeaderBlockFile, NothingHappensWithoutAddheaderOrABlockType) {
@@ -362,7 +364,7 @@ TEST_F(HeaderBlockFile, NothingHappensWithoutAddheaderOrABlockType) {
   for (auto [add, type] : {std::pair{false, 3}, std::pair{true, 0}, std::pair{true, 4}}) {
     Config.ADDHEADER = add;
     Config.TYPEOFAREAHEADER = uint8_t(type);
-    MaintainFilesBbsHeaderBlock();
+    MaintainFilesBbsHeaderBlock(area_);
     EXPECT_EQ(kOriginalList, List());
   }
   EXPECT_EQ("", console_);
@@ -407,9 +409,9 @@ class HeaderBlockDatabase : public HeaderBlockFile {
 
 TEST_F(HeaderBlockDatabase, InsertedAsCommentRecordsAndRefreshedInPlace) {
   Config.TYPEOFAREAHEADER = 3;
-  AreaSums.Bytes = 5000;
-  AreaSums.Files = 1;
-  MaintainFileDatabaseHeaderBlock(header_, text_);
+  area_.Sums.Bytes = 5000;
+  area_.Sums.Files = 1;
+  MaintainFileDatabaseHeaderBlock(area_, header_, text_);
   const Lines block = Block3Of(S(5) + "4 KBytes in 1 Files" + S(6));
   // A zero first ends the last text; then one text per line with its CR,
   // and the empty comment's zero.
@@ -427,13 +429,13 @@ TEST_F(HeaderBlockDatabase, InsertedAsCommentRecordsAndRefreshedInPlace) {
 
   // Later runs: the same figures change nothing, new ones only the texts
   // of records 2 and 4.
-  Config.ListerFlag = true;
-  MaintainFileDatabaseHeaderBlock(header_, text_);
+  area_.HeaderBlockFound = true;
+  MaintainFileDatabaseHeaderBlock(area_, header_, text_);
   EXPECT_EQ(texts, Text());
-  AreaSums.Bytes = 2048 * 1024;
-  AreaSums.Files = 20;
-  Area.AreaNumber = 3;
-  MaintainFileDatabaseHeaderBlock(header_, text_);
+  area_.Sums.Bytes = 2048 * 1024;
+  area_.Sums.Files = 20;
+  area_.Record.AreaNumber = 3;
+  MaintainFileDatabaseHeaderBlock(area_, header_, text_);
   const Lines fresh = Block3("3    ", S(21) + "Games" + S(21), "100   ", S(3) + "2048 KBytes in 20 Files" + S(4));
   const size_t first = original_text_.size() + 1;
   texts.replace(first + 80, 79, fresh[1]);
@@ -447,7 +449,7 @@ TEST_F(HeaderBlockDatabase, TextEndingInItsZeroGetsNoOtherAndBlock1HasThreeRecor
   Config.TYPEOFAREAHEADER = 1;
   original_text_.push_back('\0');
   dir_.Write("TXT/FDB12.TXT", original_text_);
-  MaintainFileDatabaseHeaderBlock(header_, text_);
+  MaintainFileDatabaseHeaderBlock(area_, header_, text_);
   const Lines block = Block1(S(17) + "Games" + S(18));
   const uint32_t at = uint32_t(original_text_.size());
   EXPECT_EQ(CommentRecord(at) + CommentRecord(at + 80) + CommentRecord(at + 160) + CommentRecord(at + 240) +
@@ -461,7 +463,7 @@ TEST_F(HeaderBlockDatabase, FailuresLeaveBothFilesAsTheyWere) {
   // A file of the working name is never written: the block goes through
   // the next free name.
   dir_.Write("HDR/FDB12.TVL", "kept");
-  MaintainFileDatabaseHeaderBlock(header_, text_);
+  MaintainFileDatabaseHeaderBlock(area_, header_, text_);
   EXPECT_NE(original_header_, Header());
   EXPECT_TRUE(Header().ends_with(original_header_));
   EXPECT_EQ("kept", testing::ReadFileBytes(dir_ / "HDR/FDB12.TVL"));
@@ -472,8 +474,8 @@ TEST_F(HeaderBlockDatabase, FailuresLeaveBothFilesAsTheyWere) {
 
   // A refresh over records that are not the block's own writes nothing.
   console_.clear();
-  Config.ListerFlag = true;
-  MaintainFileDatabaseHeaderBlock(header_, text_);
+  area_.HeaderBlockFound = true;
+  MaintainFileDatabaseHeaderBlock(area_, header_, text_);
   EXPECT_EQ(original_header_, Header());
   EXPECT_EQ(original_text_, Text());
   EXPECT_EQ("Header block not written into " + header_ + " (its block has been changed)\n", console_);

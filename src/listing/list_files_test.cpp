@@ -139,7 +139,7 @@ TEST_F(ListFilesTest, ARunWithoutAreasLeavesAFinishedListInPlaceOfTheOld) {
   Config.ALLHEAD = dir / "head.tpl";
   OpenListFiles();
   WriteListHeader(ListKind::All);
-  WriteListEnd(ListKind::All);
+  WriteListEnd(AreaState{}, ListKind::All);
   CloseListFile(ListKind::All);
   EXPECT_EQ("old list", ReadFileBytes(dir / "BBS/ALLFILES.LST"));  // untouched until the move
   MoveListsToFinalNames();
@@ -154,7 +154,7 @@ TEST_F(ListFilesTest, RunEndingWithAnErrorLeavesTheOldList) {
   dir.Write("BBS/ALLFILES.LST", "old list");
   Config.ALLTAIL = dir / "vanished.tpl";
   OpenListFiles();
-  EXPECT_EQ(616, CodeOf([] { WriteListEnd(ListKind::All); }));
+  EXPECT_EQ(616, CodeOf([] { WriteListEnd(AreaState{}, ListKind::All); }));
   EXPECT_EQ("old list", ReadFileBytes(dir / "BBS/ALLFILES.LST"));
   EXPECT_TRUE(PathExists(dir / "BBS/ALLFILES.A$$"));
 }

@@ -86,45 +86,36 @@ void OpenSideOutputs() {
     OpenReplacing(SideOutputs.Json, SideOutputs.JsonName, Config.JSONFILE, 'J', ExitCode::CannotCreateJson);
 }
 
-namespace {
-
-/// The current area's directory is found on the disk in the spelling its
-/// source gives (folders that differ only in case stay apart).
-std::string_view DiskSpelling(std::string_view path) {
-  return path == Area.Path ? std::string_view(DiskPathOf(Area)) : path;
-}
-
-}  // namespace
-
-void WriteFreqLine(std::string_view path) {
+void WriteFreqLine(const AreaRecord& area) {
   if (!SideOutputs.Freq.IsOpen()) return;
-  // A Linux mailer serves file requests from host directories.
-  if (Config.HOSTPATHS) SideOutputs.Freq.WriteLine(HostPathOf(DiskSpelling(path)));
-  else SideOutputs.Freq.WriteLine(path);
+  // A Linux mailer serves file requests from host directories, found on the
+  // disk in the spelling the area's source gives (folders that differ only
+  // in case stay apart).
+  if (Config.HOSTPATHS) SideOutputs.Freq.WriteLine(HostPathOf(DiskPathOf(area)));
+  else SideOutputs.Freq.WriteLine(area.Path);
 }
 
-void AppendMissingLine(std::string_view path, std::string_view name, uint16_t area_number,
-                       std::string_view area_name) {
+void AppendMissingLine(const AreaRecord& area, std::string_view name) {
   if (!SideOutputs.Missing.IsOpen()) return;
   OutputFile& out = SideOutputs.Missing;
   // The download path is shown in upper case, whatever case the BBS's area
   // file gave it; as a host path it has the case the directory has on disk.
   // The area's host path is looked up once for all its missing files.
   if (Config.HOSTPATHS) {
-    const std::string_view disk = DiskSpelling(path);
+    const std::string_view disk = DiskPathOf(area);
     if (disk != SideOutputs.MissingAreaPath) {
       SideOutputs.MissingAreaPath.assign(disk);
       SideOutputs.MissingHostPath = HostPathOf(disk);
     }
     out.Write(SideOutputs.MissingHostPath);
   } else {
-    out.Write(UpperCase(path));
+    out.Write(UpperCase(area.Path));
   }
   out.Write(name);
   out.Write(" (Area #");
-  out.Write(IntToText(area_number));
+  out.Write(IntToText(area.AreaNumber));
   out.Write(" : ");
-  out.Write(area_name);
+  out.Write(area.Name);
   out.Write(")\r\n");
 }
 

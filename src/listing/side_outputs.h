@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "areas/area_record.h"
 #include "fs/replacing_file.h"
 
 namespace tarvel {
@@ -33,9 +34,10 @@ extern SideOutputFiles SideOutputs;
 /// Run sequence steps 8-10: missing-file list (612), FREQ list (613), FILES.IDX (614).
 void OpenSideOutputs();
 /// Writes the area's path to the FREQ list.
-void WriteFreqLine(std::string_view path);
-void AppendMissingLine(std::string_view path, std::string_view name, uint16_t area_number,
-                       std::string_view area_name);
+void WriteFreqLine(const AreaRecord& area);
+/// A missing file of the area: its path, name (as the list column shows
+/// it), area number and area name.
+void AppendMissingLine(const AreaRecord& area, std::string_view name);
 void AppendFilesIdxRecord(std::string_view name, uint16_t area_number);
 void OfferTopDownload(std::string_view name, uint32_t count, std::string_view description);
 /// The top-downloads table: TOPFILES entries (at most 100) in descending

@@ -23,6 +23,15 @@ using testing::ScratchDir;
 
 using testing::CodeOf;
 
+/// An area with a download path, as the lister hands it to the side lists.
+AreaRecord AreaAt(std::string path, uint16_t number = 0, std::string name = "") {
+  AreaRecord area;
+  area.AreaNumber = number;
+  area.Name = std::move(name);
+  area.Path = std::move(path);
+  return area;
+}
+
 class SideOutputsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,10 +58,10 @@ TEST_F(SideOutputsTest, WritesTheThreeLists) {
   Config.MISSINGFILE = dir_ / "MISSING.LST";
   Config.FILESIDX = dir_ / "FILES.IDX";
   OpenSideOutputs();
-  WriteFreqLine("C:\\FILES\\UTIL\\");
-  WriteFreqLine("C:\\FILES\\GAMES\\");
+  WriteFreqLine(AreaAt("C:\\FILES\\UTIL\\"));
+  WriteFreqLine(AreaAt("C:\\FILES\\GAMES\\"));
   // The missing-file list shows the download path in upper case.
-  AppendMissingLine("C:\\Files\\util\\", "GONE.ZIP    ", 3, "Utilities");
+  AppendMissingLine(AreaAt("C:\\Files\\util\\", 3, "Utilities"), "GONE.ZIP    ");
   AppendFilesIdxRecord("UTILS.ZIP   ", 3);
   AppendFilesIdxRecord("ABCDEFGH.ZIP", 258);
   // Until the lists are closed, the older FREQ list is the one on disk.
@@ -106,7 +115,7 @@ TEST_F(SideOutputsTest, KeepsTheMissingLinesOfEarlierRuns) {
     Config.KILLMISSINGFILE = c.kill;
     OpenSideOutputs();
     EXPECT_EQ(c.kill ? 0 : int64_t(earlier.size()), SideOutputs.MissingStartSize);
-    AppendMissingLine("C:\\NEW\\", "B.ZIP", 2, "New");
+    AppendMissingLine(AreaAt("C:\\NEW\\", 2, "New"), "B.ZIP");
     if (c.abort)
       AbortSideOutputs();
     else
@@ -122,7 +131,7 @@ TEST_F(SideOutputsTest, AbortLeavesTheOlderListsInPlace) {
   Config.FREQFILE = dir_ / "FREQ.LST";
   Config.FILESIDX = dir_ / "FILES.IDX";
   OpenSideOutputs();
-  WriteFreqLine("C:\\FILES\\");
+  WriteFreqLine(AreaAt("C:\\FILES\\"));
   AppendFilesIdxRecord("A.ZIP", 1);
   AbortSideOutputs();
   EXPECT_EQ((std::vector<std::string>{"FREQ.LST"}), Files());

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <span>
 
-#include "areas/area_record.h"
 #include "fs/replacing_file.h"
 #include "platform/host.h"
 #include "render/templates.h"
@@ -107,15 +106,15 @@ void WriteListLine(ListKind list, std::string_view text) {
   file.WriteLine(text.substr(0, std::min(text.size(), kTextCapacity)));
 }
 
-void WriteAreaLine(ListKind list, std::string_view text) {
-  if (!ListEnabled(list) || Flags.ExcludedFromLists) return;
+void WriteAreaLine(const AreaState& area, ListKind list, std::string_view text) {
+  if (!ListEnabled(list) || area.Flags.ExcludedFromLists) return;
   AreaPart& part = PartOf(list);
   if (!part.IsOpen()) return;
   part.WriteLine(text.substr(0, std::min(text.size(), kTextCapacity)));
 }
 
-int CreateAreaPartFiles() {
-  if (Flags.ExcludedFromLists) return 0;
+int CreateAreaPartFiles(const AreaState& area) {
+  if (area.Flags.ExcludedFromLists) return 0;
   for (ListKind list : {ListKind::All, ListKind::New}) {
     if (ListEnabled(list)) PartOf(list).Start(Config.TEMPPATH);
   }
@@ -129,19 +128,19 @@ void DiscardAreaPartFiles() {
 // A part that could not be spilled or read back would leave a hole in the
 // list: a failed spill ends the run as a write error, a failed read-back as
 // a read error, never as a list that passes for complete.
-void FinishAreaInList(ListKind list) {
-  if (!ListEnabled(list) || Flags.ExcludedFromLists) return;
+void FinishAreaInList(const AreaState& area, ListKind list) {
+  if (!ListEnabled(list) || area.Flags.ExcludedFromLists) return;
   AreaPart& part = PartOf(list);
-  if (part.IsOpen()) WriteAreaLine(list, "");
+  if (part.IsOpen()) WriteAreaLine(area, list, "");
   if (int error = part.Error()) {
     part.Discard();
     EndRun(ExitCode::DiskWrite, error);
   }
-  if (list == ListKind::All || AreaSums.HasNewFiles) {
+  if (list == ListKind::All || area.Sums.HasNewFiles) {
     if (list == ListKind::All)
-      WriteAreaHeader(list, Config.ALLAREA, Config.ALLAREAHDRPATH, 610);
+      WriteAreaHeader(area, list, Config.ALLAREA, Config.ALLAREAHDRPATH, 610);
     else
-      WriteAreaHeader(list, Config.NEWAREA, Config.NEWAREAHDRPATH, 611);
+      WriteAreaHeader(area, list, Config.NEWAREA, Config.NEWAREAHDRPATH, 611);
     if (int error = part.CopyInto(ListFileOf(list))) {
       part.Discard();
       EndRun(ExitCode::DiskRead, error);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "areas/area_record.h"
 #include "fs/output_file.h"
 #include "fs/replacing_file.h"
 
@@ -67,13 +68,13 @@ bool ListEnabled(ListKind list);
 /// Appends text and CR LF to the list file when the list is enabled.
 void WriteListLine(ListKind list, std::string_view text);
 /// Writes text and CR LF to the list's area part when the list is enabled
-/// and the current area is not excluded from the lists.
-void WriteAreaLine(ListKind list, std::string_view text);
+/// and the area is not excluded from the lists.
+void WriteAreaLine(const AreaState& area, ListKind list, std::string_view text);
 
-/// Starts the current area's parts for each enabled list, unless the area
-/// is excluded from the lists. Returns 0 (kept for the callers' error path:
+/// Starts the area's parts for each enabled list, unless the area is
+/// excluded from the lists. Returns 0 (kept for the callers' error path:
 /// nothing is created on the disk until a part outgrows its bound).
-int CreateAreaPartFiles();
+int CreateAreaPartFiles(const AreaState& area);
 /// Drops the area parts and their temporary files: the abort path.
 void DiscardAreaPartFiles();
 

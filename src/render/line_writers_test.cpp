@@ -30,12 +30,13 @@ class LineWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::ResetRunGlobals();
+    area_ = AreaState{};
     setenv("TARVEL_NOW", "1995-01-09 14:05:09", 1);
     Derived.AllListWanted = Derived.NewListWanted = true;
     dir.MakeDir("tmp");
     Config.TEMPPATH = dir / "tmp/";
-    Area.AreaNumber = 3;
-    Area.Name = "Games";
+    area_.Record.AreaNumber = 3;
+    area_.Record.Name = "Games";
   }
   void TearDown() override {
     DiscardAreaPartFiles();
@@ -52,6 +53,7 @@ class LineWriterTest : public ::testing::Test {
     return ReadFileBytes(name);
   }
   std::string Bytes(AreaPart& part) { return part.Contents(); }
+  AreaState area_;  // the area being listed
   ScratchDir dir;
 };
 
@@ -73,10 +75,10 @@ TEST_F(LineWriterTest, WritersHonourWantedListsAndExcludedAreas) {
     Lists.NewPart.Start(Config.TEMPPATH);
     Derived.AllListWanted = c.all_wanted;
     Derived.NewListWanted = c.new_wanted;
-    Flags.ExcludedFromLists = c.excluded;
+    area_.Flags.ExcludedFromLists = c.excluded;
     for (ListKind list : {ListKind::All, ListKind::New}) {
       WriteListLine(list, "L");
-      WriteAreaLine(list, "A");
+      WriteAreaLine(area_, list, "A");
     }
     EXPECT_EQ(c.all_list, Bytes(Lists.AllList));
     EXPECT_EQ(c.new_list, Bytes(Lists.NewList));
@@ -99,11 +101,11 @@ TEST_F(LineWriterTest, PartsStayInMemoryAndLeaveTempPathAlone) {
   dir.Write("tmp/" + HexLong(uint32_t(NowTimestamp())) + ".ALL", "someone else's");
   dir.Write("victim", "keep me");
   std::filesystem::create_symlink(dir / "victim", dir / "tmp/link.NEW");
-  ASSERT_EQ(0, CreateAreaPartFiles());
+  ASSERT_EQ(0, CreateAreaPartFiles(area_));
   EXPECT_TRUE(Lists.AllPart.IsOpen());
   EXPECT_TRUE(Lists.NewPart.IsOpen());
-  WriteAreaLine(ListKind::All, "entry");
-  WriteAreaLine(ListKind::New, "new entry");
+  WriteAreaLine(area_, ListKind::All, "entry");
+  WriteAreaLine(area_, ListKind::New, "new entry");
   EXPECT_EQ("entry\r\n", Bytes(Lists.AllPart));
   EXPECT_EQ("new entry\r\n", Bytes(Lists.NewPart));
   EXPECT_FALSE(Lists.AllPart.Spilled());
@@ -116,15 +118,15 @@ TEST_F(LineWriterTest, PartsStayInMemoryAndLeaveTempPathAlone) {
 
 TEST_F(LineWriterTest, PartsOnlyForEnabledListsOfListedAreas) {
   Derived.NewListWanted = false;
-  ASSERT_EQ(0, CreateAreaPartFiles());
+  ASSERT_EQ(0, CreateAreaPartFiles(area_));
   EXPECT_TRUE(Lists.AllPart.IsOpen());
   EXPECT_FALSE(Lists.NewPart.IsOpen());
   DiscardAreaPartFiles();
   EXPECT_FALSE(Lists.AllPart.IsOpen());
 
   Derived.NewListWanted = true;
-  Flags.ExcludedFromLists = true;
-  ASSERT_EQ(0, CreateAreaPartFiles());
+  area_.Flags.ExcludedFromLists = true;
+  ASSERT_EQ(0, CreateAreaPartFiles(area_));
   EXPECT_FALSE(Lists.AllPart.IsOpen());
   EXPECT_FALSE(Lists.NewPart.IsOpen());
 }
@@ -142,12 +144,12 @@ TEST_F(LineWriterTest, OutgrownPartSpillsIntoAnUnnamedFileAndComesBackWhole) {
       std::filesystem::current_path(dir / "cwd");
       Config.TEMPPATH.clear();
     }
-    ASSERT_EQ(0, CreateAreaPartFiles());
+    ASSERT_EQ(0, CreateAreaPartFiles(area_));
     Lists.AllPart.SetSpillBound(1000);
     std::string expected;
     for (int i = 0; i < 500; ++i) {
       const std::string line = "entry " + std::to_string(i) + std::string(40, 'e');
-      WriteAreaLine(ListKind::All, line);
+      WriteAreaLine(area_, ListKind::All, line);
       expected += line + "\r\n";
     }
     expected += "\r\n";
@@ -156,7 +158,7 @@ TEST_F(LineWriterTest, OutgrownPartSpillsIntoAnUnnamedFileAndComesBackWhole) {
     if (!with_temp_path) {
       EXPECT_TRUE(std::filesystem::is_empty(dir / "cwd"));
     }
-    FinishAreaInList(ListKind::All);
+    FinishAreaInList(area_, ListKind::All);
     std::filesystem::current_path(before);
     EXPECT_EQ(expected, Bytes(Lists.AllList)) << with_temp_path;
     EXPECT_FALSE(Lists.AllPart.Spilled());
@@ -172,14 +174,14 @@ TEST_F(LineWriterTest, FinishAreaPutsHeaderThenPartIntoTheList) {
   dir.Write("hdr.tpl", "== @NAME: @AREAFILE files ==\r\n");
   Config.ALLAREA = dir / "hdr.tpl";
   Config.NEWAREA = dir / "hdr.tpl";
-  ASSERT_EQ(0, CreateAreaPartFiles());
+  ASSERT_EQ(0, CreateAreaPartFiles(area_));
   // A part larger than the copy block travels whole.
   const std::string entry(99, 'e');
-  for (int i = 0; i < 1000; ++i) WriteAreaLine(ListKind::All, entry);
-  WriteAreaLine(ListKind::New, "new entry");
-  AreaSums.Files = 1000;
-  FinishAreaInList(ListKind::All);
-  FinishAreaInList(ListKind::New);  // no new files in this area
+  for (int i = 0; i < 1000; ++i) WriteAreaLine(area_, ListKind::All, entry);
+  WriteAreaLine(area_, ListKind::New, "new entry");
+  area_.Sums.Files = 1000;
+  FinishAreaInList(area_, ListKind::All);
+  FinishAreaInList(area_, ListKind::New);  // no new files in this area
   std::string expected = CrLf({"== Games: 1000 files =="});
   for (int i = 0; i < 1000; ++i) expected += entry + "\r\n";
   expected += "\r\n";
@@ -192,32 +194,32 @@ TEST_F(LineWriterTest, FinishAreaPutsHeaderThenPartIntoTheList) {
 TEST_F(LineWriterTest, FinishAreaGivesTheNewfilesListAreasWithNewFiles) {
   OpenLists();
   Config.TYPEOFAREAHEADER = 4;  // no area headers at all
-  ASSERT_EQ(0, CreateAreaPartFiles());
-  WriteAreaLine(ListKind::New, "new entry");
-  AreaSums.HasNewFiles = true;
-  FinishAreaInList(ListKind::New);
+  ASSERT_EQ(0, CreateAreaPartFiles(area_));
+  WriteAreaLine(area_, ListKind::New, "new entry");
+  area_.Sums.HasNewFiles = true;
+  FinishAreaInList(area_, ListKind::New);
   EXPECT_EQ(CrLf({"new entry", ""}), Bytes(Lists.NewList));
 }
 
 TEST_F(LineWriterTest, FinishAreaLeavesExcludedAreasAlone) {
   OpenLists();
-  Flags.ExcludedFromLists = true;
-  ASSERT_EQ(0, CreateAreaPartFiles());
-  FinishAreaInList(ListKind::All);
+  area_.Flags.ExcludedFromLists = true;
+  ASSERT_EQ(0, CreateAreaPartFiles(area_));
+  FinishAreaInList(area_, ListKind::All);
   EXPECT_EQ("", Bytes(Lists.AllList));
 }
 
 TEST_F(LineWriterTest, FailedSpillEndsWith101) {
   OpenLists();
-  ASSERT_EQ(0, CreateAreaPartFiles());
+  ASSERT_EQ(0, CreateAreaPartFiles(area_));
   HostFile full;
   ASSERT_EQ(0, OpenHostFile("/dev/full", OpenMode::Create, full));
   Lists.AllPart.SpillInto(std::move(full));
   Lists.AllPart.SetSpillBound(10);
-  WriteAreaLine(ListKind::All, "entry of more than ten bytes");
+  WriteAreaLine(area_, ListKind::All, "entry of more than ten bytes");
   int code = 0;
   try {
-    FinishAreaInList(ListKind::All);
+    FinishAreaInList(area_, ListKind::All);
   } catch (const RunEnded& ended) {
     code = ended.Code;
   }

@@ -68,16 +68,20 @@ std::string TotalsLine(int32_t files, double bytes) {
 }
 
 bool IsNewList(ListKind list) { return list == ListKind::New; }
-int32_t AreaFilesFor(ListKind list) { return IsNewList(list) ? AreaSums.NewFiles : AreaSums.Files; }
-double AreaBytesFor(ListKind list) { return IsNewList(list) ? AreaSums.NewBytes : AreaSums.Bytes; }
+int32_t AreaFilesFor(const AreaTotals& sums, ListKind list) { return IsNewList(list) ? sums.NewFiles : sums.Files; }
+double AreaBytesFor(const AreaTotals& sums, ListKind list) { return IsNewList(list) ? sums.NewBytes : sums.Bytes; }
 
-using LineSink = void (*)(ListKind, std::string_view);
+/// Where a template's lines go: straight into the list, or into the area's part.
+using LineSink = void (*)(const AreaState&, ListKind, std::string_view);
+void IntoList(const AreaState&, ListKind list, std::string_view text) { WriteListLine(list, text); }
+void IntoAreaPart(const AreaState& area, ListKind list, std::string_view text) { WriteAreaLine(area, list, text); }
 
 // Writes every line of a template (cut to 255 characters), with the macros
 // expanded when asked. A template that cannot be opened ends the run with the
 // code, its name kept for the message (one that fails while being read ends
 // it as every read error does).
-void CopyTemplate(ListKind list, const std::string& name, bool expand, LineSink sink, int exit_code) {
+void CopyTemplate(const AreaState& area, ListKind list, const std::string& name, bool expand, LineSink sink,
+                  int exit_code) {
   TextReader reader;
   if (int error = reader.Open(name)) {
     Exit.MessageName = name;
@@ -85,23 +89,24 @@ void CopyTemplate(ListKind list, const std::string& name, bool expand, LineSink 
   }
   std::string line;
   while (reader.ReadLine(line, kTextCapacity)) {
-    if (expand) ExpandMacros(line, list);
-    sink(list, line);
+    if (expand) ExpandMacros(area, line, list);
+    sink(area, list, line);
   }
 }
 
 // The per-area file of a directory ("HDR12.ASC"), or the template when the
 // directory is not set or holds no such file.
-std::string PerAreaOr(const std::string& directory, const char* prefix, std::string_view template_name) {
+std::string PerAreaOr(const AreaRecord& area, const std::string& directory, const char* prefix,
+                      std::string_view template_name) {
   if (!directory.empty()) {
-    std::string own = directory + prefix + IntToText(Area.AreaNumber) + ".ASC";
+    std::string own = directory + prefix + IntToText(area.AreaNumber) + ".ASC";
     if (FileExists(own)) return own;
   }
   return std::string(template_name);
 }
 
-void WriteLayoutA(ListKind list) {
-  std::string name = CutText(Area.Name, 39);
+void WriteLayoutA(const AreaRecord& area, ListKind list) {
+  std::string name = CutText(area.Name, 39);
   WriteListLine(list, kLightDownRight + Repeat(kLightHorizontal, 77) + kLightDownLeft);
   WriteListLine(list, std::string(1, kLightVertical) + " " + ShadesUp(4) + "  " + Centre(name, 39) + "  " +
                           ShadesDown(4) + " " + kLightVertical);
@@ -109,8 +114,8 @@ void WriteLayoutA(ListKind list) {
   WriteListLine(list, "");
 }
 
-void WriteLayoutB(ListKind list) {
-  std::string name = CutText(Area.Name, 38);
+void WriteLayoutB(const AreaRecord& area, ListKind list) {
+  std::string name = CutText(area.Name, 38);
   const char d = kDoubleHorizontal;
   WriteListLine(list, kDownSingleRightDouble + Repeat(d, 18) + kDownSingleHorizontalDouble + Repeat(d, 38) +
                           kDownSingleHorizontalDouble + Repeat(d, 19) + kDownSingleLeftDouble);
@@ -129,38 +134,39 @@ void WriteLayoutB(ListKind list) {
   WriteListLine(list, "");
 }
 
-void WriteLayoutC(ListKind list) {
-  std::string name = CutText(Area.Name, 48);
+void WriteLayoutC(const AreaState& area, ListKind list) {
+  std::string name = CutText(area.Record.Name, 48);
   const char d = kDoubleHorizontal, s = kLightHorizontal;
   const std::string bar(1, kLightVertical);
   WriteListLine(list, kDownSingleRightDouble + Repeat(d, 7) + kDownSingleHorizontalDouble + Repeat(d, 69) +
                           kDownSingleLeftDouble);
-  WriteListLine(list, bar + " #" + PadRight(IntToText(Area.AreaNumber), 5) + bar + Centre(name, 48) +
-                          "Access Level : " + PadRight(IntToText(Area.AccessLevel), 6) + bar);
+  WriteListLine(list, bar + " #" + PadRight(IntToText(area.Record.AreaNumber), 5) + bar + Centre(name, 48) +
+                          "Access Level : " + PadRight(IntToText(area.Record.AccessLevel), 6) + bar);
   WriteListLine(list, kLightVerticalRight + Repeat(s, 7) + kLightUpHorizontal + Repeat(s, 14) + kLightDownHorizontal +
                           Repeat(s, 31) + kLightDownHorizontal + Repeat(s, 22) + kLightVerticalLeft);
   // This line counts in kilobytes whatever the size unit of the totals is.
-  std::string summary = KiloBytesDown(AreaBytesFor(list)) + " KBytes in " + IntToText(AreaFilesFor(list)) + " Files";
+  std::string summary =
+      KiloBytesDown(AreaBytesFor(area.Sums, list)) + " KBytes in " + IntToText(AreaFilesFor(area.Sums, list)) + " Files";
   WriteListLine(list, bar + " " + ShadesUp(5) + " " + bar + Centre(summary, 31) + bar + " " + ShadesDown(5) + " " + bar);
   WriteListLine(list, kUpSingleRightDouble + Repeat(d, 22) + kUpSingleHorizontalDouble + Repeat(d, 31) +
                           kUpSingleHorizontalDouble + Repeat(d, 22) + kUpSingleLeftDouble);
   WriteListLine(list, "");
 }
 
-void WriteLayoutD(ListKind list) {
+void WriteLayoutD(const AreaState& area, ListKind list) {
   const char d = kDoubleHorizontal;
   const std::string bar(1, kLightVertical);
-  std::string summary = Area.Name + " contains " + KiloBytesDown(AreaBytesFor(list)) + "kB in " +
-                        IntToText(AreaFilesFor(list)) + " files";
-  WriteAreaLine(list, "");
-  WriteAreaLine(list, kDownSingleRightDouble + Repeat(d, 77) + kDownSingleLeftDouble);
-  WriteAreaLine(list, bar + Centre(summary, 77) + bar);
-  WriteAreaLine(list, kUpSingleRightDouble + Repeat(d, 77) + kUpSingleLeftDouble);
+  std::string summary = area.Record.Name + " contains " + KiloBytesDown(AreaBytesFor(area.Sums, list)) + "kB in " +
+                        IntToText(AreaFilesFor(area.Sums, list)) + " files";
+  WriteAreaLine(area, list, "");
+  WriteAreaLine(area, list, kDownSingleRightDouble + Repeat(d, 77) + kDownSingleLeftDouble);
+  WriteAreaLine(area, list, bar + Centre(summary, 77) + bar);
+  WriteAreaLine(area, list, kUpSingleRightDouble + Repeat(d, 77) + kUpSingleLeftDouble);
 }
 
-void WriteAreaTotals(ListKind list) {
-  WriteAreaLine(list, "");
-  WriteAreaLine(list, TotalsLine(AreaFilesFor(list), AreaBytesFor(list)));
+void WriteAreaTotals(const AreaState& area, ListKind list) {
+  WriteAreaLine(area, list, "");
+  WriteAreaLine(area, list, TotalsLine(AreaFilesFor(area.Sums, list), AreaBytesFor(area.Sums, list)));
 }
 
 // The formatted value of "@(kind width[,fill])": `form` is the text between
@@ -246,57 +252,60 @@ constexpr std::string_view kMacroNames[] = {
 
 std::span<const std::string_view> TemplateMacroNames() { return kMacroNames; }
 
-void ExpandMacros(std::string& line, [[maybe_unused]] ListKind list) {
+void ExpandMacros(const AreaState& area, std::string& line, [[maybe_unused]] ListKind list) {
+  const AreaRecord& record = area.Record;
   const std::string values[] = {
-      IntToText(AreaSums.Files),
-      IntToText(AreaSums.NewFiles),
+      IntToText(area.Sums.Files),
+      IntToText(area.Sums.NewFiles),
       IntToText(Run.Totals.Files),
       IntToText(Run.Totals.NewFiles),
-      WholeUnits(AreaSums.Bytes),
-      WholeUnits(AreaSums.NewBytes),
+      WholeUnits(area.Sums.Bytes),
+      WholeUnits(area.Sums.NewBytes),
       RealToText(Run.Totals.Bytes / UnitDivisor(), 1),
       RealToText(Run.Totals.NewBytes / UnitDivisor(), 1),
       TimeText(),
       LongDateText(),
-      IntToText(Area.AreaNumber),
-      Area.Name,
-      Area.ListPath,
-      Area.Path,
-      IntToText(Area.AccessLevel),
+      IntToText(record.AreaNumber),
+      record.Name,
+      record.ListPath,
+      record.Path,
+      IntToText(record.AccessLevel),
   };
   static_assert(std::size(values) == std::size(kMacroNames));
   for (size_t i = 0; i < std::size(kMacroNames); ++i) ReplaceMacro(line, kMacroNames[i], values[i]);
 }
 
-void WriteAreaHeader(ListKind list, std::string_view area_template, std::string_view header_dir, int exit_code) {
+void WriteAreaHeader(const AreaState& area, ListKind list, std::string_view area_template,
+                     std::string_view header_dir, int exit_code) {
   switch (Config.TYPEOFAREAHEADER) {
     case 0: {
-      std::string name = PerAreaOr(std::string(header_dir), "HDR", area_template);
+      std::string name = PerAreaOr(area.Record, std::string(header_dir), "HDR", area_template);
       if (!name.empty())
-        CopyTemplate(list, name, true, WriteListLine, exit_code);
+        CopyTemplate(area, list, name, true, IntoList, exit_code);
       else if (!Config.EXCLDEFAULTAREAHDR)
-        WriteLayoutA(list);
+        WriteLayoutA(area.Record, list);
       break;
     }
-    case 1: WriteLayoutA(list); break;
-    case 2: WriteLayoutB(list); break;
-    case 3: WriteLayoutC(list); break;
+    case 1: WriteLayoutA(area.Record, list); break;
+    case 2: WriteLayoutB(area.Record, list); break;
+    case 3: WriteLayoutC(area, list); break;
     default: break;
   }
 }
 
-void WriteAreaTail(ListKind list, std::string_view tail_template, std::string_view tail_dir, int exit_code) {
+void WriteAreaTail(const AreaState& area, ListKind list, std::string_view tail_template, std::string_view tail_dir,
+                   int exit_code) {
   switch (Config.TYPEOFAREAHEADER) {
     case 0: {
-      std::string name = PerAreaOr(std::string(tail_dir), "TAI", tail_template);
+      std::string name = PerAreaOr(area.Record, std::string(tail_dir), "TAI", tail_template);
       if (!name.empty())
-        CopyTemplate(list, name, true, WriteAreaLine, exit_code);
+        CopyTemplate(area, list, name, true, IntoAreaPart, exit_code);
       else if (!Config.NOAREATOTALS)
-        WriteAreaTotals(list);
+        WriteAreaTotals(area, list);
       break;
     }
-    case 1: WriteAreaTotals(list); break;
-    case 2: WriteLayoutD(list); break;
+    case 1: WriteAreaTotals(area, list); break;
+    case 2: WriteLayoutD(area, list); break;
     default: break;  // layout C carries the area's totals in its header
   }
 }
@@ -308,10 +317,10 @@ void WriteListHeader(ListKind list) {
   // A header that vanished after the configuration was read ends the run
   // with the code that reports a missing header file, rather than leaving
   // a list without its header.
-  CopyTemplate(list, head, false, WriteListLine, IsNewList(list) ? 531 : 530);
+  CopyTemplate(AreaState{}, list, head, false, IntoList, IsNewList(list) ? 531 : 530);
 }
 
-void WriteListEnd(ListKind list) {
+void WriteListEnd(const AreaState& last_area, ListKind list) {
   if (!ListEnabled(list)) return;
   const bool is_new = IsNewList(list);
   const int exit_code = is_new ? 617 : 616;
@@ -322,12 +331,12 @@ void WriteListEnd(ListKind list) {
       WriteListLine(list, is_new ? TotalsLine(Run.Totals.NewFiles, Run.Totals.NewBytes)
                                  : TotalsLine(Run.Totals.Files, Run.Totals.Bytes));
   } else {
-    CopyTemplate(list, total_tail, true, WriteListLine, exit_code);
+    CopyTemplate(last_area, list, total_tail, true, IntoList, exit_code);
   }
   const std::string& tail = is_new ? Config.NEWTAIL : Config.ALLTAIL;
   if (!tail.empty()) {
     WriteListLine(list, "");
-    CopyTemplate(list, tail, false, WriteListLine, exit_code);
+    CopyTemplate(last_area, list, tail, false, IntoList, exit_code);
   }
 }
 

@@ -28,21 +28,22 @@ class ListOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::ResetRunGlobals();
+    area_ = AreaState{};
     setenv("TARVEL_NOW", "1995-01-09 14:05:09", 1);
     Derived.AllListWanted = Derived.NewListWanted = true;
     ASSERT_EQ(0, static_cast<OutputFile&>(Lists.AllList).Open(dir / "all.lst", OpenMode::Create));
     ASSERT_EQ(0, static_cast<OutputFile&>(Lists.NewList).Open(dir / "new.lst", OpenMode::Create));
     Lists.AllPart.Start(dir.Path().string());
     Lists.NewPart.Start(dir.Path().string());
-    Area.AreaNumber = 7;
-    Area.AccessLevel = 10;
-    Area.Name = "Utilities";
-    Area.Path = "C:\\FILES\\UTIL\\";
-    Area.ListPath = "C:\\FILES\\UTIL\\FILES.BBS";
-    AreaSums.Files = 3;
-    AreaSums.Bytes = 1572864;
-    AreaSums.NewFiles = 1;
-    AreaSums.NewBytes = 2048;
+    area_.Record.AreaNumber = 7;
+    area_.Record.AccessLevel = 10;
+    area_.Record.Name = "Utilities";
+    area_.Record.Path = "C:\\FILES\\UTIL\\";
+    area_.Record.ListPath = "C:\\FILES\\UTIL\\FILES.BBS";
+    area_.Sums.Files = 3;
+    area_.Sums.Bytes = 1572864;
+    area_.Sums.NewFiles = 1;
+    area_.Sums.NewBytes = 2048;
   }
   void TearDown() override {
     Lists = ListOutputs{};
@@ -55,6 +56,7 @@ class ListOutputTest : public ::testing::Test {
     return ReadFileBytes(name);
   }
   std::string Bytes(AreaPart& part) { return part.Contents(); }
+  AreaState area_;  // the area being listed
   ScratchDir dir;
 };
 
@@ -116,7 +118,7 @@ TEST_F(ListOutputTest, ExpandMacrosFillsEveryMacroInEachSizeUnit) {
   tarvel::Run.Totals.NewFiles = 4;
   tarvel::Run.Totals.Bytes = 1234567;
   tarvel::Run.Totals.NewBytes = 3 * 1048576;
-  AreaSums.Bytes = 3147264;  // 3073.5 kilobytes
+  area_.Sums.Bytes = 3147264;  // 3073.5 kilobytes
   const std::string line =
       "@AREAFILE|@AREANEWFILE|@TOTFILE|@TOTNEWFILE|@AREASIZE|@AREANEWSIZE|@TOTSIZE|@TOTNEWSIZE|"
       "@TIME|@DATE|@AREANUM|@NAME|@DESCPATH|@PATH|@SEC";
@@ -132,14 +134,14 @@ TEST_F(ListOutputTest, ExpandMacrosFillsEveryMacroInEachSizeUnit) {
   for (const Case& c : cases) {
     Config.NOTATION = c.notation;
     std::string expanded = line;
-    ExpandMacros(expanded, ListKind::All);
+    ExpandMacros(area_, expanded, ListKind::All);
     EXPECT_EQ(c.expected, expanded) << int(c.notation);
   }
   // Each macro has its own pass in table order: a value holding a macro
   // handled later is expanded by that later pass, one handled earlier not.
-  Area.Name = "@SEC @AREAFILE";
+  area_.Record.Name = "@SEC @AREAFILE";
   std::string line2 = "@NAME";
-  ExpandMacros(line2, ListKind::All);
+  ExpandMacros(area_, line2, ListKind::All);
   EXPECT_EQ("10 @AREAFILE", line2);
 }
 
@@ -190,8 +192,8 @@ TEST_F(ListOutputTest, BuiltInHeaderLayoutsByteForByte) {
     Config.TYPEOFAREAHEADER = c.type;
     Config.EXCLDEFAULTAREAHDR = c.exclude_default;
     Config.NOTATION = 1;
-    WriteAreaHeader(ListKind::All, "", "", 610);
-    WriteAreaHeader(ListKind::New, "", "", 611);
+    WriteAreaHeader(area_, ListKind::All, "", "", 610);
+    WriteAreaHeader(area_, ListKind::New, "", "", 611);
     EXPECT_EQ(c.all, Bytes(Lists.AllList)) << int(c.type);
     EXPECT_EQ(c.fresh, Bytes(Lists.NewList)) << int(c.type);
     EXPECT_EQ("", Bytes(Lists.AllPart));
@@ -217,7 +219,7 @@ TEST_F(ListOutputTest, BuiltInTailLayoutsByteForByte) {
     SetUp();
     Config.TYPEOFAREAHEADER = c.type;
     Config.NOAREATOTALS = c.no_area_totals;
-    WriteAreaTail(ListKind::All, "", "", 549);
+    WriteAreaTail(area_, ListKind::All, "", "", 549);
     EXPECT_EQ(c.expected, Bytes(Lists.AllPart)) << int(c.type);
     EXPECT_EQ("", Bytes(Lists.AllList));
   }
@@ -225,13 +227,13 @@ TEST_F(ListOutputTest, BuiltInTailLayoutsByteForByte) {
 
 TEST_F(ListOutputTest, LayoutsCutLongNamesOnlyWhereTheBoxIsNarrow) {
   const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";  // 40 characters
-  Area.Name = name;
+  area_.Record.Name = name;
   for (uint8_t type : {1, 2, 3}) {
     Config.TYPEOFAREAHEADER = type;
-    WriteAreaHeader(ListKind::All, "", "", 610);
+    WriteAreaHeader(area_, ListKind::All, "", "", 610);
   }
   Config.TYPEOFAREAHEADER = 2;
-  WriteAreaTail(ListKind::All, "", "", 549);
+  WriteAreaTail(area_, ListKind::All, "", "", 549);
   std::string list = Bytes(Lists.AllList);
   std::string part = Bytes(Lists.AllPart);
   EXPECT_NE(std::string::npos, list.find("  " + name.substr(0, 39) + "  \xDB"));  // layout A
@@ -253,10 +255,10 @@ TEST_F(ListOutputTest, NotationChoosesTheTotalsUnit) {
     SetUp();
     Config.NOTATION = c.notation;
     Config.TYPEOFAREAHEADER = 1;
-    AreaSums.NewFiles = 2;
-    AreaSums.NewBytes = 1536;
-    WriteAreaTail(ListKind::All, "", "", 549);
-    WriteAreaTail(ListKind::New, "", "", 549);
+    area_.Sums.NewFiles = 2;
+    area_.Sums.NewBytes = 1536;
+    WriteAreaTail(area_, ListKind::All, "", "", 549);
+    WriteAreaTail(area_, ListKind::New, "", "", 549);
     EXPECT_EQ(CrLf({"", c.line}), Bytes(Lists.AllPart));
     const std::string fresh[] = {"2 Files, 1536 Bytes", "2 Files, 1.5 kiloBytes", "2 Files, 0.0 MegaBytes"};
     EXPECT_EQ(CrLf({"", fresh[c.notation - 1]}), Bytes(Lists.NewPart));
@@ -274,12 +276,12 @@ TEST_F(ListOutputTest, TemplatesExpandMacrosAndPerAreaFilesWin) {
   Config.ALLAREATAILPATH = dir / "tai/";
   Config.NOTATION = 3;
   for (uint16_t number : {7, 8}) {
-    Area.AreaNumber = number;
-    WriteAreaHeader(ListKind::All, Config.ALLAREA, Config.ALLAREAHDRPATH, 610);
-    WriteAreaTail(ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH, 549);
+    area_.Record.AreaNumber = number;
+    WriteAreaHeader(area_, ListKind::All, Config.ALLAREA, Config.ALLAREAHDRPATH, 610);
+    WriteAreaTail(area_, ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH, 549);
   }
   // Without a directory the template serves every area.
-  WriteAreaHeader(ListKind::New, Config.ALLAREA, "", 611);
+  WriteAreaHeader(area_, ListKind::New, Config.ALLAREA, "", 611);
   EXPECT_EQ(CrLf({"Own header of Utilities", "== Utilities (   3) ==", "#8"}), Bytes(Lists.AllList));
   EXPECT_EQ(CrLf({"Own tail 1", "-- 1 MB --"}), Bytes(Lists.AllPart));
   EXPECT_EQ(CrLf({"== Utilities (   3) ==", "#8"}), Bytes(Lists.NewList));
@@ -330,8 +332,8 @@ TEST_F(ListOutputTest, ListEndTotalsAndTails) {
     Config.ALLTAIL = path(c.all_tail);
     Config.NEWTOTALTAIL = path(c.new_total);
     Config.NEWTAIL = path(c.new_tail);
-    WriteListEnd(ListKind::All);
-    WriteListEnd(ListKind::New);
+    WriteListEnd(area_, ListKind::All);
+    WriteListEnd(area_, ListKind::New);
     EXPECT_EQ(c.all, Bytes(Lists.AllList)) << c.what;
     EXPECT_EQ(c.fresh, Bytes(Lists.NewList)) << c.what;
   }
@@ -343,14 +345,14 @@ TEST_F(ListOutputTest, TemplateThatCannotBeOpenedEndsTheRun) {
     std::function<void()> action;
     int code;
   } cases[] = {
-      {[&] { WriteAreaTail(ListKind::All, gone, "", 549); }, 549},
-      {[&] { WriteAreaTail(ListKind::New, gone, "", 549); }, 549},
-      {[&] { WriteAreaHeader(ListKind::All, gone, "", 610); }, 610},
-      {[&] { WriteAreaHeader(ListKind::New, gone, "", 611); }, 611},
-      {[&] { Config.ALLTOTALTAIL = gone; WriteListEnd(ListKind::All); }, 616},
-      {[&] { Config.ALLTAIL = gone; WriteListEnd(ListKind::All); }, 616},
-      {[&] { Config.NEWTOTALTAIL = gone; WriteListEnd(ListKind::New); }, 617},
-      {[&] { Config.NEWTAIL = gone; WriteListEnd(ListKind::New); }, 617},
+      {[&] { WriteAreaTail(area_, ListKind::All, gone, "", 549); }, 549},
+      {[&] { WriteAreaTail(area_, ListKind::New, gone, "", 549); }, 549},
+      {[&] { WriteAreaHeader(area_, ListKind::All, gone, "", 610); }, 610},
+      {[&] { WriteAreaHeader(area_, ListKind::New, gone, "", 611); }, 611},
+      {[&] { Config.ALLTOTALTAIL = gone; WriteListEnd(area_, ListKind::All); }, 616},
+      {[&] { Config.ALLTAIL = gone; WriteListEnd(area_, ListKind::All); }, 616},
+      {[&] { Config.NEWTOTALTAIL = gone; WriteListEnd(area_, ListKind::New); }, 617},
+      {[&] { Config.NEWTAIL = gone; WriteListEnd(area_, ListKind::New); }, 617},
       {[&] { Config.ALLHEAD = gone; WriteListHeader(ListKind::All); }, 530},
       {[&] { Config.NEWHEAD = gone; WriteListHeader(ListKind::New); }, 531},
   };

@@ -120,7 +120,6 @@ struct ConfigRecord {
   std::bitset<kGroupCount> ListGroupSet, FreqGroupSet, FilesIdxGroupSet, PacketGroupSet;
   uint8_t TYPEOFAREAHEADER = 0;
   bool ADDHEADER = false;
-  bool ListerFlag = false;
   bool STRIPLEADING = false;
   uint8_t FILENAMECASE = 0;
   bool EXCLDEFAULTAREAHDR = false;
@@ -150,8 +149,8 @@ struct ConfigRecord {
   std::array<uint8_t, 7> TopBackground{0, 0, 0, 0, 0, 0, 0};
 };
 
-/// The configuration of this run: only config/ writes it (and the listers
-/// ListerFlag); tests reset it with `Config = ConfigRecord{};`.
+/// The configuration of this run: only config/ writes it; tests reset it
+/// with `Config = ConfigRecord{};`.
 extern ConfigRecord Config;
 
 /// Run-wide values created with the configuration.

@@ -48,16 +48,18 @@ bool Walk() {
   }
   Require(AreaSourceOpen());
   uint32_t walked = 0;
+  AreaRecord area;
+  AreaFlags flags;
   while (MoreAreas()) {
-    ReadNextArea();
+    ReadNextArea(area, flags);
     ++walked;
     Require(walked <= 65535);
-    Require(Area.AreaNumber == walked);
-    Require(Area.Name.size() <= kAreaNameCapacity);
-    Require(Area.Path.empty() || Area.Path.back() == '\\');
+    Require(area.AreaNumber == walked);
+    Require(area.Name.size() <= kAreaNameCapacity);
+    Require(area.Path.empty() || area.Path.back() == '\\');
     int progress = AreaProgress();
     Require(progress >= 0 && progress <= 100);
-    if (!Flags.SkipArea) (void)CheckAreaUsable();
+    if (!flags.SkipArea) (void)CheckAreaUsable(area, flags);
   }
   return true;
 }
@@ -80,8 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Config = ConfigRecord{};
   Derived = ConfigCompanions{};
   Exit = ExitState{};
-  Area = AreaRecord{};
-  Flags = AreaFlags{};
   for (const PackageFiles& p : kPackages) {
     dir.Remove(std::string("bbs/") + p.First);
     if (p.Second != nullptr) dir.Remove(std::string("bbs/") + p.Second);

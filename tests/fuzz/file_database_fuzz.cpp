@@ -40,16 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::InputBytes input{std::string_view(reinterpret_cast<const char*>(data), size)};
   fuzzing::ResetListerGlobals();
   Config.BbsType = (input.Rest.empty() || (input.Rest[0] & 1) == 0) ? kRemoteAccess200 : kRemoteAccess250;
-  fuzzing::ApplyListerStyle(input, dir / "out/");
+  AreaState area;
+  fuzzing::ApplyListerStyle(input, dir / "out/", area);
   Config.FileDatabaseMode = true;
   Config.FILESBBSPATH = dir / "fdb/";
 
   const std::string_view header = input.Take(input.Word());
   dir.Write("fdb/HDR/FDB1.HDR", header);
   dir.Write("fdb/TXT/FDB1.TXT", input.Rest);
-  Area.AreaNumber = 1;
-  Area.Name = "Uploads";
-  Area.Path = dir / "area/";
-  fuzzing::ListAreaAndDiscard(ListFileDatabaseArea, AbortCleanup);
+  area.Record.AreaNumber = 1;
+  area.Record.Name = "Uploads";
+  area.Record.Path = dir / "area/";
+  fuzzing::ListAreaAndDiscard([&area] { ListFileDatabaseArea(area); }, AbortCleanup);
   return 0;
 }

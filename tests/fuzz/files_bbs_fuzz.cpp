@@ -50,13 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::InputBytes input{std::string_view(reinterpret_cast<const char*>(data), size)};
   fuzzing::ResetListerGlobals();
   Config.BbsType = (input.Rest.empty() || (input.Rest[0] & 1) == 0) ? kProBoard200 : kMaximus200;
-  fuzzing::ApplyListerStyle(input, dir / "out/");
+  AreaState area;
+  fuzzing::ApplyListerStyle(input, dir / "out/", area);
 
   dir.Write("area/FILES.BBS", input.Rest);
-  Area.AreaNumber = 7;
-  Area.Name = "Utilities";
-  Area.Path = dir / "area/";
-  Area.ListPath = Area.Path + "FILES.BBS";
-  fuzzing::ListAreaAndDiscard(ListFilesBbsArea, AbortCleanup);
+  area.Record.AreaNumber = 7;
+  area.Record.Name = "Utilities";
+  area.Record.Path = dir / "area/";
+  area.Record.ListPath = area.Record.Path + "FILES.BBS";
+  fuzzing::ListAreaAndDiscard([&area] { ListFilesBbsArea(area); }, AbortCleanup);
   return 0;
 }

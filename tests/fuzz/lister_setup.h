@@ -41,12 +41,9 @@ inline void ResetListerGlobals() {
   Config = ConfigRecord{};
   Derived = ConfigCompanions{};
   Exit = ExitState{};
-  Area = AreaRecord{};
-  Flags = AreaFlags{};
   Lists = ListOutputs{};
   SideOutputs = SideOutputFiles{};
   Announce = AnnounceState{};
-  AreaSums = AreaTotals{};
   Run = RunState{};
 }
 
@@ -54,11 +51,11 @@ inline void ResetListerGlobals() {
 /// and output switches, date form, name case, wrap, counter length, new
 /// days, message size, top files, long-description and box characters and
 /// how many days back announcements reach. Outputs go to `out` (a host
-/// directory ending in "/").
-inline void ApplyListerStyle(InputBytes& input, const std::string& out) {
+/// directory ending in "/"); the CD-ROM mark goes to the area.
+inline void ApplyListerStyle(InputBytes& input, const std::string& out, AreaState& area) {
   const uint8_t style = input.Byte();
   const uint8_t outputs = input.Byte();
-  Flags.IsCdRom = style & 2;
+  area.Flags.IsCdRom = style & 2;
   Config.STRIPLEADING = style & 4;
   Config.KILLTEXT = style & 8;
   Config.KILLMISS = style & 16;

@@ -29,21 +29,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::InputBytes input{std::string_view(reinterpret_cast<const char*>(data), size)};
   Config = ConfigRecord{};
   Config.NOTATION = input.Byte() % 4;
-  Area = AreaRecord{};
-  Area.AreaNumber = input.Word();
-  Area.AccessLevel = input.Word();
-  AreaSums = AreaTotals{};
-  AreaSums.Files = int32_t(input.Long());
-  AreaSums.NewFiles = int32_t(input.Long());
-  AreaSums.Bytes = double(input.Long()) * 1024.0;
+  AreaState area;
+  area.Record.AreaNumber = input.Word();
+  area.Record.AccessLevel = input.Word();
+  area.Sums.Files = int32_t(input.Long());
+  area.Sums.NewFiles = int32_t(input.Long());
+  area.Sums.Bytes = double(input.Long()) * 1024.0;
   Run.Totals = RunTotals{};
   Run.Totals.Files = int32_t(input.Long());
   Run.Totals.Bytes = double(input.Long()) * 1e6;
   const std::string_view macro = input.Piece();
   const std::string_view value = input.Piece();
-  Area.Name = std::string(input.Piece().substr(0, kAreaNameCapacity));
-  Area.Path = std::string(input.Piece().substr(0, kAreaPathCapacity));
-  Area.ListPath = std::string(input.Piece().substr(0, kAreaPathCapacity));
+  area.Record.Name = std::string(input.Piece().substr(0, kAreaNameCapacity));
+  area.Record.Path = std::string(input.Piece().substr(0, kAreaPathCapacity));
+  area.Record.ListPath = std::string(input.Piece().substr(0, kAreaPathCapacity));
   const std::string_view template_line = input.Rest.substr(0, kTextCapacity);
 
   std::string line(template_line);
@@ -56,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(line == template_line);
 
   line.assign(template_line);
-  ExpandMacros(line, ListKind::All);
+  ExpandMacros(area, line, ListKind::All);
   Require(line.size() <= kTextCapacity);
-  ExpandMacros(line, ListKind::New);
+  ExpandMacros(area, line, ListKind::New);
   Require(line.size() <= kTextCapacity);
   return 0;
 }

@@ -1,9 +1,0 @@
-// area_record.cpp -- The area in progress.
-#include "areas/area_record.h"
-
-namespace tarvel {
-
-AreaRecord Area;
-AreaFlags Flags;
-
-}  // namespace tarvel
