@@ -43,6 +43,7 @@ struct AreaSourceState {
   int64_t TotalSize = 0;    // of the file that decides the end
   uint32_t RecordLength = 0;
   uint32_t RecordCount = 0;  // FILES.RA records behind FILES.RDX
+  uint32_t AreaCount = 0;   // as counted when opened
   uint32_t AreasRead = 0;
   bool Ended = false;  // the walk stopped at a record it cannot get past
   std::string Record;  // reused for every record
@@ -252,22 +253,6 @@ void ApplyListRule(AreaRecord& area) {
 
 }  // namespace
 
-void CreateSelectionSets(uint32_t count) {
-  if (count != 0) {
-    Config.AreaCount = count;
-    size_t bytes = count / 8 + 1;
-    Config.ListAreaSet.Create(bytes, true);
-    Config.FilesIdxAreaSet.Create(bytes, true);
-    Config.FreqAreaSet.Create(bytes, true);
-    Config.PacketAreaSet.Create(bytes, true);
-    Config.CdRomAreaSet.Create(bytes, false);
-  }
-  Config.ListGroupSet.set();
-  Config.FilesIdxGroupSet.set();
-  Config.FreqGroupSet.set();
-  Config.PacketGroupSet.set();
-}
-
 void OpenAreaSource() {
   if (Source.Open || Config.BbsType == kBbsNone || Config.BBSPATH.empty()) return;
   uint8_t type = Config.BbsType;
@@ -285,10 +270,12 @@ void OpenAreaSource() {
   Source.Type = type;
   Source.AreasRead = 0;
   Source.Ended = false;
-  CreateSelectionSets(count);
+  Source.AreaCount = count;
 }
 
 bool AreaSourceOpen() { return Source.Open; }
+
+uint32_t AreaSourceCount() { return Source.Open ? Source.AreaCount : 0; }
 
 void ReadNextArea(AreaRecord& area, AreaFlags& flags) {
   flags.ExcludedFromLists = flags.ExcludedFromFilesIdx = flags.ExcludedFromPacket = false;
@@ -387,7 +374,7 @@ void ResetAreaSource() {
   Source.Open = false;
   Source.Type = kBbsNone;
   Source.TotalSize = 0;
-  Source.RecordLength = Source.RecordCount = Source.AreasRead = 0;
+  Source.RecordLength = Source.RecordCount = Source.AreaCount = Source.AreasRead = 0;
   Source.Ended = false;
   ReleaseAreaNameTable();
 }

@@ -9,10 +9,12 @@
 namespace tarvel {
 
 /// Opens the area source once both BBS and BBSPATH are known (later calls
-/// return at once): counts the areas, creates the selection sets and, for
-/// Maximus, the area-name table.
+/// return at once): counts the areas and, for Maximus, fills the area-name
+/// table.
 void OpenAreaSource();
 bool AreaSourceOpen();
+/// The number of areas the open source counted (0 while it is not open).
+uint32_t AreaSourceCount();
 /// Reads the next area into `area` (its number is its place in the source),
 /// classifies it into `flags` and applies the list rule.
 void ReadNextArea(AreaRecord& area, AreaFlags& flags);
@@ -35,10 +37,6 @@ AreaCheckDetail LastAreaCheckDetail();
 /// while the configuration is read.
 extern std::vector<uint32_t> AreaNameTable;
 void ReleaseAreaNameTable();
-
-/// Stores the area count and creates the selection sets for it: every area
-/// in the four include sets, none on CD-ROM, every group included.
-void CreateSelectionSets(uint32_t count);
 
 /// Closes the source and forgets it (tests).
 void ResetAreaSource();

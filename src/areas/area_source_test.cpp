@@ -53,7 +53,8 @@ class AreaSource : public ::testing::Test {
     Config.BbsType = type;
     Config.BBSPATH = Bbs();
     try {
-      OpenAreaSource();
+      // As the configuration reader opens it: with the selection sets.
+      OpenAreaSourceWithSelectionSets();
     } catch (const RunEnded& ended) {
       os_error_ = ended.OsError;
       return ended.Code;
@@ -656,7 +657,7 @@ TEST_F(AreaSource, ReadsRealPackageFiles) {
     Config.BBSPATH = path.substr(0, path.rfind('/') + 1);
     // The shared files keep the names the packages gave them; the host
     // layer finds AREA.DAT as area.dat.
-    ASSERT_NO_THROW(OpenAreaSource());
+    ASSERT_NO_THROW(OpenAreaSourceWithSelectionSets());
     EXPECT_EQ(c.Areas, Config.AreaCount);
     std::vector<Seen> seen = ReadAll();
     EXPECT_EQ(c.Areas, seen.size());
@@ -676,7 +677,7 @@ TEST_F(AreaSource, ReadsRealMaximus3Files) {
   if (real.empty()) GTEST_SKIP() << "no real BBS data";
   Config.BbsType = kMaximus300;
   Config.BBSPATH = real + "/maximus3/";
-  ASSERT_NO_THROW(OpenAreaSource());
+  ASSERT_NO_THROW(OpenAreaSourceWithSelectionSets());
   EXPECT_EQ(4u, Config.AreaCount);
   ASSERT_EQ(4u, AreaNameTable.size());
   std::vector<Seen> seen = ReadAll();

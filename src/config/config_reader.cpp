@@ -462,12 +462,12 @@ void ApplyKeyword(const KeywordEntry& entry, const std::string& value) {
     case ValueForm::Bbs:
       RefuseSecondSource();
       Config.BbsType = NamedCodeOrEnd<uint8_t>(kBbsTypes, value, entry.ErrorCode);
-      OpenAreaSource();
+      OpenAreaSourceWithSelectionSets();
       break;
     case ValueForm::BbsPath:
       RefuseSecondSource();
       StoreDirectory(value, text(), entry.ErrorCode);
-      OpenAreaSource();
+      OpenAreaSourceWithSelectionSets();
       break;
     case ValueForm::FileBasePath:
       Config.FileDatabaseMode = true;

@@ -55,6 +55,28 @@ void SetAreas(int32_t low, int32_t high, bool include, unsigned area_sets) {
 
 }  // namespace
 
+void CreateSelectionSets(uint32_t count) {
+  if (count != 0) {
+    Config.AreaCount = count;
+    size_t bytes = count / 8 + 1;
+    Config.ListAreaSet.Create(bytes, true);
+    Config.FilesIdxAreaSet.Create(bytes, true);
+    Config.FreqAreaSet.Create(bytes, true);
+    Config.PacketAreaSet.Create(bytes, true);
+    Config.CdRomAreaSet.Create(bytes, false);
+  }
+  Config.ListGroupSet.set();
+  Config.FilesIdxGroupSet.set();
+  Config.FreqGroupSet.set();
+  Config.PacketGroupSet.set();
+}
+
+void OpenAreaSourceWithSelectionSets() {
+  if (AreaSourceOpen()) return;
+  OpenAreaSource();
+  if (AreaSourceOpen()) CreateSelectionSets(AreaSourceCount());
+}
+
 void ApplyAreaList(std::string_view value, bool include, unsigned area_sets, ExitCode error_code) {
   if (IsMaximus(Config.BbsType) && !value.empty() && value[0] == '@') {
     std::string_view name = value.substr(1);

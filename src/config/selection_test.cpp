@@ -15,7 +15,7 @@
 namespace tarvel {
 namespace {
 
-/// The sets as the area source creates them for `areas` areas.
+/// The sets as the configuration reader creates them for `areas` areas.
 void OpenSets(uint32_t areas) {
   Config = ConfigRecord{};
   CreateSelectionSets(areas);

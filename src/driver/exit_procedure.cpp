@@ -171,8 +171,8 @@ std::string ProgramErrorMessage(int code) {
     case ExitCode::CannotCreatePacket: return WithError("Error while creating " + name);
     case ExitCode::CannotOpenAllTail: return "Can't open AllTail : " + name;
     case ExitCode::CannotOpenNewTail: return "Can't open NewTail : " + name;
-    case ExitCode::CannotCreateOverview: return WithError("Can't create " + c.AREAOVERVIEW + ".*");
-    case ExitCode::CannotCreateTopDownload: return WithError("Can't create " + c.TOPDOWNLOAD + ".*");
+    case ExitCode::CannotCreateOverview:
+    case ExitCode::CannotCreateTopDownload: return WithError("Can't create " + name + ".*");
     case ExitCode::CannotCreateJson: return WithError("Error while creating " + c.JSONFILE);
     case ExitCode::LockWait: return "Another run still holds " + name + " (gave up waiting after " + IntToText(LockWaitSeconds()) + " s)";
     default: return {};

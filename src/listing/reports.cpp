@@ -65,11 +65,6 @@ std::string WithoutMarkers(std::string_view text) {
   return out;
 }
 
-/// The configured name with its directory kept and its extension dropped.
-std::string ReportBaseName(std::string_view configured) {
-  return CutText(PathPart(configured, 1) + PathPart(configured, 2), kPathCapacity);
-}
-
 /// The five head lines both reports share, in the colour of the title.
 void WriteReportTitle(ReportFiles& files, const std::string& title_colour) {
   WriteReportLine("\x0C", files);
@@ -88,12 +83,26 @@ void WriteReportFooter(ReportFiles& files, const std::string& colour) {
 std::string OverviewRule(char junction) { return Rule({45, 14, 15}, junction); }
 std::string TopRule(char junction) { return Rule({4, 14, 6, 48}, junction); }
 
+/// Creates a report's four files under the base name of its configured
+/// name; a file that cannot be created ends the run with the code, the
+/// base name kept for the message.
+void OpenReport(ReportFiles& files, std::string_view configured, ExitCode code) {
+  const std::string base = ReportBaseName(configured);
+  if (int error = OpenReportFiles(files, base)) {
+    Exit.MessageName = base;
+    EndRun(code, error);
+  }
+}
+
 }  // namespace
+
+std::string ReportBaseName(std::string_view configured) {
+  return CutText(PathPart(configured, 1) + PathPart(configured, 2), kPathCapacity);
+}
 
 void OpenOverviewReport() {
   if (Config.AREAOVERVIEW.empty()) return;
-  Config.AREAOVERVIEW = ReportBaseName(Config.AREAOVERVIEW);
-  if (int error = OpenReportFiles(OverviewFiles, Config.AREAOVERVIEW)) EndRun(ExitCode::CannotCreateOverview, error);
+  OpenReport(OverviewFiles, Config.AREAOVERVIEW, ExitCode::CannotCreateOverview);
   WriteReportTitle(OverviewFiles, OverviewColour(1));
   WriteReportLine(OverviewColour(2) + OverviewRule(kTopJunction), OverviewFiles);
   WriteReportLine(OverviewColour(3) + PadRight(" FileArea Name", 46) + OverviewColour(2) + std::string(kBar) + OverviewColour(3) + "  Size (kB)   " +
@@ -125,9 +134,8 @@ void FinishOverviewReport() {
 
 void WriteTopDownloadReport() {
   if (Config.TOPDOWNLOAD.empty()) return;
-  Config.TOPDOWNLOAD = ReportBaseName(Config.TOPDOWNLOAD);
   ReportFiles& files = TopDownloadFiles;
-  if (int error = OpenReportFiles(files, Config.TOPDOWNLOAD)) EndRun(ExitCode::CannotCreateTopDownload, error);
+  OpenReport(files, Config.TOPDOWNLOAD, ExitCode::CannotCreateTopDownload);
   const std::string bar(kBar);
   WriteReportTitle(files, TopColour(1));
   WriteReportLine(TopColour(2) + TopRule(kTopJunction), files);

@@ -14,9 +14,13 @@ namespace tarvel {
 extern ReportFiles OverviewFiles;
 extern ReportFiles TopDownloadFiles;
 
-/// Run step 7: when AREAOVERVIEW is set, drops its extension (stored back),
-/// creates the overview report's four files and writes the head; a file
-/// that cannot be created ends the run with 620.
+/// A report's configured name with its directory kept and its extension
+/// dropped: the base name of its four files.
+std::string ReportBaseName(std::string_view configured);
+
+/// Run step 7: when AREAOVERVIEW is set, creates the overview report's four
+/// files under its base name and writes the head; a file that cannot be
+/// created ends the run with 620.
 void OpenOverviewReport();
 /// The row of one processed area; nothing while the overview report is not open.
 void AddOverviewRow(std::string_view area_name, double area_bytes, int32_t area_files);
@@ -24,8 +28,8 @@ void AddOverviewRow(std::string_view area_name, double area_bytes, int32_t area_
 /// four files are put on the disk under their working names.
 void FinishOverviewReport();
 /// Finishing step 2: when TOPDOWNLOAD is set, the whole top-downloads report
-/// from the top-downloads table; a file that cannot be created ends the
-/// run with 621. The files stay under their working names.
+/// from the top-downloads table, under its base name; a file that cannot be
+/// created ends the run with 621. The files stay under their working names.
 void WriteTopDownloadReport();
 /// The first working names of the configured reports' files.
 std::vector<std::string> ReportsWorkingNames();

@@ -59,7 +59,7 @@ class ReportsTest : public ::testing::Test {
 TEST_F(ReportsTest, OverviewRowsShowKilobytesAndTheTotalMegabytes) {
   Config.AREAOVERVIEW = dir / "OVERVIEW.TXT";
   OpenOverviewReport();
-  EXPECT_EQ(dir / "OVERVIEW", Config.AREAOVERVIEW);  // the extension is dropped
+  EXPECT_EQ(dir / "OVERVIEW", OverviewFiles.BaseName);  // the extension is dropped
   const std::string name45 = S(44, 'N') + "E";
   AddOverviewRow("Small", 1023, 1);
   AddOverviewRow("Half", 1536, 2);
@@ -123,7 +123,7 @@ TEST_F(ReportsTest, TopDownloadsRankTheFilledPositionsOnly) {
   WriteTopDownloadReport();
   EXPECT_FALSE(testing::PathExists(dir / "TOP.ASC"));  // not before the run publishes its outputs
   PublishReports();
-  EXPECT_EQ(dir / "TOP", Config.TOPDOWNLOAD);
+  EXPECT_EQ(dir / "TOP", TopDownloadFiles.BaseName);
   EXPECT_EQ(testing::CrLf(kTopHead +
                           Lines{"   1 " + kBar + " BIG.ZIP      " + kBar + "65535 " + kBar + " The most wanted file",
                                 "   2 " + kBar + " MIDDLE.ZIP   " + kBar + "  300 " + kBar + " " + S(48, 'd'),
@@ -158,7 +158,7 @@ TEST_F(ReportsTest, ReportThatCannotBeCreatedEndsTheRun) {
     }
     EXPECT_EQ(c.code, ended.Code);
     EXPECT_EQ(kErrPathNotFound, ended.OsError);
-    EXPECT_EQ(dir / "MISSING/REPORT", *c.name);
+    EXPECT_EQ(dir / "MISSING/REPORT", Exit.MessageName);
   }
 }
 

@@ -117,7 +117,7 @@ struct ExitState {
   bool ReadingConfiguration = false;
   uint16_t ConfigLineNumber = 0;
   std::string ConfigLine;            // the line as read, at most 255 characters
-  std::string MessageName;           // a file name some messages show (615, 610, 611, 616, 617)
+  std::string MessageName;           // a file name some messages show (615, 610, 611, 616, 617, 620, 621)
   uint32_t ErrorAddress = 0;         // for run-time errors
 };
 extern ExitState Exit;

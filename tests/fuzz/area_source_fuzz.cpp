@@ -10,6 +10,7 @@
 
 #include "areas/area_record.h"
 #include "areas/area_source.h"
+#include "config/selection.h"
 #include "driver/exit_procedure.h"
 #include "fuzz_support.h"
 #include "util/config_record.h"
@@ -41,7 +42,7 @@ void Require(bool condition) {
 // an impossible size), which is an answer, not a fault.
 bool Walk() {
   try {
-    OpenAreaSource();
+    OpenAreaSourceWithSelectionSets();
   } catch (const RunEnded& ended) {
     Require(ended.Code >= 500 && ended.Code < 520);
     return false;
