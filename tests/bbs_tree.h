@@ -70,6 +70,44 @@ class BbsTree {
   std::vector<std::string> areas_;
 };
 
+/// A BBS on drive C inside a scratch directory (C:\BBS, C:\OUT), run from
+/// C:\TARVEL; the program's state files live in their own scratch folder.
+class TarvelDirTree : public BbsTree {
+ public:
+  TarvelDirTree() : BbsTree("c", "state") {
+    MakeDir("c/bbs");
+    MakeDir("c/tarvel");
+    MakeDir("c/out");
+    Cwd = "c/tarvel";
+  }
+  /// A file of `size` bytes with the given local modification time.
+  void AddFile(const std::string& relative, size_t size, int y, int mo, int d, int h = 10, int mi = 0,
+               int s = 0) const {
+    File(relative, size, y, mo, d, h, mi, s);
+  }
+  std::string Host(const std::string& relative) const { return *this / relative; }
+  /// Writes C:\TARVEL\<name> and runs the binary on it from C:\TARVEL.
+  RunResult Run(const std::string& config, const std::string& now = "2024-03-05 14:07:09",
+                const std::string& name = "TARVEL.CTL", const std::string& arg = "") const {
+    Write("c/tarvel/" + name, config);
+    return BbsTree::Run({arg.empty() ? "C:\\TARVEL\\" + name : arg}, {{"TARVEL_NOW", now}});
+  }
+};
+
+/// The area template shows every field the area source delivered.
+inline constexpr char kAreaTemplate[] = "AREA @AREANUM|@NAME|@SEC|@PATH|@DESCPATH\r\n";
+
+/// The areas of the area-source cases: C:\FILES\A with UTILS.ZIP, C:\FILES\B
+/// without a list, C:\FILES\C with GAME.ZIP; the area template in C:\TARVEL.
+inline void WriteAreaTree(const TarvelDirTree& tree) {
+  tree.Write("c/tarvel/AREA.TPL", kAreaTemplate);
+  tree.Write("c/files/a/FILES.BBS", "UTILS.ZIP    Great tools\r\n");
+  tree.AddFile("c/files/a/UTILS.ZIP", 1234, 2024, 3, 1);
+  tree.MakeDir("c/files/b");
+  tree.Write("c/files/c/FILES.BBS", "GAME.ZIP     Fun\r\n");
+  tree.AddFile("c/files/c/GAME.ZIP", 500, 2024, 3, 1);
+}
+
 /// A small BBS in a scratch directory that is drive C: its areas come from
 /// a text area list (C:\BBS\FLSEARCH.CTL, every area at level 10), the
 /// setup file is C:\TARVEL.CTL, the outputs go to C:\OUT; every run
