@@ -32,16 +32,6 @@ std::string PascalText(std::string_view data, size_t at, size_t capacity) {
   return Cut(ReadPascal(data, at, capacity), kAreaPathCapacity);
 }
 
-void ClearFields(AreaRecord& area) {
-  area.AccessLevel = 0;
-  area.Name.clear();
-  area.Path.clear();
-  area.ListPath.clear();
-  area.DiskPath.clear();
-  area.DiskListPath.clear();
-  area.Groups = AreaGroups{};
-}
-
 /// The directory in upper case, as the lists show it; the spelling the
 /// source gives is kept for the look-ups when it differs.
 void KeepDiskSpelling(AreaRecord& area, std::string directory) {
@@ -74,7 +64,7 @@ size_t FixedRecordSize(uint8_t bbs_type) {
 }
 
 void DecodeFixedAreaRecord(uint8_t bbs_type, std::string_view r, AreaRecord& area) {
-  ClearFields(area);
+  area.ClearFields();
   switch (bbs_type) {
     case kProBoard130:
     case kProBoard200:
@@ -127,7 +117,7 @@ std::string AreaDatShortName(std::string_view record) {
 }
 
 void DecodeAreaDatRecord(std::string_view r, AreaRecord& area) {
-  ClearFields(area);
+  area.ClearFields();
   area.Name = ZeroText(r, 718, 80);
   KeepDiskSpelling(area, DirectoryWithBackslash(ZeroText(r, 398, 80)));
   area.ListPath = ZeroText(r, 638, 80);
@@ -148,7 +138,7 @@ FAreaHeader DecodeFAreaHeader(std::string_view fixed) {
 }
 
 void DecodeFAreaHeap(const FAreaHeader& header, std::string_view heap, AreaRecord& area) {
-  ClearFields(area);
+  area.ClearFields();
   // Offset 0 is the empty text; an offset at or beyond the heap's end names
   // nothing the record holds, so that text is empty too.
   auto text = [&](uint16_t offset) { return offset == 0 ? std::string() : ZeroText(heap, offset); };
@@ -158,7 +148,7 @@ void DecodeFAreaHeap(const FAreaHeader& header, std::string_view heap, AreaRecor
 }
 
 void DecodeFlSearchLine(std::string_view line, AreaRecord& area) {
-  ClearFields(area);
+  area.ClearFields();
   // Each step takes the text before the next space; with no space there the
   // piece is empty and nothing is removed, so a line without any space gives
   // no directory, level 0 and the whole line as the name.

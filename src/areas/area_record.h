@@ -33,6 +33,17 @@ struct AreaRecord {
   std::string DiskPath;
   std::string DiskListPath;
   AreaGroups Groups;
+  /// Empties every field an area file fills; the area number stays, and
+  /// the texts keep their storage for the next area.
+  void ClearFields() {
+    AccessLevel = 0;
+    Name.clear();
+    Path.clear();
+    ListPath.clear();
+    DiskPath.clear();
+    DiskListPath.clear();
+    Groups = AreaGroups{};
+  }
 };
 
 /// Flags of an area, recomputed for every area read.

@@ -58,16 +58,6 @@ void OpenOrEnd(ByteReader& reader, const char* name, ExitCode code) {
   if (int e = reader.Open(BbsFileName(name))) EndRun(code, e);
 }
 
-void ClearAreaFields(AreaRecord& area) {
-  area.AccessLevel = 0;
-  area.Name.clear();
-  area.Path.clear();
-  area.ListPath.clear();
-  area.DiskPath.clear();
-  area.DiskListPath.clear();
-  area.Groups = AreaGroups{};
-}
-
 uint32_t OpenAreaDat() {
   OpenOrEnd(Source.Areas, "AREA.DAT", ExitCode::CannotOpenAreaDat);
   ByteReader& file = Source.Areas;
@@ -168,7 +158,7 @@ void ReadFAreaArea(AreaRecord& area) {
   int64_t start = file.Position();
   file.Read(kFAreaFixedSize, Source.Record);
   FAreaHeader header = DecodeFAreaHeader(Source.Record);
-  ClearAreaFields(area);
+  area.ClearFields();
   // A fixed part shorter than the 64 bytes read (a HeaderLen below 64, or
   // a record cut off by the end of the file) leaves the record's fields and
   // the start of the next record unknown: the area is passed over and the
@@ -283,7 +273,7 @@ void ReadNextArea(AreaRecord& area, AreaFlags& flags) {
   // An area's number is its place in the source.
   ++Source.AreasRead;
   area.AreaNumber = uint16_t(Source.AreasRead);
-  ClearAreaFields(area);
+  area.ClearFields();
   if (Source.Open && !Source.Ended) {
     switch (Source.Type) {
       case kMaximus200: ReadAreaDatArea(area); break;

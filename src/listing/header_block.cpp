@@ -176,6 +176,32 @@ bool IsBlockLine(std::string_view bytes, std::string_view expected, std::string_
   return expected.empty() || text == expected;
 }
 
+/// The first four lines of block 3 as they stand at `at` in an open file,
+/// each followed by `line_end`, rewritten in place with `lines` when they are
+/// in the form insertion wrote them (lines 1 and 3 have no fields and must be
+/// exactly the block's) and a figure changed. A failure is logged as a
+/// block left out.
+void RewriteBlockLines(HostFile& file, std::string_view path, int64_t at, const std::vector<std::string>& lines,
+                       std::string_view line_end) {
+  constexpr size_t kRewritten = 4;
+  const size_t line_bytes = kBlockWidth + line_end.size();
+  std::string on_disk(line_bytes * kRewritten, '\0');
+  bool in_form = SeekHostFile(file, at) == 0 && ReadExactly(file, on_disk);
+  for (size_t k = 0; in_form && k < kRewritten; ++k) {
+    const std::string_view expected = k % 2 == 0 ? std::string_view(lines[k]) : std::string_view();
+    in_form = IsBlockLine(std::string_view(on_disk).substr(k * line_bytes, line_bytes), expected, line_end);
+  }
+  if (!in_form) return LogLeftOut(path, "its block has been changed");
+  std::string fresh;
+  for (size_t k = 0; k < kRewritten; ++k) fresh.append(lines[k]).append(line_end);
+  if (fresh == on_disk) return;
+  int error = SeekHostFile(file, at);
+  if (!error) error = WriteHostFile(file, fresh);
+  if (!error) error = SyncHostFile(file);
+  if (int close_error = file.Close(); !error) error = close_error;
+  if (error) LogLeftOut(path, error);
+}
+
 /// Block 3 carries the area's figures: its first four lines are rewritten
 /// in place (the file keeps its size, its owner and its rights). Only bytes
 /// that are the block's own, in the form insertion wrote them, are
@@ -183,27 +209,10 @@ bool IsBlockLine(std::string_view bytes, std::string_view expected, std::string_
 /// fields, so even a write broken off half-way leaves a block that the next
 /// run recognises and rewrites whole.
 void RefreshFilesBbsBlock(const std::string& list_path, const std::vector<std::string>& lines) {
-  constexpr size_t kLineBytes = kBlockWidth + 2;
-  constexpr size_t kRewritten = 4;
   HostFile list;
   if (int error = OpenHostFile(list_path, OpenMode::ReadWrite, list)) return LogLeftOut(list_path, error);
   const int64_t start = SkipListMark(list);
-  std::string on_disk(kLineBytes * kRewritten, '\0');
-  bool in_form = ReadExactly(list, on_disk);
-  for (size_t k = 0; in_form && k < kRewritten; ++k) {
-    // Lines 1 and 3 have no fields and must be exactly the block's.
-    const std::string_view expected = k % 2 == 0 ? std::string_view(lines[k]) : std::string_view();
-    in_form = IsBlockLine(std::string_view(on_disk).substr(k * kLineBytes, kLineBytes), expected, kCrLf);
-  }
-  if (!in_form) return LogLeftOut(list_path, "its block has been changed");
-  std::string fresh;
-  for (size_t k = 0; k < kRewritten; ++k) fresh.append(lines[k]).append(kCrLf);
-  if (fresh == on_disk) return;
-  int error = SeekHostFile(list, start);
-  if (!error) error = WriteHostFile(list, fresh);
-  if (!error) error = SyncHostFile(list);
-  if (int close_error = list.Close(); !error) error = close_error;
-  if (error) LogLeftOut(list_path, error);
+  RewriteBlockLines(list, list_path, start, lines, kCrLf);
 }
 
 // ---- file database ----------------------------------------------------------
@@ -289,23 +298,9 @@ void RefreshDatabaseBlock(std::string_view header_path, std::string_view text_pa
 
   HostFile text;
   if (int error = OpenHostFile(text_path, OpenMode::ReadWrite, text)) return LogLeftOut(text_path, error);
-  std::string on_disk(kLineBytes * kChecked, '\0');
-  in_form = SeekHostFile(text, first) == 0 && ReadExactly(text, on_disk);
-  for (size_t k = 0; in_form && k < kChecked; ++k) {
-    const std::string_view expected = k % 2 == 0 ? std::string_view(lines[k]) : std::string_view();
-    in_form = IsBlockLine(std::string_view(on_disk).substr(k * kLineBytes, kLineBytes), expected, "\r");
-  }
-  if (!in_form) return LogLeftOut(text_path, "its block has been changed");
-  std::string fresh;
-  for (size_t k = 0; k < kChecked; ++k) fresh.append(lines[k]).push_back(kCr);
-  if (fresh == on_disk) return;
-  // Lines 1 and 3 were checked equal, so writing all four changes just the
+  // Lines 1 and 3 are checked equal, so writing all four changes just the
   // texts of records 2 and 4.
-  int error = SeekHostFile(text, first);
-  if (!error) error = WriteHostFile(text, fresh);
-  if (!error) error = SyncHostFile(text);
-  if (int close_error = text.Close(); !error) error = close_error;
-  if (error) LogLeftOut(text_path, error);
+  RewriteBlockLines(text, text_path, first, lines, "\r");
 }
 
 std::vector<std::string> AreaBlock(const AreaState& area, uint8_t type) {

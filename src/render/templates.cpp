@@ -105,6 +105,17 @@ std::string PerAreaOr(const AreaRecord& area, const std::string& directory, cons
   return std::string(template_name);
 }
 
+// Copies the area's own file of a directory, or else the template, with the
+// macros expanded; false when there is neither, so that the caller writes
+// its default in their place.
+bool CopyAreaTemplate(const AreaState& area, ListKind list, std::string_view directory, const char* prefix,
+                      std::string_view template_name, LineSink sink, int exit_code) {
+  const std::string name = PerAreaOr(area.Record, std::string(directory), prefix, template_name);
+  if (name.empty()) return false;
+  CopyTemplate(area, list, name, true, sink, exit_code);
+  return true;
+}
+
 void WriteLayoutA(const AreaRecord& area, ListKind list) {
   std::string name = CutText(area.Name, 39);
   WriteListLine(list, kLightDownRight + Repeat(kLightHorizontal, 77) + kLightDownLeft);
@@ -278,14 +289,11 @@ void ExpandMacros(const AreaState& area, std::string& line, [[maybe_unused]] Lis
 void WriteAreaHeader(const AreaState& area, ListKind list, std::string_view area_template,
                      std::string_view header_dir, int exit_code) {
   switch (Config.TYPEOFAREAHEADER) {
-    case 0: {
-      std::string name = PerAreaOr(area.Record, std::string(header_dir), "HDR", area_template);
-      if (!name.empty())
-        CopyTemplate(area, list, name, true, IntoList, exit_code);
-      else if (!Config.EXCLDEFAULTAREAHDR)
+    case 0:
+      if (!CopyAreaTemplate(area, list, header_dir, "HDR", area_template, IntoList, exit_code) &&
+          !Config.EXCLDEFAULTAREAHDR)
         WriteLayoutA(area.Record, list);
       break;
-    }
     case 1: WriteLayoutA(area.Record, list); break;
     case 2: WriteLayoutB(area.Record, list); break;
     case 3: WriteLayoutC(area, list); break;
@@ -296,14 +304,11 @@ void WriteAreaHeader(const AreaState& area, ListKind list, std::string_view area
 void WriteAreaTail(const AreaState& area, ListKind list, std::string_view tail_template, std::string_view tail_dir,
                    int exit_code) {
   switch (Config.TYPEOFAREAHEADER) {
-    case 0: {
-      std::string name = PerAreaOr(area.Record, std::string(tail_dir), "TAI", tail_template);
-      if (!name.empty())
-        CopyTemplate(area, list, name, true, IntoAreaPart, exit_code);
-      else if (!Config.NOAREATOTALS)
+    case 0:
+      if (!CopyAreaTemplate(area, list, tail_dir, "TAI", tail_template, IntoAreaPart, exit_code) &&
+          !Config.NOAREATOTALS)
         WriteAreaTotals(area, list);
       break;
-    }
     case 1: WriteAreaTotals(area, list); break;
     case 2: WriteLayoutD(area, list); break;
     default: break;  // layout C carries the area's totals in its header

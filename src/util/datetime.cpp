@@ -37,27 +37,22 @@ const char* MonthAbbreviation(unsigned month) {
   return month >= 1 && month <= 12 ? kMonthAbbreviations[month] : "???";
 }
 
-HostClock ToClock(const DateTime& dt) {
-  HostClock clock;
-  clock.Year = dt.Year;
-  clock.Month = dt.Month;
-  clock.Day = dt.Day;
-  clock.Hour = dt.Hour;
-  clock.Minute = dt.Minute;
-  clock.Second = dt.Second;
-  return clock;
+/// The six fields a date-time and a host clock share, copied from one to
+/// the other (a host clock made so keeps its default day of the week).
+template <class To, class From>
+To WithClockFields(const From& from) {
+  To to;
+  to.Year = from.Year;
+  to.Month = from.Month;
+  to.Day = from.Day;
+  to.Hour = from.Hour;
+  to.Minute = from.Minute;
+  to.Second = from.Second;
+  return to;
 }
 
-DateTime FromClock(const HostClock& clock) {
-  DateTime dt;
-  dt.Year = clock.Year;
-  dt.Month = clock.Month;
-  dt.Day = clock.Day;
-  dt.Hour = clock.Hour;
-  dt.Minute = clock.Minute;
-  dt.Second = clock.Second;
-  return dt;
-}
+HostClock ToClock(const DateTime& dt) { return WithClockFields<HostClock>(dt); }
+DateTime FromClock(const HostClock& clock) { return WithClockFields<DateTime>(clock); }
 
 }  // namespace
 
