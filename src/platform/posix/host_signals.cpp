@@ -88,6 +88,19 @@ std::string AbsoluteHostPath(const std::string& host_path) {
   return cwd + (cwd.ends_with("/") ? "" : "/") + (host_path.starts_with("./") ? host_path.substr(2) : host_path);
 }
 
+/// Frees every slot that holds `path`; true when one did. Signals must be
+/// blocked while the slots change.
+bool ReleaseWorkingSlots(const std::string& path) {
+  bool found = false;
+  for (size_t i = 0; i < kWorkingSlots; ++i) {
+    if (g_working_used[i] && path == g_working_paths[i]) {
+      g_working_used[i] = 0;
+      found = true;
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 namespace posix {
@@ -107,14 +120,7 @@ void RememberWorkingFile(const std::string& host_path) {
 bool ForgetWorkingFile(const std::string& host_path) {
   const std::string path = AbsoluteHostPath(host_path);
   SignalBlock block;
-  bool found = false;
-  for (size_t i = 0; i < kWorkingSlots; ++i) {
-    if (g_working_used[i] && path == g_working_paths[i]) {
-      g_working_used[i] = 0;
-      found = true;
-    }
-  }
-  return found;
+  return ReleaseWorkingSlots(path);
 }
 
 }  // namespace posix
@@ -137,14 +143,7 @@ std::string WorkingFileHostPath(std::string_view path) {
 bool DiscardWorkingFile(const std::string& host_path) {
   {
     SignalBlock block;
-    bool found = false;
-    for (size_t i = 0; i < kWorkingSlots; ++i) {
-      if (g_working_used[i] && host_path == g_working_paths[i]) {
-        g_working_used[i] = 0;
-        found = true;
-      }
-    }
-    if (!found) return false;
+    if (!ReleaseWorkingSlots(host_path)) return false;
     unlink(host_path.c_str());
   }
   posix::ForgetDirectoryListing(host_path);
