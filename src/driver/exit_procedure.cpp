@@ -9,6 +9,8 @@
 #include "console/screen.h"
 #include "driver/run_guard.h"
 #include "fs/replacing_file.h"
+#include "listing/list_files.h"
+#include "listing/side_outputs.h"
 #include "platform/host.h"
 #include "util/config_record.h"
 #include "util/run_state.h"
@@ -271,7 +273,22 @@ std::string SignalEndMessageText(SignalEnd which) {
   return text;
 }
 
+void AbortCleanup() {
+  // Errors are of no interest any more: the run is ending anyway.
+  DiscardListFiles();
+  DiscardAreaPartFiles();
+  if (!Config.PKTPATH.empty()) AbortPacket();
+  // The missing-file list is cut back to its length before this run, so the
+  // lines earlier runs appended stay.
+  AbortSideOutputs();
+  LogNewLine();
+}
+
 int RunExitProcedure(int code) {
+  // A list drive that ran low stops the run before its area is listed:
+  // everything this run was writing is closed and deleted first.
+  const ExitCode ended = static_cast<ExitCode>(code);
+  if (ended == ExitCode::LowSpaceAllFile || ended == ExitCode::LowSpaceNewFile) AbortCleanup();
   // A run that did not finish leaves no working file behind: the outputs
   // it would have replaced keep their older versions.
   if (code != 0) RemoveWorkingFiles();

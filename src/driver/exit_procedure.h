@@ -17,8 +17,14 @@ std::string ExitMessageText(int code);
 /// interrupted by signal SIGTERM" and the exit code line of its status).
 std::string SignalEndMessageText(SignalEnd which);
 
-/// Writes the message of the code to the log and restores the screen.
-/// Returns the process status for the code.
+/// Closes and deletes every output still being written (lists, area parts,
+/// packet, side lists) and ends the log's line: the clean-up after a
+/// disk-space exit. The older outputs stay as they were.
+void AbortCleanup();
+
+/// Writes the message of the code to the log and restores the screen; a
+/// disk-space exit (405, 406) first runs AbortCleanup. Returns the process
+/// status for the code.
 int RunExitProcedure(int code);
 
 /// The 8-bit process status for an exit code: the low 8 bits, except that a

@@ -4,7 +4,6 @@
 #include "announce/packet.h"
 #include "areas/area_record.h"
 #include "console/screen.h"
-#include "listing/files_bbs_lister.h"
 #include "platform/host.h"
 #include "render/line_writers.h"
 #include "render/templates.h"
@@ -32,7 +31,7 @@ void CheckFreeSpace(ListKind list, ExitCode code) {
   // An unknown amount (-1) is no reason to stop a run.
   const int64_t free = FreeSpaceOf(ListLocation(list));
   if (free < 0 || free > kLeastFreeSpace) return;
-  AbortCleanup();
+  // The exit procedure closes and deletes what this run was writing.
   EndRun(code);
 }
 

@@ -10,7 +10,7 @@
 namespace tarvel {
 
 /// Before an area: a list drive with 500000 bytes or less free ends the run
-/// after AbortCleanup (405 for the allfiles drive, 406 for the newfiles drive).
+/// (405 for the allfiles drive, 406 for the newfiles drive).
 void CheckListDriveSpace();
 
 /// Shows "(nnn%)" for a position in a file of `size` bytes when the rounded

@@ -10,7 +10,7 @@
 #include "console/screen.h"
 #include "fs/replacing_file.h"
 #include "listing/file_database_test_writers.h"
-#include "listing/files_bbs_lister.h"
+#include "driver/exit_procedure.h"
 #include "listing/list_files.h"
 #include "test_support.h"
 #include "util/config_record.h"

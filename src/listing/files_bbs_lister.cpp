@@ -15,7 +15,6 @@
 #include "listing/entry_format.h"
 #include "listing/header_block.h"
 #include "listing/json_list.h"
-#include "listing/list_files.h"
 #include "listing/read_ahead.h"
 #include "listing/reports.h"
 #include "listing/side_outputs.h"
@@ -418,17 +417,6 @@ void ListFilesBbsArea(AreaState& area) {
   FinishJsonEntry();
   if (lines > 0) WriteAreaTails(area);
   FinishArea(area);
-}
-
-void AbortCleanup() {
-  // Errors are of no interest any more: the run is ending anyway.
-  DiscardListFiles();
-  DiscardAreaPartFiles();
-  if (!Config.PKTPATH.empty()) AbortPacket();
-  // The missing-file list is cut back to its length before this run, so the
-  // lines earlier runs appended stay.
-  AbortSideOutputs();
-  LogNewLine();
 }
 
 }  // namespace tarvel

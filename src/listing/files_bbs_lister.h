@@ -8,7 +8,5 @@ namespace tarvel {
 /// Lists the area from its FILES.BBS; its totals and header-block mark
 /// start anew and hold the area's own once it is listed.
 void ListFilesBbsArea(AreaState& area);
-/// Closes and deletes every output still being written (before a disk-space exit).
-void AbortCleanup();
 
 }  // namespace tarvel

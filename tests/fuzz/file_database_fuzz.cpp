@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "listing/file_database_lister.h"
-#include "listing/files_bbs_lister.h"
+#include "driver/exit_procedure.h"
 #include "lister_setup.h"
 
 namespace {
