@@ -19,7 +19,7 @@
 #include "listing/files_bbs_lister.h"
 #include "listing/list_files.h"
 #include "listing/read_ahead.h"
-#include "listing/reports.h"
+#include "render/reports.h"
 #include "listing/side_outputs.h"
 #include "platform/host.h"
 #include "render/line_writers.h"
@@ -294,7 +294,7 @@ void RunTarvel(std::span<const std::string> args) {
   // Every output is finished under its working name first, so that a
   // failure anywhere up to here leaves every older output as it was.
   FinishOverviewReport();
-  WriteTopDownloadReport();
+  WriteTopDownloadReport(TopDownloadTable());
   CloseSideOutputs();
   if (!Config.PKTPATH.empty()) ClosePacket();
   FinishLists(area);

@@ -9,7 +9,7 @@
 #include "fs/file_helpers.h"
 #include "fs/replacing_file.h"
 #include "listing/list_files.h"
-#include "listing/reports.h"
+#include "render/reports.h"
 #include "listing/side_outputs.h"
 #include "platform/host.h"
 #include "util/config_record.h"

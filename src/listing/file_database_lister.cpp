@@ -13,7 +13,7 @@
 #include "listing/entry_format.h"
 #include "listing/header_block.h"
 #include "listing/json_list.h"
-#include "listing/reports.h"
+#include "render/reports.h"
 #include "listing/side_outputs.h"
 #include "render/line_writers.h"
 #include "render/templates.h"

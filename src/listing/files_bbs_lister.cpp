@@ -16,7 +16,7 @@
 #include "listing/header_block.h"
 #include "listing/json_list.h"
 #include "listing/read_ahead.h"
-#include "listing/reports.h"
+#include "render/reports.h"
 #include "listing/side_outputs.h"
 #include "platform/host.h"
 #include "render/line_writers.h"

@@ -8,15 +8,9 @@
 
 #include "areas/area_record.h"
 #include "fs/replacing_file.h"
+#include "render/reports.h"
 
 namespace tarvel {
-
-/// One entry of the top-downloads table.
-struct TopDownloadEntry {
-  std::string Name;         // at most 12 characters
-  uint32_t Count = 0;       // 32 bits: busy files pass 65,535 downloads
-  std::string Description;  // at most 48 characters
-};
 
 struct SideOutputFiles {
   ReplacingFile Missing, Freq, FilesIdx, Json;

@@ -1,5 +1,5 @@
 // reports_test.cpp -- The rows, totals and edge values of the overview and top-downloads reports.
-#include "listing/reports.h"
+#include "render/reports.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +43,9 @@ std::string TopRule(char junction) {
 const Lines kTopHead = Head({TopRule('\xC2'),
                              "   # " + kBar + " File Name    " + kBar + " #DL  " + kBar + " Description" + S(36),
                              TopRule('\xC5')});
+
+/// The top-downloads report of the table the side outputs gathered, as the run writes it.
+void WriteTopDownloads() { WriteTopDownloadReport(TopDownloadTable()); }
 
 class ReportsTest : public ::testing::Test {
  protected:
@@ -109,7 +112,7 @@ TEST_F(ReportsTest, NothingWithoutAnOverviewName) {
   OpenOverviewReport();
   AddOverviewRow("Area", 1, 1);
   FinishOverviewReport();
-  WriteTopDownloadReport();
+  WriteTopDownloadReport(TopDownloadTable());
   PublishReports();
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
@@ -120,7 +123,7 @@ TEST_F(ReportsTest, TopDownloadsRankTheFilledPositionsOnly) {
   OfferTopDownload("BIG.ZIP", 65535, "The most wanted file");
   OfferTopDownload("SMALL.ZIP", 3, "");
   OfferTopDownload("MIDDLE.ZIP", 300, S(48, 'd'));
-  WriteTopDownloadReport();
+  WriteTopDownloadReport(TopDownloadTable());
   EXPECT_FALSE(testing::PathExists(dir / "TOP.ASC"));  // not before the run publishes its outputs
   PublishReports();
   EXPECT_EQ(dir / "TOP", TopDownloadFiles.BaseName);
@@ -135,7 +138,7 @@ TEST_F(ReportsTest, TopDownloadsRankTheFilledPositionsOnly) {
 
 TEST_F(ReportsTest, TopDownloadsWithoutATable) {
   Config.TOPDOWNLOAD = dir / "TOP";
-  WriteTopDownloadReport();
+  WriteTopDownloadReport(TopDownloadTable());
   PublishReports();
   EXPECT_EQ(testing::CrLf(kTopHead + Lines{TopRule('\xC1')} + kFooter), Ascii("TOP"));
 }
@@ -145,7 +148,7 @@ TEST_F(ReportsTest, ReportThatCannotBeCreatedEndsTheRun) {
     std::string* name;
     void (*write)();
     int code;
-  } cases[] = {{&Config.AREAOVERVIEW, OpenOverviewReport, 620}, {&Config.TOPDOWNLOAD, WriteTopDownloadReport, 621}};
+  } cases[] = {{&Config.AREAOVERVIEW, OpenOverviewReport, 620}, {&Config.TOPDOWNLOAD, WriteTopDownloads, 621}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     Config = ConfigRecord{};

@@ -3,12 +3,20 @@
 
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "render/report_writer.h"
 
 namespace tarvel {
+
+/// One entry of the top-downloads table.
+struct TopDownloadEntry {
+  std::string Name;         // at most 12 characters
+  uint32_t Count = 0;       // 32 bits: busy files pass 65,535 downloads
+  std::string Description;  // at most 48 characters
+};
 
 /// The open file sets of the two reports.
 extern ReportFiles OverviewFiles;
@@ -30,7 +38,7 @@ void FinishOverviewReport();
 /// Finishing step 2: when TOPDOWNLOAD is set, the whole top-downloads report
 /// from the top-downloads table, under its base name; a file that cannot be
 /// created ends the run with 621. The files stay under their working names.
-void WriteTopDownloadReport();
+void WriteTopDownloadReport(std::span<const TopDownloadEntry> table);
 /// The first working names of the configured reports' files.
 std::vector<std::string> ReportsWorkingNames();
 /// Both reports take their final names (101 when a rename fails).

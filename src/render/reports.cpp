@@ -1,11 +1,10 @@
 // reports.cpp -- Writing the file-area overview report and the top-downloads report in their four forms.
-#include "listing/reports.h"
+#include "render/reports.h"
 
 #include <array>
 #include <string>
 
 #include "fs/file_helpers.h"
-#include "listing/side_outputs.h"
 #include "util/config_record.h"
 #include "util/datetime.h"
 #include "util/run_end.h"
@@ -132,7 +131,7 @@ void FinishOverviewReport() {
   FinishReportFiles(OverviewFiles);
 }
 
-void WriteTopDownloadReport() {
+void WriteTopDownloadReport(std::span<const TopDownloadEntry> table) {
   if (Config.TOPDOWNLOAD.empty()) return;
   ReportFiles& files = TopDownloadFiles;
   OpenReport(files, Config.TOPDOWNLOAD, ExitCode::CannotCreateTopDownload);
@@ -144,7 +143,7 @@ void WriteTopDownloadReport() {
                   files);
   WriteReportLine(TopColour(2) + TopRule(kMidJunction), files);
   int32_t rank = 0;
-  for (const TopDownloadEntry& entry : TopDownloadTable()) {
+  for (const TopDownloadEntry& entry : table) {
     if (entry.Name.empty()) continue;
     ++rank;
     WriteReportLine(TopColour(4) + PadLeft(IntToText(rank), 4) + " " + TopColour(2) + bar + TopColour(5) + " " +
