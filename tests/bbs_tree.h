@@ -1,8 +1,13 @@
-// bbs_tree.h -- A small BBS tree on drive C: in a scratch dir, and runs of the real binary on it.
+// bbs_tree.h -- BBS trees on drive C: in a scratch dir (text area lists, a RemoteAccess file database, a small
+// BBS of three areas), and runs of the real binary on them.
 #pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -263,5 +268,159 @@ struct FileBaseTree {
     return names;
   }
 };
+
+// ---------------------------------------------------------------------------
+// A small BBS of three areas for the command line, setup file and selection cases.
+
+/// Friday 10 May 2024, noon: the clock of every SmallBbs run.
+inline constexpr const char* kSmallBbsNow = "2024-05-10 12:00:00";
+
+/// The process status a run ended with `code` shows (255 for a low byte of 0).
+inline int StatusOf(int code) { return (code & 0xFF) == 0 ? 255 : code & 0xFF; }
+
+/// The bytes given by their CP437 codes.
+inline std::string Cp437(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s += char(b);
+  return s;
+}
+
+/// `times` copies of the CP437 byte.
+inline std::string Repeat(int byte, int times) { return std::string(size_t(times), char(byte)); }
+
+/// One area of a SmallBbs.
+struct SmallBbsArea {
+  std::string Dir;   // directory under drive C:
+  std::string Name;  // area title
+  std::string File;  // the one file its FILES.BBS lists
+  int Size;          // that file's size in bytes
+  int AgeDays;       // its age at kSmallBbsNow
+};
+
+/// Three areas: ages 20 (exactly NEWDAYS 20 old), 5 and 100 days.
+inline const std::vector<SmallBbsArea> kSmallBbsAreas = {
+    {"A1", "Alpha Uploads", "ONE.ZIP", 1536, 20},
+    {"A2", "Bravo Games", "TWO.ZIP", 2048, 5},
+    {"A3", "Charlie Tools", "THREE.ZIP", 512, 100},
+};
+
+/// A small BBS on drive C: the scratch dir. The area list is an FLSEARCH.CTL
+/// text list in C:\BBS; lists go to C:\OUT; C:\TPL holds templates.
+class SmallBbs {
+ public:
+  SmallBbs() {
+    dir_.Now = kSmallBbsNow;
+    std::string ctl;
+    for (const SmallBbsArea& a : kSmallBbsAreas) {
+      ctl += "C:\\" + a.Dir + " 10 " + a.Name + "\r\n";
+      MakeArea(a);
+    }
+    dir_.Write("bbs/FLSEARCH.CTL", ctl);
+    dir_.MakeDir("out");
+    dir_.MakeDir("tpl");
+  }
+
+  void MakeArea(const SmallBbsArea& a) const {
+    dir_.Write(a.Dir + "/FILES.BBS", a.File + std::string(13 - a.File.size(), ' ') + "Files of " +
+                                         a.Name + "\r\n");
+    // 2024-05-10 12:00 minus the age, as a calendar date.
+    std::tm tm{};
+    tm.tm_year = 2024 - 1900;
+    tm.tm_mon = 4;
+    tm.tm_mday = 10 - a.AgeDays;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    std::mktime(&tm);
+    dir_.File(a.Dir + "/" + a.File, size_t(a.Size), tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  }
+
+  const BbsTree& Dir() const { return dir_; }
+  std::string Path(std::string_view relative) const { return dir_ / relative; }
+  std::string Read(std::string_view relative) const { return dir_.Read(relative); }
+  bool Exists(std::string_view relative) const { return dir_.Exists(relative); }
+
+  /// Writes the setup file (CR LF lines) and runs the binary with it.
+  RunResult Run(const std::vector<std::string>& lines, std::vector<std::string> args = {},
+                std::map<std::string, std::string> env = {}) const {
+    dir_.Config(lines);
+    return RunWith(std::move(args), std::move(env));
+  }
+
+  RunResult RunWith(std::vector<std::string> args, std::map<std::string, std::string> env = {}) const {
+    return dir_.Run(args, env);
+  }
+
+ private:
+  BbsTree dir_;
+};
+
+/// The usual first lines: the text area list and its directory.
+inline std::vector<std::string> WithBbs(std::vector<std::string> lines) {
+  lines.insert(lines.begin(), {"BBS FLSEARCH.CTL", "BBSPATH C:\\BBS"});
+  return lines;
+}
+
+/// Numbers of the areas whose marker occurs in the text, e.g. "1 3".
+inline std::string Which(const std::string& text, const std::vector<std::string>& markers) {
+  std::string found;
+  for (size_t i = 0; i < markers.size(); ++i) {
+    if (text.find(markers[i]) == std::string::npos) continue;
+    if (!found.empty()) found += ' ';
+    found += std::to_string(i + 1);
+  }
+  return found;
+}
+
+/// The area names, in order.
+inline std::vector<std::string> NamesOf(const std::vector<SmallBbsArea>& areas) {
+  std::vector<std::string> v;
+  for (const SmallBbsArea& a : areas) v.push_back(a.Name);
+  return v;
+}
+
+/// The FREQ list line of each area, in order.
+inline std::vector<std::string> FreqLinesOf(const std::vector<SmallBbsArea>& areas) {
+  std::vector<std::string> v;
+  for (const SmallBbsArea& a : areas) v.push_back("C:\\" + a.Dir + "\\\r\n");
+  return v;
+}
+
+/// The log line of one area number, empty when there is none.
+inline std::string LogLineOf(const std::string& output, int number) {
+  std::string number_text = std::to_string(number);
+  std::string start = "Processing : " + std::string(5 - number_text.size(), ' ') + number_text + " - ";
+  size_t at = output.find(start);
+  if (at == std::string::npos) return "";
+  return output.substr(at, output.find('\n', at) - at);
+}
+
+/// The heading of a list a SmallBbs run writes, as text.
+inline std::string ListHeadingText(const std::string& kind, const std::string& bbs_name) {
+  std::string title = kind + " listing for " + bbs_name;
+  size_t left = (77 - title.size()) / 2;
+  std::string created = "Tarvel/2 2.00b8 on Fri 10 May 24 at 12:00:00" + std::string(10, ' ');
+  created.resize(55, ' ');
+  return CrLf({
+      Cp437({213}) + Repeat(205, 77) + Cp437({184}),
+      Cp437({179}) + std::string(left, ' ') + title + std::string(77 - title.size() - left, ' ') +
+          Cp437({179}),
+      Cp437({179}) + std::string(11, ' ') + "Created by " + created + Cp437({179}),
+      Cp437({212}) + Repeat(205, 77) + Cp437({190}),
+      "",
+  });
+}
+
+/// A run that ended with a program error: status, message, setup line, last line.
+inline void ExpectEnded(const RunResult& run, int code, const std::string& message,
+                        const std::string& at_line = "") {
+  EXPECT_EQ(StatusOf(code), run.Status) << run.Output;
+  EXPECT_THAT(run.Output, ::testing::HasSubstr("\nError : " + message + "\n"));
+  if (at_line.empty()) {
+    EXPECT_THAT(run.Output, ::testing::Not(::testing::HasSubstr("At Line #")));
+  } else {
+    EXPECT_THAT(run.Output, ::testing::HasSubstr("\nAt Line #" + at_line + "\n"));
+  }
+  EXPECT_THAT(run.Output, ::testing::EndsWith("\nExit code " + std::to_string(code) + "\n"));
+}
 
 }  // namespace tarvel::testing

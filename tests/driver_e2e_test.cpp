@@ -1,14 +1,19 @@
 // driver_e2e_test.cpp -- The real program: command line, exit codes and the plain log of a run.
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "bbs_tree.h"
 #include "test_support.h"
 
 namespace tarvel::testing {
@@ -242,6 +247,301 @@ TEST(TarvelRun, SignalLeavesItsMessageInThePlainLog) {
     EXPECT_TRUE(result.Output.ends_with(c.Ending)) << result.Output;
   }
 }
+
+// ---------------------------------------------------------------------------
+// The command line, the list files and the area loop on a small BBS of three areas.
+namespace small_bbs {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Command line
+
+TEST(AcceptanceCommandLine, TakesTheFirstNameAndIgnoresOptions) {
+  SmallBbs bbs;
+  for (const char* name : {"TARVEL.CTL", "MY.CTL", "OTHER.CTL"}) {
+    bbs.Dir().Write(name, testing::CrLf(WithBbs({std::string("BBSNAME ") + name})));
+  }
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Read;
+  };
+  const std::vector<Case> cases = {
+      {{}, "TARVEL.CTL"},
+      {{"-MONO", "MY.CTL", "OTHER.CTL"}, "MY.CTL"},
+      {{"/h"}, "TARVEL.CTL"},
+      {{"-x"}, "TARVEL.CTL"},
+      {{"/?x"}, "TARVEL.CTL"},
+      {{"-50LINES", "-COLOR", "OTHER.CTL", "-25LINES"}, "OTHER.CTL"},
+      {{"other.ctl"}, "other.ctl"},
+      {{bbs.Path("MY.CTL")}, "MY.CTL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Args));
+    testing::RunResult run = bbs.RunWith(c.Args);
+    EXPECT_EQ(0, run.Status) << run.Output;
+    EXPECT_THAT(run.Output, HasSubstr("Reading setup file (" + c.Read + ") ...(done)"));
+    EXPECT_THAT(run.Output, Not(HasSubstr("Exit code")));
+  }
+}
+
+TEST(AcceptanceCommandLine, UsageParameterShowsTheUsageAndDoesNothingElse) {
+  SmallBbs bbs;
+  bbs.Dir().Write("MY.CTL", testing::CrLf(WithBbs({"ALLFILE C:\\OUT\\ALL"})));
+  const std::string usage =
+      "TARVEL.EXE <ConfigFile>\n\n<ConfigFile> - The ConfigFile should be used, when not given\n"
+      "               TARVEL.CTL will be taken as default.\n\n";
+  const std::vector<std::vector<std::string>> cases = {
+      {"/?"}, {"?"}, {"-?"}, {"MY.CTL", "/?"}, {"-MONO", "?", "MY.CTL"}, {"NOSUCH.CTL", "-?"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    testing::RunResult run = bbs.RunWith(args);
+    EXPECT_EQ(0, run.Status);
+    EXPECT_EQ(usage, run.Output);
+    EXPECT_TRUE(fs::is_empty(bbs.Path("out")));
+  }
+}
+
+TEST(AcceptanceCommandLine, MissingSetupFileIsNamedInFull) {
+  SmallBbs bbs;
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Name;
+  };
+  const std::vector<Case> cases = {
+      {{}, "TARVEL.CTL"},
+      {{"NOSUCH.CTL"}, "NOSUCH.CTL"},
+  };
+  for (const Case& c : cases) {
+    testing::RunResult run = bbs.RunWith(c.Args);
+    ExpectEnded(run, 420, "Cannot find " + bbs.Path(c.Name) + " ! (#2)");
+  }
+  // A directory of that name cannot be read as the setup file.
+  bbs.Dir().MakeDir("DIR.CTL");
+  ExpectEnded(bbs.RunWith({"DIR.CTL"}), 420, "Cannot find " + bbs.Path("DIR.CTL") + " ! (#5)");
+}
+
+// An error after the setup file: no setup line; a list created so far is
+// removed with the run's other working files, and the old list is untouched.
+TEST(AcceptanceListFiles, FailedCreationEndsTheRunAndLeavesNoWorkingList) {
+  SmallBbs bbs;
+  bbs.Dir().Write("out/ALLFILES.LST", "old list\r\n");
+  testing::RunResult run =
+      bbs.Run(WithBbs({"BBSNAME Test", "ALLFILE c:\\out\\allfiles.txt", "NEWFILE C:\\NOPE\\NEW"}));
+  ExpectEnded(run, 601, "Can't create Newfile : C:\\NOPE\\NEW.LST (#3)");
+  EXPECT_EQ("old list\r\n", bbs.Read("out/ALLFILES.LST"));
+  EXPECT_FALSE(bbs.Exists("out/ALLFILES.A$$"));
+
+  run = bbs.Run(WithBbs({"ALLFILE C:\\NOPE\\ALL", "NEWFILE C:\\OUT\\NEW"}));
+  ExpectEnded(run, 600, "Can't create Allfile : C:\\NOPE\\ALL.LST (#3)");
+  EXPECT_FALSE(bbs.Exists("out/NEW.N$$"));
+}
+
+// ---------------------------------------------------------------------------
+// List files
+
+// Area templates that name a directory fail when the first area needs them.
+TEST(AcceptanceListFiles, AreaTemplatesThatCannotBeOpenedEndTheRun) {
+  SmallBbs bbs;
+  bbs.Dir().MakeDir("tpl/TDIR");
+  struct Case {
+    std::string Line;
+    int Code;
+    std::string Message;
+  };
+  const std::vector<Case> cases = {
+      {"ALLAREATAIL C:\\TPL\\TDIR", 549, ""},
+      {"NEWAREATAIL C:\\TPL\\TDIR", 549, ""},
+      {"ALLAREA C:\\TPL\\TDIR", 610, "Can't open AllArea : C:\\TPL\\TDIR (#5)"},
+      {"NEWAREA C:\\TPL\\TDIR", 611, "Can't open NewArea : C:\\TPL\\TDIR (#5)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    testing::RunResult run =
+        bbs.Run(WithBbs({"ALLFILE C:\\OUT\\ALL", "NEWFILE C:\\OUT\\NEW", c.Line}));
+    ExpectEnded(run, c.Code, c.Message);
+    EXPECT_FALSE(bbs.Exists("out/ALL.LST"));
+    EXPECT_FALSE(bbs.Exists("out/NEW.LST"));
+  }
+}
+
+
+// A tail that names a directory passes the setup check but cannot be read
+// at the end: the run ends there, its working lists are removed and the old
+// lists stay in place.
+TEST(AcceptanceListFiles, FailedEndLeavesTheOldListsAndNoWorkingFiles) {
+  SmallBbs bbs;
+  bbs.Dir().MakeDir("tpl/TAILDIR");
+  const std::vector<std::string> lists = {"ALLFILE C:\\OUT\\ALL", "NEWFILE C:\\OUT\\NEW"};
+  ASSERT_EQ(0, bbs.Run(WithBbs(lists)).Status);
+  const std::string complete_all = bbs.Read("out/ALL.LST");
+  bbs.Dir().Write("out/ALL.LST", "old all\r\n");
+  bbs.Dir().Write("out/NEW.LST", "old new\r\n");
+
+  std::vector<std::string> lines = WithBbs(lists);
+  lines.push_back("NEWTAIL c:\\tpl\\taildir");
+  ExpectEnded(bbs.Run(lines), 617, "Can't open NewTail : C:\\TPL\\TAILDIR");
+  EXPECT_FALSE(complete_all.empty());
+  EXPECT_FALSE(bbs.Exists("out/ALL.A$$"));
+  EXPECT_FALSE(bbs.Exists("out/NEW.N$$"));
+  EXPECT_EQ("old all\r\n", bbs.Read("out/ALL.LST"));
+  EXPECT_EQ("old new\r\n", bbs.Read("out/NEW.LST"));
+
+  lines.back() = "ALLTAIL C:\\TPL\\TAILDIR";
+  ExpectEnded(bbs.Run(lines), 616, "Can't open AllTail : C:\\TPL\\TAILDIR");
+  EXPECT_EQ("old all\r\n", bbs.Read("out/ALL.LST"));
+  EXPECT_EQ("old new\r\n", bbs.Read("out/NEW.LST"));
+}
+
+
+TEST(AcceptanceListFiles, HeadingAndEndOfARunWithoutListedAreas) {
+  SmallBbs bbs;
+  const std::string full_name = "The Thirty-Five Character BBS Name!";  // 35
+  ASSERT_EQ(35u, full_name.size());
+  struct Case {
+    std::vector<std::string> Lines;
+    std::string Name;
+    std::string AllHead;  // lines of the allfiles list after its heading
+    std::string NewEnd;   // end of the newfiles list
+  };
+  bbs.Dir().Write("tpl/HEAD.ASC", "Welcome @NAME\r\n\r\n");
+  bbs.Dir().Write("tpl/NTT.ASC", "new total @TOTFILE\r\n");
+  const std::string zero = testing::CrLf({"", "0 Files, 0.0 MegaBytes"});
+  const std::vector<Case> cases = {
+      {{"EXCL 1-2000"}, "Quillmark Development!", "", zero},
+      {{"BBSNAME " + full_name + "XYZ", "EXCL 1-3"}, full_name, "", zero},
+      {{"BBSNAME   Two  Spaces  ", "ALLHEAD c:\\tpl\\head.asc", "NEWTOTALTAIL C:\\TPL\\NTT.ASC",
+        "EXCL 1-3"},
+       "Two  Spaces",
+       "Welcome @NAME\r\n\r\n",
+       "new total 0\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> lines = WithBbs(c.Lines);
+    lines.push_back("ALLFILE C:\\OUT\\ALLFILES");
+    lines.push_back("NEWFILE C:\\OUT\\NEWFILES.TXT");
+    testing::RunResult run = bbs.Run(lines);
+    ASSERT_EQ(0, run.Status) << run.Output;
+    EXPECT_EQ(ListHeadingText("Allfiles", c.Name) + c.AllHead + zero, bbs.Read("out/ALLFILES.LST"));
+    EXPECT_EQ(ListHeadingText("Newfiles", c.Name) + c.NewEnd, bbs.Read("out/NEWFILES.LST"));
+    EXPECT_FALSE(bbs.Exists("out/ALLFILES.A$$"));
+    EXPECT_FALSE(bbs.Exists("out/NEWFILES.N$$"));
+  }
+  // An empty area list gives the same lists.
+  bbs.Dir().Write("bbs/FLSEARCH.CTL", "");
+  testing::RunResult run = bbs.Run(WithBbs({"ALLFILE C:\\OUT\\ALLFILES"}));
+  ASSERT_EQ(0, run.Status) << run.Output;
+  EXPECT_EQ(ListHeadingText("Allfiles", "Quillmark Development!") + zero, bbs.Read("out/ALLFILES.LST"));
+}
+
+TEST(AcceptanceListFiles, OnlyTheConfiguredListsAreWrittenUnderTheirFinalNames) {
+  SmallBbs bbs;
+  struct Case {
+    std::vector<std::string> Lines;
+    std::vector<std::string> Files;  // everything in C:\OUT afterwards
+  };
+  const std::vector<Case> cases = {
+      {{"NEWFILE C:\\OUT\\new.txt"}, {"NEW.LST"}},
+      {{"ALLFILE c:\\out\\allfiles.txt"}, {"ALLFILES.LST"}},
+      {{"ALLFILE C:\\OUT\\A.B.C", "NEWFILE C:\\OUT\\N"}, {"A.B.LST", "N.LST"}},
+      {{"ALLFILE C:\\OUT\\X", "ALLFILE C:\\OUT\\Y"}, {"Y.LST"}},
+      {{"ALLFILE $[tvl_out]\\ALL"}, {"ALL.LST"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Lines));
+    fs::remove_all(bbs.Path("out"));
+    bbs.Dir().MakeDir("out");
+    testing::RunResult run = bbs.Run(WithBbs(c.Lines), {}, {{"TVL_OUT", "C:\\OUT"}});
+    ASSERT_EQ(0, run.Status) << run.Output;
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(bbs.Path("out"))) files.push_back(e.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(c.Files, files);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The area loop as the log, the FREQ list and the missing-file list show it
+
+TEST(AcceptanceAreaLoop, BlankNamesMissingDirectoriesAndCdRomAreas) {
+  SmallBbs bbs;
+  bbs.Dir().Write("bbs/FLSEARCH.CTL",
+                  "C:\\A1 10 Alpha Uploads\r\n\r\nC:\\GONE 10 Gone Area\r\n"
+                  "C:\\A3 10 Charlie Tools\r\n");
+  struct Case {
+    std::vector<std::string> Lines;
+    std::string Gone;  // status of area 3
+  };
+  for (const Case& c : std::vector<Case>{{{}, "-- No Path --"},
+                                         {{"INCLCDROM 3"}, "-- No List --"},
+                                         {{"EXCLAREA 3", "EXCLPKT 3", "EXCLFILESIDXPB 3"},
+                                          "-- Skip --"}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.Lines));
+    std::vector<std::string> lines = WithBbs(c.Lines);
+    lines.push_back("FREQFILE C:\\OUT\\FREQ.TXT");
+    lines.push_back("ALLFILE C:\\OUT\\ALL");
+    testing::RunResult run = bbs.Run(lines);
+    ASSERT_EQ(0, run.Status) << run.Output;
+    EXPECT_EQ("", LogLineOf(run.Output, 2));
+    EXPECT_EQ("Processing :     3 - Gone Area" + std::string(31, ' ') + c.Gone,
+              LogLineOf(run.Output, 3));
+    EXPECT_THAT(LogLineOf(run.Output, 4), StartsWith("Processing :     4 - Charlie Tools "));
+    EXPECT_EQ("C:\\A1\\\r\nC:\\GONE\\\r\nC:\\A3\\\r\n", bbs.Read("out/FREQ.TXT"));
+    EXPECT_EQ("1 3", Which(bbs.Read("out/ALL.LST"), {"Alpha Uploads", "Gone Area", "Charlie Tools"}));
+  }
+}
+
+TEST(AcceptanceAreaLoop, MissingFileListGrowsUnlessKilledAndEmptySideListsVanish) {
+  SmallBbs bbs;
+  bbs.Dir().Write("A1/FILES.BBS", "ONE.ZIP      Here\r\nLOST.ZIP     Not here\r\n");
+  const std::string old_line = "an older missing line\r\n";
+  struct Case {
+    std::vector<std::string> Lines;
+    bool KeepsOld;
+  };
+  for (const Case& c : std::vector<Case>{{{}, true}, {{"KILLMISSINGFILE"}, false}}) {
+    bbs.Dir().Write("out/MISS.TXT", old_line);
+    std::vector<std::string> lines = WithBbs(c.Lines);
+    lines.push_back("MISSINGFILE C:\\OUT\\MISS.TXT");
+    testing::RunResult run = bbs.Run(lines);
+    ASSERT_EQ(0, run.Status) << run.Output;
+    const std::string missing = bbs.Read("out/MISS.TXT");
+    EXPECT_EQ(c.KeepsOld, missing.rfind(old_line, 0) == 0) << missing;
+    EXPECT_THAT(missing, HasSubstr("LOST.ZIP"));
+    EXPECT_EQ(c.KeepsOld ? 2u : 1u, size_t(std::count(missing.begin(), missing.end(), '\n')));
+  }
+  // Nothing missing, nothing requested: both side lists are removed.
+  bbs.Dir().Write("A1/FILES.BBS", "ONE.ZIP      Here\r\n");
+  fs::remove(bbs.Path("out/MISS.TXT"));
+  testing::RunResult run = bbs.Run(WithBbs({"EXCLFREQ 1-3", "MISSINGFILE C:\\OUT\\MISS.TXT",
+                                            "KILLMISSINGFILE", "FREQFILE C:\\OUT\\FREQ.TXT"}));
+  ASSERT_EQ(0, run.Status) << run.Output;
+  EXPECT_FALSE(bbs.Exists("out/MISS.TXT"));
+  EXPECT_FALSE(bbs.Exists("out/FREQ.TXT"));
+}
+
+TEST(AcceptanceAreaLoop, NormalRunEndsWithoutMessage) {
+  SmallBbs bbs;
+  testing::RunResult run = bbs.Run(WithBbs({"ALLFILE C:\\OUT\\ALL", "NEWFILE C:\\OUT\\NEW"}));
+  EXPECT_EQ(0, run.Status);
+  EXPECT_THAT(run.Output, Not(HasSubstr("Error")));
+  EXPECT_THAT(run.Output, Not(HasSubstr("Exit code")));
+  EXPECT_THAT(run.Output, HasSubstr("Reading setup file (TARVEL.CTL) ...(done)"));
+  for (int i = 1; i <= 3; ++i) {
+    const std::string& name = kSmallBbsAreas[size_t(i - 1)].Name;
+    EXPECT_THAT(LogLineOf(run.Output, i),
+                StartsWith("Processing :     " + std::to_string(i) + " - " + name +
+                           std::string(40 - name.size(), ' ') + "(100%"));
+  }
+}
+
+}  // namespace small_bbs
 
 }  // namespace
 }  // namespace tarvel::testing
