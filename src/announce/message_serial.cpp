@@ -1,6 +1,7 @@
 // message_serial.cpp -- MSGID serials that no message of this installation carries twice.
 #include "announce/message_serial.h"
 
+#include <algorithm>
 #include <string>
 
 #include "announce/announce_state.h"
@@ -19,9 +20,16 @@ constexpr std::string_view kSerialTempName = "MSGID.$$$";
 // Serials are recorded in blocks, before any of them is used: a packet never
 // carries a serial that MSGID.TVL does not already cover, even when the run
 // dies half way, and a split announcement does not rewrite the file for
-// every part. The block a run does not use up is given back when the packet
-// is finished (RecordLastMessageSerial); only a run that dies skips it.
-constexpr uint32_t kSerialBlock = 64;
+// every part. Each recording is a synced replacement of the file, which
+// costs a disk flush, so the blocks grow with the run's need: a night that
+// announces a thousand messages records a handful of times, not once per
+// 64 messages. The block a run does not use up is given back when the
+// packet is finished (RecordLastMessageSerial); only a run that dies skips
+// it, and then the next runs count on from the reservation (at most about
+// an hour of seconds ahead of the clock), which keeps serials apart just
+// the same.
+constexpr uint32_t kFirstSerialBlock = 64;
+constexpr uint32_t kLargestSerialBlock = 4096;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -53,11 +61,13 @@ uint32_t NextMessageSerial(uint32_t now_serial) {
   uint32_t serial = Announce.LastSerial + 1;
   if (serial < now_serial) serial = now_serial;
   if (serial > Announce.ReservedSerial) {
-    uint32_t reserved = serial + (kSerialBlock - 1);
+    const uint32_t block = std::clamp(Announce.SerialBlock, kFirstSerialBlock, kLargestSerialBlock);
+    uint32_t reserved = serial + (block - 1);
     if (reserved < serial) reserved = UINT32_MAX;
     if (int error = ReplaceStateFile(kSerialFileName, kSerialTempName, LowerCase(HexLong(reserved)) + "\r\n"))
       EndRun(ExitCode::DiskWrite, error);
     Announce.ReservedSerial = reserved;
+    Announce.SerialBlock = block * 2;
   }
   Announce.LastSerial = serial;
   return serial;

@@ -21,6 +21,7 @@ struct AnnounceState {
   bool SerialsLoaded = false;
   uint32_t LastSerial = 0;
   uint32_t ReservedSerial = 0;
+  uint32_t SerialBlock = 0;  // serials the next reservation takes (0: the first block)
   std::string FinalName;     // the ".PKT" name the finished packet got; empty when none
 };
 extern AnnounceState Announce;

@@ -352,6 +352,26 @@ TEST_F(PacketTest, NextRunStartsFromItsOwnMoment) {
   EXPECT_NE(std::string::npos, packet.Messages[1].Text.find("2:280/100.5 " + LowerCase(Hex(now + 11)) + "\r"));
 }
 
+// Each reservation is a synced rewrite of MSGID.TVL, so a long night's
+// announcement reserves in growing blocks; no message ever carries a serial
+// the file does not cover yet, and the finished packet gives the rest back.
+TEST_F(PacketTest, ReservesSerialsInGrowingBlocksAheadOfUse) {
+  Config.MAXMESSAGESIZE = 0;  // every entry a message of its own
+  CreatePacket();
+  std::set<uint32_t> reservations;
+  for (int i = 0; i < 1000; ++i) {
+    AnnounceEntry("Area", " A\r", 1);
+    const uint32_t recorded =
+        uint32_t(std::stoul(ReadFileBytes(dir_.Path() / "state" / "MSGID.TVL"), nullptr, 16));
+    ASSERT_GE(recorded, Announce.LastSerial) << "message " << i;
+    reservations.insert(recorded);
+  }
+  EXPECT_LE(reservations.size(), 6u) << "a handful of rewrites, not one per 64 messages";
+  const uint32_t last = Announce.LastSerial;
+  FinishPacket();
+  EXPECT_EQ(LowerCase(Hex(last)) + "\r\n", ReadFileBytes(dir_.Path() / "state" / "MSGID.TVL"));
+}
+
 TEST_F(PacketTest, WritesZeroBytesOfTextAsBlanks) {
   Config.TONAME = std::string("Al\0l", 4);
   CreatePacket();
