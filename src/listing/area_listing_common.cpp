@@ -4,6 +4,7 @@
 #include "announce/packet.h"
 #include "areas/area_record.h"
 #include "console/screen.h"
+#include "fs/file_helpers.h"
 #include "platform/host.h"
 #include "render/line_writers.h"
 #include "render/templates.h"
@@ -26,10 +27,11 @@ std::string ListLocation(ListKind list) {
   return list == ListKind::All ? Config.ALLFILE : Config.NEWFILE;
 }
 
-void CheckFreeSpace(ListKind list, ExitCode code) {
-  if (!ListEnabled(list)) return;
+/// The free bytes where a list is written; -1 (unknown) for a list not written.
+int64_t ListFreeSpace(ListKind list) { return ListEnabled(list) ? FreeSpaceOf(ListLocation(list)) : -1; }
+
+void StopWhenLow(int64_t free, ExitCode code) {
   // An unknown amount (-1) is no reason to stop a run.
-  const int64_t free = FreeSpaceOf(ListLocation(list));
   if (free < 0 || free > kLeastFreeSpace) return;
   // The exit procedure closes and deletes what this run was writing.
   EndRun(code);
@@ -38,8 +40,12 @@ void CheckFreeSpace(ListKind list, ExitCode code) {
 }  // namespace
 
 void CheckListDriveSpace() {
-  CheckFreeSpace(ListKind::All, ExitCode::LowSpaceAllFile);
-  CheckFreeSpace(ListKind::New, ExitCode::LowSpaceNewFile);
+  const int64_t all_free = ListFreeSpace(ListKind::All);
+  StopWhenLow(all_free, ExitCode::LowSpaceAllFile);
+  // Both lists in one folder have the same free space: it is asked once.
+  const bool one_folder = ListEnabled(ListKind::All) && ListEnabled(ListKind::New) &&
+                          PathPart(ListLocation(ListKind::All), 1) == PathPart(ListLocation(ListKind::New), 1);
+  StopWhenLow(one_folder ? all_free : ListFreeSpace(ListKind::New), ExitCode::LowSpaceNewFile);
 }
 
 std::string UnreadableListWarning(const AreaRecord& area, int os_error) {

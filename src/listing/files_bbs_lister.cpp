@@ -404,8 +404,8 @@ void ListFilesBbsArea(AreaState& area) {
   // the lists without a word.
   State.Reader.Close();
   // Opened once: the open that reads the list is the test that it can be
-  // read (a directory opens on this system, so it is ruled out first).
-  State.OpenError = IsDirectory(list_path) ? kErrAccessDenied : State.Reader.Open(list_path);
+  // read (the open refuses a directory of that name, as DOS does).
+  State.OpenError = State.Reader.Open(list_path);
   const bool opened = State.OpenError == 0;
   if (opened) State.Reader.SkipByteOrderMark();
   if (int error = CreateAreaPartFiles(area)) EndRun(error < 255 ? error : CodeNumber(ExitCode::DiskWrite), error);

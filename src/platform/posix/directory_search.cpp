@@ -244,31 +244,59 @@ int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& en
   return ReadDirectoryEntries(directory, entries, stamp);
 }
 
+namespace {
+
+/// Opens a directory to list it: as spelt first, below its folder as the
+/// look-ups remember it, and only when that fails looked for in any letter
+/// case. The descriptor, or -1 with `error` set.
+int OpenDirectoryToList(std::string_view directory, int& error) {
+  const std::string_view path = directory.empty() ? std::string_view(".") : directory;
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  posix::HostPath resolved;
+  int fd = -1;
+  if (posix::ResolvePath(path, resolved, false) == 0 && resolved.Found) fd = open(resolved.Path.c_str(), kFlags);
+  if (fd >= 0) return fd;
+  if ((error = posix::ResolvePath(path, resolved)) != 0) return -1;
+  if (!resolved.Found) {
+    error = kErrPathNotFound;
+    return -1;
+  }
+  fd = open(resolved.Path.c_str(), kFlags);
+  if (fd < 0) error = errno == ENOTDIR ? kErrPathNotFound : posix::ErrorFromErrno(errno, posix::HostAction::Other);
+  return fd;
+}
+
+// The entries of a directory come in blocks of this many bytes (about two
+// thousand names): most area folders in one call.
+constexpr size_t kEntryBlockBytes = 64 * 1024;
+
+}  // namespace
+
 int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& entries, DirectoryStamp& stamp) {
   CheckDayOffsetZone();
   entries.clear();
   stamp = DirectoryStamp{};
-  posix::HostPath resolved;
-  if (int error = posix::ResolvePath(directory.empty() ? std::string_view(".") : directory, resolved)) return error;
-  if (!resolved.Found) return kErrPathNotFound;
-  DIR* dir = opendir(resolved.Path.c_str());
-  if (!dir) return errno == ENOTDIR ? kErrPathNotFound : posix::ErrorFromErrno(errno, posix::HostAction::Other);
+  int error = 0;
+  const int fd = OpenDirectoryToList(directory, error);
+  if (fd < 0) return error;
   struct stat st;
-  // The look-up has just looked at the directory; only without that look
-  // is it asked again.
-  if (resolved.HasInfo) {
-    stamp = DirectoryStamp{uint64_t(resolved.Info.st_dev), uint64_t(resolved.Info.st_ino)};
-  } else if (fstat(dirfd(dir), &st) == 0) {
-    stamp = DirectoryStamp{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  if (fstat(fd, &st) == 0) stamp = DirectoryStamp{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  alignas(struct dirent64) static thread_local char block[kEntryBlockBytes];
+  for (;;) {
+    const ssize_t got = getdents64(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // the end, or a directory that breaks off: what was read is listed
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(block + at);
+      at += entry->d_reclen;
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      // A link whose target is gone is no file a user can download.
+      if (fstatat(fd, entry->d_name, &st, 0) != 0) continue;
+      posix::FillFoundEntry(name, st, entries.emplace_back());
+    }
   }
-  while (struct dirent* entry = readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    // A link whose target is gone is no file a user can download.
-    if (fstatat(dirfd(dir), entry->d_name, &st, 0) != 0) continue;
-    posix::FillFoundEntry(name, st, entries.emplace_back());
-  }
-  closedir(dir);
+  close(fd);
   return 0;
 }
 

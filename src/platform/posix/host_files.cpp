@@ -50,10 +50,9 @@ int HostFile::Close() {
   return 0;
 }
 
-int OpenHostFile(std::string_view path, OpenMode mode, HostFile& file) {
-  file.Close();
-  posix::HostPath resolved;
-  if (int error = posix::ResolvePath(path, resolved)) return error;
+namespace {
+
+int OpenFlags(OpenMode mode) {
   int flags = O_CLOEXEC;
   switch (mode) {
     case OpenMode::Read:
@@ -72,11 +71,35 @@ int OpenHostFile(std::string_view path, OpenMode mode, HostFile& file) {
       flags |= O_WRONLY | O_CREAT | O_APPEND;
       break;
   }
+  return flags;
+}
+
+int OpenResolved(const posix::HostPath& resolved, int flags) {
   int fd;
   do {
     fd = open(resolved.Path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return OpenError(resolved);
+  return fd;
+}
+
+}  // namespace
+
+int OpenHostFile(std::string_view path, OpenMode mode, HostFile& file) {
+  file.Close();
+  const int flags = OpenFlags(mode);
+  posix::HostPath resolved;
+  int fd = -1;
+  // A file to read is opened as spelt first, below its folder as the
+  // look-ups remember it: the open is the look. Only when that fails is
+  // the name looked for in any letter case, so what is opened, and every
+  // error, is what the full look-up gives.
+  if (mode == OpenMode::Read && posix::ResolvePath(path, resolved, false) == 0 && resolved.Found)
+    fd = OpenResolved(resolved, flags);
+  if (fd < 0) {
+    if (int error = posix::ResolvePath(path, resolved)) return error;
+    fd = OpenResolved(resolved, flags);
+    if (fd < 0) return OpenError(resolved);
+  }
   // A directory opens for reading on this host but not on DOS; refuse it
   // here so a directory named like a file list is not read as empty.
   struct stat st;
@@ -304,7 +327,8 @@ int MakeHostDirectory(std::string_view path) {
 
 int64_t FreeSpaceOf(std::string_view path) {
   posix::HostPath resolved;
-  if (posix::ResolvePath(path, resolved) != 0) return -1;
+  // The file system is asked about the path itself, so the entry needs no look of its own.
+  if (posix::ResolvePath(path, resolved, false) != 0) return -1;
   // The path may name a file or directory still to be made: ask the
   // nearest existing directory above it.
   std::string probe = resolved.Path;

@@ -24,6 +24,11 @@ struct HostPath {
 /// Maps a path to its host form, resolving existing components without
 /// regard to case. 0, or kErrNotReady for an unmapped drive letter.
 int ResolvePath(std::string_view path, HostPath& out);
+/// The same; with `look_at_last` false the last component is joined as
+/// given, unlooked (Found then says only that its directory was found), for
+/// callers whose open or query of the entry is the look, and who resolve
+/// again with a look when that fails.
+int ResolvePath(std::string_view path, HostPath& out, bool look_at_last);
 
 /// Looks for an entry of a host directory whose name equals `name` without
 /// regard to case (exact spelling first). True and `stored` set when found.

@@ -66,8 +66,10 @@ void AddParts(std::vector<std::string_view>& parts, std::string_view text, bool 
   }
 }
 
-ParsedPath ParsePath(std::string_view path) {
-  ParsedPath parsed;
+void ParsePathInto(std::string_view path, ParsedPath& parsed) {
+  parsed.Kind = PathKind::Relative;
+  parsed.Drive = 0;
+  parsed.Parts.clear();
   parsed.Trailing = !path.empty() && IsSeparator(path.back());
   if (path.size() >= 2 && path[1] == ':' && IsDriveLetter(path[0])) {
     parsed.Kind = PathKind::Drive;
@@ -80,9 +82,13 @@ ParsedPath ParsePath(std::string_view path) {
     parsed.Kind = PathKind::Native;
     AddParts(parsed.Parts, path, true);
   } else {
-    parsed.Kind = PathKind::Relative;
     AddParts(parsed.Parts, path, false);
   }
+}
+
+ParsedPath ParsePath(std::string_view path) {
+  ParsedPath parsed;
+  ParsePathInto(path, parsed);
   return parsed;
 }
 
@@ -190,6 +196,146 @@ bool ScanDirectory(const std::string& directory, const struct stat& st, Director
   return true;
 }
 
+using posix::HostPath;
+
+/// The scratch of one resolution, kept per thread: once its buffers have
+/// grown, a look-up allocates nothing but its answer.
+struct Resolution {
+  ParsedPath Parsed;
+  std::string Root;  // the drive's host directory; "" for "/" and the working directory
+  bool Relative = false;
+  // The path's kind and root, then every component as given (the exact
+  // spelling, so "games" and "Games" stay apart), each after a '\0'.
+  std::string Key;
+  std::vector<size_t> PrefixEnds;  // Key's length after each component
+  std::string Next, Stored;
+};
+thread_local Resolution t_resolution;
+
+/// Parses the path and makes its key; false for a drive without its mapping.
+bool StartResolution(std::string_view path, Resolution& r) {
+  ParsePathInto(path, r.Parsed);
+  r.Root.clear();
+  r.Relative = r.Parsed.Kind == PathKind::Relative;
+  if (r.Parsed.Kind == PathKind::Drive && !DriveRoot(r.Parsed.Drive, r.Root)) return false;
+  r.Key.clear();
+  r.Key += char(r.Parsed.Kind == PathKind::Drive ? r.Parsed.Drive : r.Parsed.Kind == PathKind::Native ? '/' : '.');
+  r.Key += r.Root;
+  r.PrefixEnds.clear();
+  for (std::string_view part : r.Parsed.Parts) {
+    r.Key += '\0';
+    r.Key.append(part);
+    r.PrefixEnds.push_back(r.Key.size());
+  }
+  return true;
+}
+
+/// A path of no components: the root, the drive's directory or ".".
+void ResolveRoot(const Resolution& r, HostPath& out) {
+  out.Path = r.Root.empty() ? (r.Relative ? "." : "/") : r.Root;
+  out.HasInfo = stat(out.Path.c_str(), &out.Info) == 0;
+  out.Found = out.HasInfo && S_ISDIR(out.Info.st_mode);
+}
+
+/// `host` becomes the directory of the longest remembered prefix of at most
+/// `limit` components, or the root; the number of components it covers.
+size_t TakeRememberedPrefix(const Resolution& r, size_t limit, std::string& host) {
+  for (size_t i = limit; i > 0; --i) {
+    auto it = g_resolved_directories.find(std::string_view(r.Key).substr(0, r.PrefixEnds[i - 1]));
+    if (it != g_resolved_directories.end()) {
+      host.assign(it->second);
+      return i;
+    }
+  }
+  host.assign(r.Root);
+  return 0;
+}
+
+/// Remembers that the first `components` components lead to `host`.
+void RememberDirectory(const Resolution& r, size_t components, const std::string& host) {
+  const std::string_view key = std::string_view(r.Key).substr(0, r.PrefixEnds[components - 1]);
+  auto it = g_resolved_directories.find(key);
+  if (it != g_resolved_directories.end()) {
+    it->second.assign(host);
+    return;
+  }
+  if (g_resolved_directories.size() >= kResolvedDirectoryLimit) g_resolved_directories.clear();
+  g_resolved_directories.emplace(std::string(key), host);
+}
+
+void ForgetRemembered(const Resolution& r, size_t components) {
+  auto it = g_resolved_directories.find(std::string_view(r.Key).substr(0, r.PrefixEnds[components - 1]));
+  if (it != g_resolved_directories.end()) g_resolved_directories.erase(it);
+}
+
+void JoinInto(std::string& out, const std::string& host, std::string_view name, bool relative) {
+  out.assign(host);
+  if (!(relative && host.empty())) out += '/';
+  out.append(name);
+}
+
+/// The directory `host` names, for the calls that need a non-empty path.
+std::string DirectoryOrRoot(const std::string& host, bool relative) {
+  return host.empty() ? (relative ? "." : "/") : host;
+}
+
+/// Looks for one component in the existing directory `host`: as spelt, then
+/// in any letter case. `r.Next` becomes its host path and `st` its stat
+/// data (`followed`: through a link); false when no entry has that name.
+bool FindComponent(Resolution& r, const std::string& host, std::string_view part, struct stat& st, bool& followed) {
+  JoinInto(r.Next, host, part, r.Relative);
+  followed = stat(r.Next.c_str(), &st) == 0;
+  if (followed || lstat(r.Next.c_str(), &st) == 0) return true;
+  if (part == ".." || !posix::FindNameInDirectory(DirectoryOrRoot(host, r.Relative), part, r.Stored)) return false;
+  JoinInto(r.Next, host, r.Stored, r.Relative);
+  followed = stat(r.Next.c_str(), &st) == 0;
+  if (!followed && lstat(r.Next.c_str(), &st) != 0) st.st_mode = 0;
+  return true;
+}
+
+/// Walks the components from `first` on below `host`, which ends as the
+/// host path. Every directory found is remembered (the last component too,
+/// when it is one), so the next path under it starts there. A component that
+/// is not there makes the path `missing`; the rest is joined as given. With
+/// `look_at_last` false the last component is joined as given unlooked:
+/// the caller's open is the look. False when the remembered directory the
+/// walk started from is gone (renamed or removed by someone else).
+bool WalkComponents(Resolution& r, size_t first, bool look_at_last, std::string& host, HostPath& out,
+                    bool& missing) {
+  const size_t count = r.Parsed.Parts.size();
+  missing = false;
+  out.ParentExists = true;
+  out.HasInfo = false;
+  struct stat st;
+  for (size_t i = first; i < count; ++i) {
+    const std::string_view part = r.Parsed.Parts[i];
+    const bool last = i + 1 == count;
+    bool followed = false;
+    if (missing || (last && !look_at_last)) {
+      JoinInto(r.Next, host, part, r.Relative);
+    } else if (!FindComponent(r, host, part, st, followed)) {
+      const std::string directory = DirectoryOrRoot(host, r.Relative);
+      if (first > 0 && i == first && !IsDirectoryPath(directory)) {
+        ForgetRemembered(r, first);
+        return false;
+      }
+      missing = true;
+      out.ParentExists = last && IsDirectoryPath(directory);
+    } else if (!last && !S_ISDIR(st.st_mode)) {
+      missing = true;
+      out.ParentExists = false;
+    } else {
+      if (last && followed) {
+        out.HasInfo = true;
+        out.Info = st;
+      }
+      if (!last || (followed && S_ISDIR(st.st_mode))) RememberDirectory(r, i + 1, r.Next);
+    }
+    host.swap(r.Next);
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace posix {
@@ -258,110 +404,29 @@ void ForgetDirectoryCache() {
   g_resolved_directories.clear();
 }
 
-int ResolvePath(std::string_view path, HostPath& out) {
+int ResolvePath(std::string_view path, HostPath& out) { return ResolvePath(path, out, true); }
+
+int ResolvePath(std::string_view path, HostPath& out, bool look_at_last) {
   std::lock_guard<std::recursive_mutex> lock(PathLock());
-  ParsedPath parsed = ParsePath(path);
-  std::string host;
-  bool relative = false;
-  if (parsed.Kind == PathKind::Drive) {
-    if (!DriveRoot(parsed.Drive, host)) {
-      out = HostPath{};
-      return kErrNotReady;
-    }
-  } else if (parsed.Kind == PathKind::Relative) {
-    relative = true;
+  Resolution& r = t_resolution;
+  if (!StartResolution(path, r)) {
+    out = HostPath{};
+    return kErrNotReady;
   }
   out.ParentExists = true;
   out.Found = true;
   out.HasInfo = false;
-  const size_t count = parsed.Parts.size();
-  if (count == 0) {
-    out.Path = host.empty() ? (relative ? "." : "/") : host;
-    out.HasInfo = stat(out.Path.c_str(), &out.Info) == 0;
-    out.Found = out.HasInfo && S_ISDIR(out.Info.st_mode);
+  if (r.Parsed.Parts.empty()) {
+    ResolveRoot(r, out);
     return 0;
   }
-  // Every directory resolved before is remembered under the path's kind,
-  // drive root and components as given (the exact spelling, so "games" and
-  // "Games" stay apart): the longest remembered prefix of the directory part
-  // is taken, and only the components after it are looked up on the disk.
-  // The program's own renames, deletions and new directories clear the table.
-  std::string key;
-  key += char(parsed.Kind == PathKind::Drive ? parsed.Drive : parsed.Kind == PathKind::Native ? '/' : '.');
-  key += host;
-  std::vector<size_t> prefix_ends;  // key length after each directory component
-  prefix_ends.reserve(count);
-  for (size_t i = 0; i + 1 < count; ++i) {
-    key += '\0';
-    key.append(parsed.Parts[i]);
-    prefix_ends.push_back(key.size());
-  }
-  const std::string root = host;
-  size_t limit = prefix_ends.size();  // longest prefix the table may give
+  std::string host;
+  size_t limit = r.Parsed.Parts.size() - 1;  // the last component is always looked at
   bool missing = false;
-  std::string next;
-  std::string stored;
-  struct stat st;
   for (;;) {
-    size_t first = 0;
-    host = root;
-    for (size_t i = limit; i > 0; --i) {
-      auto it = g_resolved_directories.find(std::string_view(key).substr(0, prefix_ends[i - 1]));
-      if (it != g_resolved_directories.end()) {
-        host = it->second;
-        first = i;
-        break;
-      }
-    }
-    // A remembered directory is trusted without a look; only when the name
-    // after it is not there is it checked, and when it is gone (renamed or
-    // removed by someone else) the path is walked again from further up.
-    missing = false;
-    out.ParentExists = true;
-    out.HasInfo = false;
-    bool retry = false;
-    for (size_t i = first; i < count; ++i) {
-      std::string_view part = parsed.Parts[i];
-      bool last = i + 1 == count;
-      auto join = [&](std::string_view name) {
-        next = host;
-        if (!(relative && host.empty())) next += '/';
-        next.append(name);
-      };
-      join(part);
-      if (!missing) {
-        bool followed = stat(next.c_str(), &st) == 0;
-        if (!followed && lstat(next.c_str(), &st) != 0) {
-          std::string directory = host.empty() ? (relative ? "." : "/") : host;
-          if (first > 0 && i == first && !IsDirectoryPath(directory)) {
-            g_resolved_directories.erase(key.substr(0, prefix_ends[first - 1]));
-            limit = first - 1;
-            retry = true;
-            break;
-          }
-          if (part != ".." && posix::FindNameInDirectory(directory, part, stored)) {
-            join(stored);
-            followed = stat(next.c_str(), &st) == 0;
-            if (!followed && lstat(next.c_str(), &st) != 0) st.st_mode = 0;
-          } else {
-            missing = true;
-            if (last) out.ParentExists = IsDirectoryPath(directory);
-          }
-        }
-        if (!missing && !last && !S_ISDIR(st.st_mode)) missing = true;
-        if (missing && !last) out.ParentExists = false;
-        if (last && !missing && followed) {
-          out.HasInfo = true;
-          out.Info = st;
-        }
-        if (!missing && !last) {
-          if (g_resolved_directories.size() >= kResolvedDirectoryLimit) g_resolved_directories.clear();
-          g_resolved_directories.emplace(key.substr(0, prefix_ends[i]), next);
-        }
-      }
-      host = next;
-    }
-    if (!retry) break;
+    const size_t first = TakeRememberedPrefix(r, limit, host);
+    if (WalkComponents(r, first, look_at_last, host, out, missing)) break;
+    limit = first - 1;  // the remembered directory is gone: walk from further up
   }
   out.Found = !missing;
   out.Path = std::move(host);

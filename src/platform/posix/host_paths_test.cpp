@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "test_support.h"
@@ -128,6 +129,34 @@ TEST(ResolveHostPath, RemembersNothingThatHasChanged) {
   EXPECT_EQ(dir / "Area/SUB/one.txt", host);
   FoundEntry found;
   EXPECT_EQ(kErrFileNotFound, FindFirstEntry("X:\\AREA\\SUB\\TWO.TXT", kAttrAnyFile, found));
+}
+
+// A folder looked up by itself (an area's download folder) is remembered
+// like the folders above it, and the files read in it are opened as spelt
+// first; a folder someone else replaced is still found again.
+TEST(ResolveHostPath, AFolderLookedUpByItselfIsRememberedUntilReplaced) {
+  ScratchDir dir;
+  dir.Write("Area/Sub/One.Txt", "old");
+  ScopedEnv drive("TARVEL_DRIVE_X", dir.Path().string());
+  ASSERT_TRUE(IsDirectory("X:\\AREA\\SUB"));
+  std::vector<FoundEntry> entries;
+  ASSERT_EQ(0, ReadDirectoryEntries("X:\\AREA\\SUB\\", entries));
+  std::string bytes;
+  ASSERT_EQ(0, ReadWholeFile("X:\\AREA\\SUB\\ONE.TXT", bytes));
+  EXPECT_EQ("old", bytes);
+  std::filesystem::rename(dir.Path() / "Area/Sub", dir.Path() / "Area/Older");
+  dir.Write("Area/SUB/one.txt", "new");
+  ASSERT_EQ(0, ReadWholeFile("X:\\AREA\\SUB\\ONE.TXT", bytes));
+  EXPECT_EQ("new", bytes);
+  ASSERT_EQ(0, ReadDirectoryEntries("X:\\AREA\\SUB", entries));
+  ASSERT_EQ(1u, entries.size());
+  EXPECT_EQ("one.txt", entries[0].Name);
+  std::string host;
+  ASSERT_EQ(0, ResolveHostPath("X:\\AREA\\SUB\\ONE.TXT", host));
+  EXPECT_EQ(dir / "Area/SUB/one.txt", host);
+  std::filesystem::remove_all(dir.Path() / "Area/SUB");
+  EXPECT_EQ(kErrPathNotFound, ReadDirectoryEntries("X:\\AREA\\SUB", entries));
+  EXPECT_EQ(kErrPathNotFound, ReadWholeFile("X:\\AREA\\SUB\\ONE.TXT", bytes));
 }
 
 TEST(ResolveHostPath, OwnCreatesAndDeletesKeepTheCachesTrue) {
