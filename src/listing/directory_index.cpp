@@ -1,40 +1,112 @@
 // directory_index.cpp -- One area's download directory, read once and looked up by name.
 #include "listing/directory_index.h"
 
+#include <cstring>
 
 namespace tarvel {
 
 namespace {
 
-/// Upper-cases `name` into `out` and gives the hash of the result (FNV-1a).
-uint32_t UpperInto(std::string& out, std::string_view name) {
-  out.resize(name.size());
-  uint32_t hash = 2166136261u;
-  for (size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    out[i] = c;
-    hash = (hash ^ uint8_t(c)) * 16777619u;
+constexpr size_t kKeyBytes = 16;
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+/// Upper-cases the ASCII letters of eight bytes at once; other bytes
+/// (CP437 letters included) stay as they are, as in a DOS directory search.
+uint64_t UpperWord(uint64_t x) {
+  const uint64_t low = x & (0x7F * kOnes);        // each byte without its top bit: no carries
+  const uint64_t from_a = low + (0x80 - 'a') * kOnes;  // top bit set from 'a' up
+  const uint64_t past_z = low + (0x7F - 'z') * kOnes;  // top bit set past 'z'
+  const uint64_t lower = from_a & ~past_z & ~x & (0x80 * kOnes);
+  return x - (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
+}
+
+uint64_t Load8(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+/// Fewer than eight bytes as one little-endian word, zero-padded (the
+/// loads of 4..7 bytes overlap, which ORs equal bytes).
+uint64_t LoadShort(const char* p, size_t n) {
+  uint64_t word = 0;
+  if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + n - 4, 4);
+    word = head | uint64_t(tail) << (8 * (n - 4));
+  } else {
+    for (size_t i = 0; i < n; ++i) word |= uint64_t(uint8_t(p[i])) << (8 * i);
   }
-  return hash;
+  return word;
+}
+
+/// True when one of the eight bytes is `byte`.
+bool HasByte(uint64_t x, uint8_t byte) {
+  const uint64_t v = x ^ (byte * kOnes);
+  return ((v - kOnes) & ~v & (0x80 * kOnes)) != 0;
+}
+
+void UpperInto(std::string& out, std::string_view name) {
+  out.assign(name);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
 }
 
 }  // namespace
 
+DirectoryIndex::NameKey DirectoryIndex::KeyOf(std::string_view name) {
+  const char* p = name.data();
+  const size_t n = name.size();
+  NameKey key;
+  if (n >= 8) {
+    key.Word[0] = Load8(p);
+    // Bytes 8 to 15, loaded as the last eight bytes and shifted down.
+    if (n >= kKeyBytes) key.Word[1] = Load8(p + 8);
+    else if (n > 8) key.Word[1] = Load8(p + n - 8) >> (8 * (kKeyBytes - n));
+  } else {
+    key.Word[0] = LoadShort(p, n);
+  }
+  key.Wildcards = HasByte(key.Word[0], '*') || HasByte(key.Word[0], '?') || HasByte(key.Word[1], '*') ||
+                  HasByte(key.Word[1], '?');
+  for (size_t i = kKeyBytes; i < n && !key.Wildcards; ++i) key.Wildcards = p[i] == '*' || p[i] == '?';
+  key.Word[0] = UpperWord(key.Word[0]);
+  key.Word[1] = UpperWord(key.Word[1]);
+  key.Length = uint32_t(n);
+  return key;
+}
+
+size_t DirectoryIndex::HashOf(const NameKey& key) {
+  uint64_t h = key.Word[0] * 0x9E3779B97F4A7C15ull ^ (key.Word[1] + key.Length) * 0xC2B2AE3D27D4EB4Full;
+  return size_t(h ^ (h >> 29));
+}
+
+// Names longer than the key compare their upper-cased rest as well (rare
+// on a BBS, whose names are DOS names).
+bool DirectoryIndex::SameName(uint32_t i, const NameKey& key, std::string_view name) {
+  if (!(keys_[i] == key)) return false;
+  if (key.Length <= kKeyBytes) return true;
+  UpperInto(long_upper_, entries_[i].Name);
+  UpperInto(long_key_, name);
+  return long_upper_ == long_key_;
+}
+
 int DirectoryIndex::Read(std::string_view directory) {
   slots_.clear();
+  keys_.clear();
   int error = ReadDirectoryEntries(directory, entries_, stamp_);
   if (error != 0) {
     entries_.clear();
     return error;
   }
-  if (upper_.size() < entries_.size()) upper_.resize(entries_.size());
   size_t capacity = 16;
   while (capacity < entries_.size() * 2) capacity *= 2;
   slots_.assign(capacity, 0);
   const size_t mask = capacity - 1;
+  keys_.reserve(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) {
-    size_t at = UpperInto(upper_[i], entries_[i].Name) & mask;
+    keys_.push_back(KeyOf(entries_[i].Name));
+    size_t at = HashOf(keys_.back()) & mask;
     while (slots_[at] != 0) at = (at + 1) & mask;
     slots_[at] = uint32_t(i + 1);
   }
@@ -43,9 +115,8 @@ int DirectoryIndex::Read(std::string_view directory) {
 
 const FoundEntry* DirectoryIndex::Find(std::string_view name) {
   if (name.empty()) return nullptr;
-  bool pattern = false;
-  for (char c : name) pattern = pattern || c == '*' || c == '?';
-  if (pattern) {
+  const NameKey key = KeyOf(name);
+  if (key.Wildcards) {
     for (const FoundEntry& entry : entries_) {
       if (MatchesDosPattern(name, entry.Name)) return &entry;
     }
@@ -54,9 +125,9 @@ const FoundEntry* DirectoryIndex::Find(std::string_view name) {
   if (slots_.empty()) return nullptr;
   const size_t mask = slots_.size() - 1;
   const FoundEntry* first = nullptr;
-  for (size_t at = UpperInto(key_, name) & mask; slots_[at] != 0; at = (at + 1) & mask) {
+  for (size_t at = HashOf(key) & mask; slots_[at] != 0; at = (at + 1) & mask) {
     const uint32_t i = slots_[at] - 1;
-    if (upper_[i] != key_) continue;
+    if (!SameName(i, key, name)) continue;
     if (entries_[i].Name == name) return &entries_[i];
     if (first == nullptr) first = &entries_[i];
   }

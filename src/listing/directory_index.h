@@ -28,13 +28,28 @@ class DirectoryIndex {
   size_t Size() const { return entries_.size(); }
 
  private:
+  /// A name upper-cased into two words (its first 16 bytes, zero-padded)
+  /// and its length (the two make equal keys for equal names); longer names keep the rest of their upper-cased form
+  /// in `long_upper_`.
+  struct NameKey {
+    uint64_t Word[2] = {0, 0};
+    uint32_t Length = 0;
+    bool Wildcards = false;  // the name holds * or ?
+    bool operator==(const NameKey& other) const {
+      return Word[0] == other.Word[0] && Word[1] == other.Word[1] && Length == other.Length;
+    }
+  };
+  static NameKey KeyOf(std::string_view name);
+  static size_t HashOf(const NameKey& key);
+  bool SameName(uint32_t i, const NameKey& key, std::string_view name);
+
   std::vector<FoundEntry> entries_;
-  std::vector<std::string> upper_;  // upper-cased names, same order as entries_
-  // Open addressing by the hash of the upper-cased name: entry number + 1,
-  // 0 for a free slot. Entries of one name lie along the probe sequence in
-  // directory order, as they were put in in that order.
+  std::vector<NameKey> keys_;  // same order as entries_
+  // Open addressing by the hash of the key: entry number + 1, 0 for a free
+  // slot. Entries of one name lie along the probe sequence in directory
+  // order, as they were put in in that order.
   std::vector<uint32_t> slots_;
-  std::string key_;
+  std::string long_upper_, long_key_;
   DirectoryStamp stamp_;
 };
 

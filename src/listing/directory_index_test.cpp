@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "test_support.h"
 
 namespace tarvel {
@@ -57,6 +59,54 @@ TEST(DirectoryIndex, FindsNamesAsADirectorySearchWould) {
   const FoundEntry* first = index.Find("*.TXT");
   ASSERT_NE(nullptr, first);
   EXPECT_TRUE(first->Name == "README.TXT" || first->Name == "notes.txt");
+}
+
+// Only the ASCII letters fold; the bytes just outside them, CP437 letters
+// and the bytes past the sixteenth of a long name count as they are.
+TEST(DirectoryIndex, FoldsOnlyAsciiLettersInNamesOfAnyLength) {
+  ScratchDir dir;
+  for (const char* name : {"at@.zip", "br[.zip", "gr`.zip", "cu{.zip", "\x81" "ber.zip", "\x9a.txt",
+                           "A_Long_File_Name_One.zip", "A_Long_File_Name_Two.zip", "Sixteen_Bytes.ab", "x", "Eight.ab"})
+    dir.Write(std::string("area/") + name, name);
+  DirectoryIndex index;
+  ASSERT_EQ(0, index.Read(dir / "area"));
+  struct Case {
+    const char* name;
+    const char* found;  // nullptr: not found
+  } cases[] = {
+      {"AT@.ZIP", "at@.zip"},
+      {"AT`.ZIP", nullptr},  // '`' is no lower-case '@'
+      {"BR[.ZIP", "br[.zip"},
+      {"BR{.ZIP", nullptr},  // '{' is no lower-case '['
+      {"GR`.ZIP", "gr`.zip"},
+      {"GR@.ZIP", nullptr},
+      {"CU{.ZIP", "cu{.zip"},
+      {"CU[.ZIP", nullptr},
+      {"\x81" "BER.ZIP", "\x81" "ber.zip"},
+      {"\x9a.TXT", "\x9a.txt"},
+      {"\x81.TXT", nullptr},  // no folding between CP437 letters
+      {"A_LONG_FILE_NAME_TWO.ZIP", "A_Long_File_Name_Two.zip"},
+      {"a_long_file_name_one.zip", "A_Long_File_Name_One.zip"},
+      {"A_LONG_FILE_NAME_THREE.ZIP", nullptr},
+      {"A_LONG_FILE_NAME_", nullptr},
+      {"SIXTEEN_BYTES.AB", "Sixteen_Bytes.ab"},
+      {"SIXTEEN_BYTES.A", nullptr},
+      {"X", "x"},
+      {"EIGHT.AB", "Eight.ab"},
+      {"EIGHT.A", nullptr},
+      {"A_LONG_FILE_NAME_T*.ZIP", "A_Long_File_Name_Two.zip"},  // a wildcard past the key
+      {"SIXTEEN_B?TES.AB", "Sixteen_Bytes.ab"},
+      {"?", "x"},
+  };
+  for (const Case& c : cases) {
+    const FoundEntry* entry = index.Find(c.name);
+    if (c.found == nullptr) {
+      EXPECT_EQ(nullptr, entry) << c.name;
+    } else {
+      ASSERT_NE(nullptr, entry) << c.name;
+      EXPECT_EQ(c.found, entry->Name) << c.name;
+    }
+  }
 }
 
 TEST(DirectoryIndex, NextDirectoryReplacesThePrevious) {

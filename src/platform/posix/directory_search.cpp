@@ -71,17 +71,23 @@ bool UtcDayOffset(int64_t day, long& offset) {
   return slot.Constant;
 }
 
-bool FastLocalTime(time_t when, struct tm& tm) {
-  const int64_t t = int64_t(when);
-  // Far outside any date a file system keeps: left to the C library.
-  if (t < -(int64_t(1) << 40) || t > (int64_t(1) << 40)) return false;
-  const int64_t day = t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
-  long offset = 0;
-  if (!UtcDayOffset(day, offset)) return false;
-  const int64_t local = t + offset;
-  int64_t days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
-  const int64_t seconds = local - days * 86400;
-  // Civil date of a day number (days since 1970-01-01), proleptic Gregorian.
+int64_t FloorDays(int64_t seconds) { return seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400); }
+
+constexpr uint32_t kPackedFirstDay = (1u << 21) | (1u << 16);  // 1980-01-01 00:00:00
+constexpr uint32_t kPackedLastMoment =
+    (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;  // 2107-12-31 23:59:58
+
+uint32_t PackedFromTm(const struct tm& tm) {
+  if (tm.tm_year < 80) return kPackedFirstDay;
+  if (tm.tm_year > 207) return kPackedLastMoment;
+  return (uint32_t(tm.tm_year - 80) << 25) | (uint32_t(tm.tm_mon + 1) << 21) | (uint32_t(tm.tm_mday) << 16) |
+         (uint32_t(tm.tm_hour) << 11) | (uint32_t(tm.tm_min) << 5) | uint32_t(tm.tm_sec / 2);
+}
+
+/// The packed date of a local day (days since 1970-01-01, proleptic
+/// Gregorian); `pinned` when the day is outside the format, whose ends
+/// then stand for every moment of it.
+uint32_t PackedDateOfDay(int64_t days, bool& pinned) {
   days += 719468;
   const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
   const int64_t doe = days - era * 146097;
@@ -91,22 +97,41 @@ bool FastLocalTime(time_t when, struct tm& tm) {
   const int64_t mday = doy - (153 * mp + 2) / 5 + 1;
   const int64_t month = mp < 10 ? mp + 3 : mp - 9;
   const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  tm.tm_year = int(year - 1900);
-  tm.tm_mon = int(month - 1);
-  tm.tm_mday = int(mday);
-  tm.tm_hour = int(seconds / 3600);
-  tm.tm_min = int(seconds / 60 % 60);
-  tm.tm_sec = int(seconds % 60);
-  return true;
+  pinned = year < 1980 || year > 2107;
+  if (year < 1980) return kPackedFirstDay;
+  if (year > 2107) return kPackedLastMoment;
+  return (uint32_t(year - 1980) << 25) | (uint32_t(month) << 21) | (uint32_t(mday) << 16);
 }
 
+// The date part of every local day met, per thread: the files of one
+// folder share a few dozen days, so the civil date of each is worked out once.
+struct DayDate {
+  int64_t Day = INT64_MIN;
+  uint32_t Packed = 0;
+  bool Pinned = false;
+};
+thread_local DayDate g_day_dates[kDaySlots];
+
 uint32_t PackedLocalTime(time_t when) {
+  const int64_t t = int64_t(when);
+  long offset = 0;
+  // Far outside any date a file system keeps, or on a day the offset
+  // changes: left to the C library.
+  if (t >= -(int64_t(1) << 40) && t <= (int64_t(1) << 40) && UtcDayOffset(FloorDays(t), offset)) {
+    const int64_t local = t + offset;
+    const int64_t day = FloorDays(local);
+    DayDate& date = g_day_dates[size_t(uint64_t(day) % kDaySlots)];
+    if (date.Day != day) {
+      date.Day = day;
+      date.Packed = PackedDateOfDay(day, date.Pinned);
+    }
+    if (date.Pinned) return date.Packed;
+    const uint32_t seconds = uint32_t(local - day * 86400);
+    return date.Packed | ((seconds / 3600) << 11) | ((seconds / 60 % 60) << 5) | (seconds % 60 / 2);
+  }
   struct tm tm {};
-  if (!FastLocalTime(when, tm) && !localtime_r(&when, &tm)) return (1u << 21) | (1u << 16);
-  if (tm.tm_year < 80) return (1u << 21) | (1u << 16);
-  if (tm.tm_year > 207) return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
-  return (uint32_t(tm.tm_year - 80) << 25) | (uint32_t(tm.tm_mon + 1) << 21) | (uint32_t(tm.tm_mday) << 16) |
-         (uint32_t(tm.tm_hour) << 11) | (uint32_t(tm.tm_min) << 5) | uint32_t(tm.tm_sec / 2);
+  if (!localtime_r(&when, &tm)) return kPackedFirstDay;
+  return PackedFromTm(tm);
 }
 
 /// Splits a search pattern into its directory part (as given, may be
