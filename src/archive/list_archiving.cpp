@@ -178,65 +178,199 @@ std::string RunStep(const std::string& command, std::string_view list_dir, Archi
   return program + " ended with exit code " + std::to_string(result);
 }
 
-void PackList(const ListPacking& list) {
-  const std::string extension = ArchiveExtension(list.Kind);
-  if (extension.empty()) return;
-  // The archivers run in the list's directory. A list in a drive's root
-  // runs them in that root (not in the drive's current directory), where
-  // the list and the response file are.
-  const std::string list_dir = PathPart(list.FinalName, 1);
-  const std::string list_file = PathPart(list.FinalName, 2) + PathPart(list.FinalName, 3);
+/// One list's packing under way: the names it works with, last night's
+/// archives set aside and the job the commands are planned from.
+struct Packing {
+  explicit Packing(const ListPacking& list) : List(list), Extension(ArchiveExtension(list.Kind)) {}
+  const ListPacking& List;
+  std::string Extension;    // the archiver's, ".ZIP"
+  std::string ListDir;      // where the archivers run
+  std::string ListFile;     // the list's name without directory
+  std::string Base;         // the archive's name without extension, as configured
+  std::string BasePath;     // the same, seen from the list's directory
+  std::string ArchivePath;  // the plain archive
+  std::string SfxPath;      // its self-extracting form
+  bool SfxForm = false;     // a self-extracting form is wanted and exists
+  bool Shell = false;       // the host shell runs the commands
+  SetAside OldArchive, OldSfx;
+  PackJob Job;
+  std::string ResponsePath;
+};
+
+/// How the commands went.
+struct PackOutcome {
+  bool SfxMade = false;
+  std::string Failure;  // why the plain archive was not made; empty when it was
+};
+
+/// The names of one list's packing. The archivers run in the list's
+/// directory. A list in a drive's root runs them in that root (not in the
+/// drive's current directory), where the list and the response file are.
+void NameArchives(Packing& packing) {
+  const ListPacking& list = packing.List;
+  packing.ListDir = PathPart(list.FinalName, 1);
+  packing.ListFile = PathPart(list.FinalName, 2) + PathPart(list.FinalName, 3);
   const std::string& pack_name = list.PackName.empty() ? list.FinalName : list.PackName;
-  const std::string base = PathPart(pack_name, 1) + PathPart(pack_name, 2);
+  packing.Base = PathPart(pack_name, 1) + PathPart(pack_name, 2);
   // A relative archive name is seen from the list's directory, as the
   // archiver sees it.
-  const std::string base_path = IsRelativePath(base) ? JoinDirectory(list_dir, base) : base;
-  const std::string archive_path = base_path + extension;
-  const std::string sfx_path = base_path + ".EXE";
+  packing.BasePath = IsRelativePath(packing.Base) ? JoinDirectory(packing.ListDir, packing.Base) : packing.Base;
+  packing.ArchivePath = packing.BasePath + packing.Extension;
+  packing.SfxPath = packing.BasePath + ".EXE";
   // ZOO and UC2 have no self-extracting form: the setting is ignored there.
-  const bool sfx_form = list.SelfExtracting && list.Kind != Archiver::Zoo && list.Kind != Archiver::Uc2;
-  const std::string& list_name = list.FinalName;
-  auto warn_not_packed = [&](const std::string& why) { LogWarning(list_name + " is not packed: " + why); };
-  auto warn_no_sfx = [&](const std::string& why) {
-    LogWarning(list_name + " is packed into " + archive_path + ", not into the self-extracting " + sfx_path + ": " + why);
-  };
+  packing.SfxForm = list.SelfExtracting && list.Kind != Archiver::Zoo && list.Kind != Archiver::Uc2;
+}
+
+void WarnNotPacked(const Packing& packing, const std::string& why) {
+  LogWarning(packing.List.FinalName + " is not packed: " + why);
+}
+
+void WarnNoSelfExtracting(const Packing& packing, const std::string& why) {
+  LogWarning(packing.List.FinalName + " is packed into " + packing.ArchivePath + ", not into the self-extracting " +
+             packing.SfxPath + ": " + why);
+}
+
+/// A name as a command takes it. For the host shell every name is a quoted
+/// host name, so that no name can add a command of its own; a command
+/// processor named by COMSPEC gets the names as they are configured.
+std::string CommandToken(const Packing& packing, const std::string& name) {
+  return packing.Shell ? QuoteForShell(HostFileName(packing.ListDir, name)) : name;
+}
+
+/// The response file's lines (the list, then the files added to it) and
+/// the job the commands are planned from.
+std::vector<std::string> PlanJob(Packing& packing) {
+  const bool shell = packing.Shell;
+  const std::string& list_dir = packing.ListDir;
+  std::vector<std::string> lines;
+  lines.push_back(shell ? HostFileName(list_dir, packing.ListFile) : packing.ListFile);
+  for (const std::string& add : packing.List.AddFiles) lines.push_back(shell ? HostAddFileName(list_dir, add) : add);
+
+  PackJob& job = packing.Job;
+  job.Kind = packing.List.Kind;
+  job.SelfExtracting = packing.SfxForm;
+  job.Base = CommandToken(packing, packing.Base);
+  job.Archive = CommandToken(packing, packing.Base + packing.Extension);
+  job.ResponseName = HexLong(uint32_t(NowTimestamp())) + ".TVL";
+  for (const std::string& line : lines) job.Items.push_back(shell ? QuoteForShell(line) : line);
+  packing.ResponsePath = JoinDirectory(list_dir, job.ResponseName);
+  return lines;
+}
+
+/// The archiver whose Debian package a missing program's warning names.
+Archiver PackageHint(const Packing& packing) { return packing.Shell ? packing.List.Kind : Archiver::None; }
+
+/// ARJ makes its self-extracting form in one command. A host ARJ makes a
+/// self-extractor for its own host under the bare name: that is no DOS
+/// program, so it is removed and the plain archive made instead.
+PackOutcome PackArjSelfExtracting(Packing& packing, const std::vector<PackStep>& steps) {
+  PackOutcome outcome;
+  SetAside host_sfx;
+  host_sfx.Note(packing.BasePath);
+  std::string why = RunStep(steps[0].Command, packing.ListDir, PackageHint(packing));
+  if (why.empty() && !packing.OldSfx.MadeAnew()) {
+    why = host_sfx.MadeAnew() ? ProgramWord(steps[0].Command) + " made a self-extractor for this host, not for DOS"
+                              : ProgramWord(steps[0].Command) + " made no " + packing.SfxPath;
+  }
+  host_sfx.Restore();
+  if (why.empty()) {
+    outcome.SfxMade = true;
+    return outcome;
+  }
+  packing.OldSfx.Restore();
+  packing.Job.SelfExtracting = false;
+  const std::string plain = PlanPackSteps(packing.Job)[0].Command;
+  outcome.Failure = RunStep(plain, packing.ListDir, PackageHint(packing));
+  if (outcome.Failure.empty() && !packing.OldArchive.MadeAnew())
+    outcome.Failure = ProgramWord(plain) + " made no archive " + packing.ArchivePath;
+  if (outcome.Failure.empty()) WarnNoSelfExtracting(packing, why);
+  return outcome;
+}
+
+/// The self-extracting step on the archive just made; empty when it made
+/// the self-extracting form, else why not.
+std::string MakeSelfExtracting(Packing& packing) {
+  // The archive exists now; its name is looked up on disk again, as the
+  // archiver may have written its extension in lower case.
+  packing.Job.Archive = CommandToken(packing, packing.Base + packing.Extension);
+  const std::string command = PlanPackSteps(packing.Job)[1].Command;
+  const std::string program = ProgramWord(command);
+  std::string shown;
+  bool own = false;
+  const bool found = !FindCommandProgram(UpperCase(program), packing.ListDir, shown, &own).empty();
+  if (packing.Shell && (!found || own)) {
+    // Tarvel's own wrappers drive host archivers, none of which makes
+    // the DOS program.
+    return "no program on this host makes the DOS form (" + program +
+           (found ? " is Tarvel's own wrapper)" : " was not found)");
+  }
+  std::string why = RunStep(command, packing.ListDir, Archiver::None);
+  if (why.empty() && !packing.OldSfx.MadeAnew()) why = program + " made no " + packing.SfxPath;
+  return why;
+}
+
+/// The pack commands (one, or for UC2 one per line of the response file)
+/// and then the self-extracting step run one after the other, whatever
+/// each of them returned; what they made is judged afterwards.
+PackOutcome PackThenMakeSelfExtracting(Packing& packing, const std::vector<PackStep>& steps) {
+  PackOutcome outcome;
+  const size_t pack_count = packing.List.Kind == Archiver::Uc2 ? steps.size() : 1;
+  for (size_t i = 0; i < pack_count; ++i) {
+    std::string why = RunStep(steps[i].Command, packing.ListDir, PackageHint(packing));
+    if (outcome.Failure.empty()) outcome.Failure = why;
+  }
+  if (outcome.Failure.empty() && !packing.OldArchive.MadeAnew())
+    outcome.Failure = ProgramWord(steps[0].Command) + " made no archive " + packing.ArchivePath;
+  if (!packing.SfxForm || steps.size() <= 1) return outcome;
+  const std::string why = MakeSelfExtracting(packing);
+  if (outcome.Failure.empty() && why.empty()) {
+    outcome.SfxMade = true;
+    DeleteHostFile(packing.ArchivePath);
+  } else {
+    packing.OldSfx.Restore();
+    if (outcome.Failure.empty()) WarnNoSelfExtracting(packing, why);
+  }
+  return outcome;
+}
+
+/// A packing that made its archive: the archive takes over from last
+/// night's, and the list goes when the sysop wants it gone.
+void KeepNewArchive(Packing& packing, const PackOutcome& outcome) {
+  // The new archive keeps the access of last night's, or else the list's.
+  const SetAside& replaced = outcome.SfxMade ? packing.OldSfx : packing.OldArchive;
+  GiveAccessOf(replaced.Moved ? replaced.AsidePath : packing.List.FinalName,
+               outcome.SfxMade ? packing.SfxPath : packing.ArchivePath);
+  packing.OldSfx.Drop();
+  packing.OldArchive.Drop();
+  ++g_archives_made;  // the plain archive, or its self-extracting form
+  if (packing.SfxForm && !outcome.SfxMade) return;
+  if (packing.List.DeleteAfterPacking) DeleteHostFile(packing.List.FinalName);
+}
+
+void PackList(const ListPacking& list) {
+  Packing packing(list);
+  if (packing.Extension.empty()) return;
+  NameArchives(packing);
 
   // An archiver adds to an archive that exists, so the old one must not be
   // there; it is moved aside rather than deleted, and comes back when no new
   // archive could be made, so a missing or failing archiver never costs the
   // sysop last night's archive either. The same holds for last night's
   // self-extracting archive.
-  SetAside old_archive, old_sfx;
-  old_archive.Take(archive_path, base_path + ".OL$");
-  if (sfx_form) old_sfx.Take(sfx_path, base_path + ".OE$");
+  packing.OldArchive.Take(packing.ArchivePath, packing.BasePath + ".OL$");
+  if (packing.SfxForm) packing.OldSfx.Take(packing.SfxPath, packing.BasePath + ".OE$");
 
   FillRect(1, 5, 80, ScreenRows() - 5, MakeAttribute(kLightGrey, kBlack), ' ');
   HomeLogCursor();
 
-  // For the host shell every name is a quoted host name, so that no name can
-  // add a command of its own; a command processor named by COMSPEC gets the
-  // names as they are configured.
-  const bool shell = CommandsGoToShell();
-  std::vector<std::string> lines;
-  lines.push_back(shell ? HostFileName(list_dir, list_file) : list_file);
-  for (const std::string& add : list.AddFiles) lines.push_back(shell ? HostAddFileName(list_dir, add) : add);
-  auto token = [&](const std::string& name) { return shell ? QuoteForShell(HostFileName(list_dir, name)) : name; };
-
-  PackJob job;
-  job.Kind = list.Kind;
-  job.SelfExtracting = sfx_form;
-  job.Base = token(base);
-  job.Archive = token(base + extension);
-  job.ResponseName = HexLong(uint32_t(NowTimestamp())) + ".TVL";
-  for (const std::string& line : lines) job.Items.push_back(shell ? QuoteForShell(line) : line);
-
-  const std::string response_path = JoinDirectory(list_dir, job.ResponseName);
+  packing.Shell = CommandsGoToShell();
+  const std::vector<std::string> lines = PlanJob(packing);
   // Without its response file the archiver would pack nothing; the list
   // stays as it is.
-  if (!WriteResponseFile(response_path, lines, shell)) {
-    warn_not_packed("the response file " + response_path + " cannot be written");
-    old_sfx.Restore();
-    old_archive.Restore();
+  if (!WriteResponseFile(packing.ResponsePath, lines, packing.Shell)) {
+    WarnNotPacked(packing, "the response file " + packing.ResponsePath + " cannot be written");
+    packing.OldSfx.Restore();
+    packing.OldArchive.Restore();
     return;
   }
 
@@ -246,85 +380,17 @@ void PackList(const ListPacking& list) {
   // only then is the list deleted for the archive, so a missing or failing
   // archiver never costs the list. A self-extracting form that cannot be
   // made leaves the plain archive (and the list) in place.
-  bool sfx_made = false;
-  std::string failure;  // why the plain archive was not made
-  std::vector<PackStep> steps = PlanPackSteps(job);
-  if (list.Kind == Archiver::Arj && sfx_form) {
-    // ARJ makes its self-extracting form in one command. A host ARJ makes a
-    // self-extractor for its own host under the bare name: that is no DOS
-    // program, so it is removed and the plain archive made instead.
-    SetAside host_sfx;
-    host_sfx.Note(base_path);
-    std::string why = RunStep(steps[0].Command, list_dir, shell ? list.Kind : Archiver::None);
-    if (why.empty() && !old_sfx.MadeAnew()) {
-      why = host_sfx.MadeAnew() ? ProgramWord(steps[0].Command) + " made a self-extractor for this host, not for DOS"
-                                : ProgramWord(steps[0].Command) + " made no " + sfx_path;
-    }
-    host_sfx.Restore();
-    if (why.empty()) {
-      sfx_made = true;
-    } else {
-      old_sfx.Restore();
-      job.SelfExtracting = false;
-      const std::string plain = PlanPackSteps(job)[0].Command;
-      failure = RunStep(plain, list_dir, shell ? list.Kind : Archiver::None);
-      if (failure.empty() && !old_archive.MadeAnew()) failure = ProgramWord(plain) + " made no archive " + archive_path;
-      if (failure.empty()) warn_no_sfx(why);
-    }
-  } else {
-    // The pack commands (one, or for UC2 one per line of the response file)
-    // and then the self-extracting step run one after the other, whatever
-    // each of them returned; what they made is judged afterwards.
-    const size_t pack_count = list.Kind == Archiver::Uc2 ? steps.size() : 1;
-    for (size_t i = 0; i < pack_count; ++i) {
-      std::string why = RunStep(steps[i].Command, list_dir, shell ? list.Kind : Archiver::None);
-      if (failure.empty()) failure = why;
-    }
-    if (failure.empty() && !old_archive.MadeAnew())
-      failure = ProgramWord(steps[0].Command) + " made no archive " + archive_path;
-    if (sfx_form && steps.size() > 1) {
-      // The archive exists now; its name is looked up on disk again, as the
-      // archiver may have written its extension in lower case.
-      job.Archive = token(base + extension);
-      const std::string command = PlanPackSteps(job)[1].Command;
-      const std::string program = ProgramWord(command);
-      std::string shown;
-      bool own = false;
-      const bool found = !FindCommandProgram(UpperCase(program), list_dir, shown, &own).empty();
-      std::string why;
-      if (shell && (!found || own)) {
-        // Tarvel's own wrappers drive host archivers, none of which makes
-        // the DOS program.
-        why = "no program on this host makes the DOS form (" + program +
-              (found ? " is Tarvel's own wrapper)" : " was not found)");
-      } else {
-        why = RunStep(command, list_dir, Archiver::None);
-        if (why.empty() && !old_sfx.MadeAnew()) why = program + " made no " + sfx_path;
-      }
-      if (failure.empty() && why.empty()) {
-        sfx_made = true;
-        DeleteHostFile(archive_path);
-      } else {
-        old_sfx.Restore();
-        if (failure.empty()) warn_no_sfx(why);
-      }
-    }
-  }
-  DeleteHostFile(response_path);
-  if (!failure.empty()) {
-    warn_not_packed(failure);
-    old_sfx.Restore();
-    old_archive.Restore();
+  const std::vector<PackStep> steps = PlanPackSteps(packing.Job);
+  const PackOutcome outcome = list.Kind == Archiver::Arj && packing.SfxForm ? PackArjSelfExtracting(packing, steps)
+                                                                             : PackThenMakeSelfExtracting(packing, steps);
+  DeleteHostFile(packing.ResponsePath);
+  if (!outcome.Failure.empty()) {
+    WarnNotPacked(packing, outcome.Failure);
+    packing.OldSfx.Restore();
+    packing.OldArchive.Restore();
     return;
   }
-  // The new archive keeps the access of last night's, or else the list's.
-  const SetAside& replaced = sfx_made ? old_sfx : old_archive;
-  GiveAccessOf(replaced.Moved ? replaced.AsidePath : list.FinalName, sfx_made ? sfx_path : archive_path);
-  old_sfx.Drop();
-  old_archive.Drop();
-  ++g_archives_made;  // the plain archive, or its self-extracting form
-  if (sfx_form && !sfx_made) return;
-  if (list.DeleteAfterPacking) DeleteHostFile(list.FinalName);
+  KeepNewArchive(packing, outcome);
 }
 
 }  // namespace
