@@ -455,9 +455,14 @@ void AddFileToAdd(const KeywordEntry& entry, const std::string& value) {
   names.push_back(name);
 }
 
-void ApplyKeyword(const KeywordEntry& entry, const std::string& value) {
-  auto text = [&]() -> std::string& { return Config.*std::get<std::string ConfigRecord::*>(entry.Field); };
-  auto byte = [&]() -> uint8_t& { return Config.*std::get<uint8_t ConfigRecord::*>(entry.Field); };
+/// The field of the configuration record a keyword stores its value in.
+std::string& TextField(const KeywordEntry& entry) {
+  return Config.*std::get<std::string ConfigRecord::*>(entry.Field);
+}
+uint8_t& ByteField(const KeywordEntry& entry) { return Config.*std::get<uint8_t ConfigRecord::*>(entry.Field); }
+
+/// BBS, BBSPATH, FILEBASEPATH and the other directories.
+void ApplySourceOrDirectory(const KeywordEntry& entry, const std::string& value) {
   switch (entry.Form) {
     case ValueForm::Bbs:
       RefuseSecondSource();
@@ -466,58 +471,102 @@ void ApplyKeyword(const KeywordEntry& entry, const std::string& value) {
       break;
     case ValueForm::BbsPath:
       RefuseSecondSource();
-      StoreDirectory(value, text(), entry.ErrorCode);
+      StoreDirectory(value, TextField(entry), entry.ErrorCode);
       OpenAreaSourceWithSelectionSets();
       break;
     case ValueForm::FileBasePath:
       Config.FileDatabaseMode = true;
-      StoreDirectory(value, text(), entry.ErrorCode);
+      StoreDirectory(value, TextField(entry), entry.ErrorCode);
       break;
-    case ValueForm::Dir:
-      StoreDirectory(value, text(), entry.ErrorCode);
+    default:
+      StoreDirectory(value, TextField(entry), entry.ErrorCode);
       break;
+  }
+}
+
+/// Templates, output names and the files added to a packed list.
+void ApplyFileName(const KeywordEntry& entry, const std::string& value) {
+  std::string& field = TextField(entry);
+  switch (entry.Form) {
     case ValueForm::File:
-      text() = CutText(value, entry.Capacity);
-      if (text().empty() || !FileExists(text())) EndRun(entry.ErrorCode);
+      field = CutText(value, entry.Capacity);
+      if (field.empty() || !FileExists(field)) EndRun(entry.ErrorCode);
       break;
     case ValueForm::Out:
-      text() = CutText(ExpandEnvRefs(value), entry.Capacity);
+      field = CutText(ExpandEnvRefs(value), entry.Capacity);
       break;
     case ValueForm::ListBase:
-      StoreListBase(value, text());
+      StoreListBase(value, field);
       break;
-    case ValueForm::PackedName:
-      text() = CutText(value, entry.Capacity);
+    default:  // PackedName
+      field = CutText(value, entry.Capacity);
       break;
-    case ValueForm::AddFile:
-      AddFileToAdd(entry, value);
-      break;
+  }
+}
+
+/// The keywords that keep a number in one byte.
+void ApplyNumber(const KeywordEntry& entry, const std::string& value) {
+  uint8_t& field = ByteField(entry);
+  switch (entry.Form) {
     case ValueForm::Number: {
       const uint8_t stored = ByteOrEnd(value, entry.ErrorCode);
       if (stored > entry.Capacity) EndRun(entry.ErrorCode);
-      byte() = stored;
+      field = stored;
       break;
     }
     case ValueForm::Wrap: {
       const uint8_t stored = ByteOrEnd(value, entry.ErrorCode);
       if (stored < kMinWrap) EndRun(entry.ErrorCode);
-      byte() = stored <= kNarrowWrap ? kDefaultWrap : stored;
+      field = stored <= kNarrowWrap ? kDefaultWrap : stored;
       break;
     }
     case ValueForm::LooseNumber:
-      byte() = uint8_t(LooseNumber(value));
+      field = uint8_t(LooseNumber(value));
       break;
-    case ValueForm::TopFiles: {
-      if (byte() != 0) break;
+    default: {  // TopFiles
+      if (field != 0) break;
       uint8_t stored = uint8_t(LooseNumber(value));
-      byte() = stored > entry.Capacity ? uint8_t(entry.Capacity) : stored;
+      field = stored > entry.Capacity ? uint8_t(entry.Capacity) : stored;
       break;
     }
+  }
+}
+
+/// NOTATION, by the first character of its value.
+void ApplyNotation(const KeywordEntry& entry, const std::string& value) {
+  if (value.empty()) return;
+  if (value[0] == 'B') ByteField(entry) = kNotationBytes;
+  if (value[0] == 'K') ByteField(entry) = kNotationKilobytes;
+  if (value[0] == 'M') ByteField(entry) = kNotationMegabytes;
+}
+
+/// The area and group selection lists.
+void ApplySelection(const KeywordEntry& entry, const std::string& value) {
+  if (entry.Form == ValueForm::AreaList) {
+    const AreaSelection& selection = std::get<AreaSelection>(entry.Field);
+    ApplyAreaList(value, selection.Include, selection.Sets, entry.ErrorCode);
+  } else {
+    const GroupSelection& selection = std::get<GroupSelection>(entry.Field);
+    ApplyGroupList(value, selection.Include, selection.Sets, entry.ErrorCode);
+  }
+}
+
+void ApplyKeyword(const KeywordEntry& entry, const std::string& value) {
+  switch (entry.Form) {
+    case ValueForm::Bbs: case ValueForm::BbsPath: case ValueForm::FileBasePath: case ValueForm::Dir:
+      ApplySourceOrDirectory(entry, value);
+      break;
+    case ValueForm::File: case ValueForm::Out: case ValueForm::ListBase: case ValueForm::PackedName:
+      ApplyFileName(entry, value);
+      break;
+    case ValueForm::AddFile:
+      AddFileToAdd(entry, value);
+      break;
+    case ValueForm::Number: case ValueForm::Wrap: case ValueForm::LooseNumber: case ValueForm::TopFiles:
+      ApplyNumber(entry, value);
+      break;
     case ValueForm::Notation:
-      if (value.empty()) break;
-      if (value[0] == 'B') byte() = kNotationBytes;
-      if (value[0] == 'K') byte() = kNotationKilobytes;
-      if (value[0] == 'M') byte() = kNotationMegabytes;
+      ApplyNotation(entry, value);
       break;
     case ValueForm::Packer:
       Config.*std::get<Archiver ConfigRecord::*>(entry.Field) =
@@ -528,18 +577,14 @@ void ApplyKeyword(const KeywordEntry& entry, const std::string& value) {
       for (char c : value) set.set(uint8_t(c));
       break;
     }
-    case ValueForm::CounterChar:
-      text() = CutText(value, entry.Capacity);
-      break;
     case ValueForm::Switch:
       Config.*std::get<bool ConfigRecord::*>(entry.Field) = true;
       break;
     case ValueForm::UseGroups:
       Config.GroupsOff = false;
       break;
-    case ValueForm::Text:
-    case ValueForm::Plain:
-      text() = CutText(value, entry.Capacity);
+    case ValueForm::CounterChar: case ValueForm::Text: case ValueForm::Plain:
+      TextField(entry) = CutText(value, entry.Capacity);
       break;
     case ValueForm::Address: {
       FidoAddress address;
@@ -547,16 +592,9 @@ void ApplyKeyword(const KeywordEntry& entry, const std::string& value) {
       Config.*std::get<FidoAddress ConfigRecord::*>(entry.Field) = address;
       break;
     }
-    case ValueForm::AreaList: {
-      const AreaSelection& selection = std::get<AreaSelection>(entry.Field);
-      ApplyAreaList(value, selection.Include, selection.Sets, entry.ErrorCode);
+    case ValueForm::AreaList: case ValueForm::GroupList:
+      ApplySelection(entry, value);
       break;
-    }
-    case ValueForm::GroupList: {
-      const GroupSelection& selection = std::get<GroupSelection>(entry.Field);
-      ApplyGroupList(value, selection.Include, selection.Sets, entry.ErrorCode);
-      break;
-    }
     case ValueForm::NoEffect:
       break;
   }
@@ -606,6 +644,21 @@ int DescriptionColumnFor(uint8_t file_date) {
     case 4: case 5: case 10: case 11: return 31;
     default: return 34;
   }
+}
+
+/// The settings that follow from the file as a whole, once it is read.
+void CompleteSettings() {
+  Derived.WorkBuffer.assign(kWorkBufferSize, 0);
+  Derived.AllListWanted = !Config.ALLFILE.empty();
+  Derived.NewListWanted = !Config.NEWFILE.empty();
+  if (Config.COMPNEWFILE.empty()) Config.COMPNEWFILE = Config.NEWFILE;
+  if (Config.COMPALLFILE.empty()) Config.COMPALLFILE = Config.ALLFILE;
+  if (Config.ADDDWNLDCOUNTER && Config.STRIPDWNLDCOUNTER) Config.ADDDWNLDCOUNTER = false;
+  if (Config.BEGDWNLDCOUNTER.empty() || Config.ENDDWNLDCOUNTER.empty()) {
+    Config.ADDDWNLDCOUNTER = false;
+  }
+  if (Config.LENGTHDWNLDCOUNTER == 0) Config.LENGTHDWNLDCOUNTER = kDefaultCounterLength;
+  Derived.DescriptionColumn = DescriptionColumnFor(Config.FILEDATE);
 }
 
 }  // namespace
@@ -678,18 +731,7 @@ void ReadConfiguration(std::string& config_file_name) {
   reader.Close();
   ReleaseAreaNameTable();
 
-  Derived.WorkBuffer.assign(kWorkBufferSize, 0);
-  Derived.AllListWanted = !Config.ALLFILE.empty();
-  Derived.NewListWanted = !Config.NEWFILE.empty();
-  if (Config.COMPNEWFILE.empty()) Config.COMPNEWFILE = Config.NEWFILE;
-  if (Config.COMPALLFILE.empty()) Config.COMPALLFILE = Config.ALLFILE;
-  if (Config.ADDDWNLDCOUNTER && Config.STRIPDWNLDCOUNTER) Config.ADDDWNLDCOUNTER = false;
-  if (Config.BEGDWNLDCOUNTER.empty() || Config.ENDDWNLDCOUNTER.empty()) {
-    Config.ADDDWNLDCOUNTER = false;
-  }
-  if (Config.LENGTHDWNLDCOUNTER == 0) Config.LENGTHDWNLDCOUNTER = kDefaultCounterLength;
-  Derived.DescriptionColumn = DescriptionColumnFor(Config.FILEDATE);
-
+  CompleteSettings();
   WarnOfSettingsWithoutEffect();
   LogStatus("(done)", LogColour());
   LogNewLine();
