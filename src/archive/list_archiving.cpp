@@ -409,45 +409,53 @@ std::string ArchiveExtension(Archiver archiver) {
   return "";
 }
 
+namespace {
+
+/// The archivers that read the response file after "@": the pack command
+/// before the archive's name, and the command that makes the archive's
+/// self-extracting form (empty for none), which some give the response file
+/// too.
+struct ResponseFileArchiver {
+  Archiver Kind;
+  std::string_view Pack;
+  std::string_view SelfExtract;
+  bool SelfExtractTakesResponse;
+};
+constexpr ResponseFileArchiver kResponseFileArchivers[] = {
+    {Archiver::Zip, "PKZIP.EXE ", "ZIP2EXE.EXE ", false},
+    {Archiver::Lha, "LHA.EXE A ", "LHA S ", true},
+    {Archiver::Arc, "ARC.EXE A ", "MKSARC.EXE ", false},
+    {Archiver::Zoo, "ZOO.EXE a ", "", false},
+    {Archiver::Rar, "RAR.EXE A ", "RAR S ", true},
+};
+
+}  // namespace
+
 std::vector<PackStep> PlanPackSteps(const PackJob& job) {
   const std::string& base = job.Base;
-  const std::string with_response = " @" + job.ResponseName;  // the response file, as most archivers take it
+  const std::string with_response = " @" + job.ResponseName;
   std::vector<PackStep> steps;
   auto run = [&](std::string command) { steps.push_back({false, std::move(command)}); };
-  // The self-extracting form is a second command on the archive just made,
-  // after which the plain archive goes.
-  auto make_self_extracting = [&](std::string command) {
-    if (!job.SelfExtracting) return;
-    run(std::move(command));
-    steps.push_back({true, {}});
-  };
   switch (job.Kind) {
     case Archiver::Arj:
+      // ARJ takes its response file after "!", and makes the self-extracting
+      // form in the pack command itself.
       run((job.SelfExtracting ? "ARJ.EXE A -Y -JE " : "ARJ.EXE A -Y ") + base + " !" + job.ResponseName);
       break;
-    case Archiver::Zip:
-      run("PKZIP.EXE " + base + with_response);
-      make_self_extracting("ZIP2EXE.EXE " + job.Archive + " ");
-      break;
-    case Archiver::Lha:
-      run("LHA.EXE A " + base + with_response);
-      make_self_extracting("LHA S " + job.Archive + with_response);
-      break;
-    case Archiver::Arc:
-      run("ARC.EXE A " + base + with_response);
-      make_self_extracting("MKSARC.EXE " + job.Archive + " ");
-      break;
-    case Archiver::Zoo:
-      run("ZOO.EXE a " + base + with_response);
-      break;
     case Archiver::Uc2:
+      // UC2 reads no response file: one command per line of it.
       for (const std::string& item : job.Items) run("UC.EXE A " + base + " " + item);
       break;
-    case Archiver::Rar:
-      run("RAR.EXE A " + base + with_response);
-      make_self_extracting("RAR S " + job.Archive + with_response);
-      break;
-    case Archiver::None:
+    default:
+      for (const ResponseFileArchiver& archiver : kResponseFileArchivers) {
+        if (archiver.Kind != job.Kind) continue;
+        run(std::string(archiver.Pack) + base + with_response);
+        // The self-extracting form is a second command on the archive just
+        // made, after which the plain archive goes.
+        if (!job.SelfExtracting || archiver.SelfExtract.empty()) break;
+        run(std::string(archiver.SelfExtract) + job.Archive + (archiver.SelfExtractTakesResponse ? with_response : " "));
+        steps.push_back({true, {}});
+      }
       break;
   }
   return steps;

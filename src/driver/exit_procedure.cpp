@@ -99,59 +99,73 @@ std::string LowDiskSpace(const std::string& list_name) {
          IntToText(free_bytes < 0 ? 0 : free_bytes) + " Bytes)";
 }
 
-std::string ProgramErrorMessage(int code) {
-  const ConfigRecord& c = Config;
-  const std::string& name = Exit.MessageName;
-  switch (static_cast<ExitCode>(code)) {
+/// The messages of memory, disk space, the configuration file and its directories.
+std::string SetupErrorMessage(ExitCode code) {
+  switch (code) {
     case ExitCode::NotEnoughMemory:
     case ExitCode::NotEnoughMemoryLists:
     case ExitCode::NotEnoughMemoryTables: return NotEnoughMemory();
-    case ExitCode::LowSpaceAllFile: return LowDiskSpace(c.ALLFILE);
-    case ExitCode::LowSpaceNewFile: return LowDiskSpace(c.NEWFILE);
+    case ExitCode::LowSpaceAllFile: return LowDiskSpace(Config.ALLFILE);
+    case ExitCode::LowSpaceNewFile: return LowDiskSpace(Config.NEWFILE);
     case ExitCode::ConfigMissing: return "Cannot find " + Run.ConfigFileName + " ! (#" + Number() + ")";
     case ExitCode::IllegalCommand: return "Illegal command in ConfigFile !";
     case ExitCode::InvalidExcludeNumber: return "Invalid Excl. Number";
     case ExitCode::InvalidIncludeNumber: return "Invalid Incl. Number";
     case ExitCode::InvalidExcludeGroup: return "Invalid Excl. Group";
     case ExitCode::InvalidIncludeGroup: return "Invalid Incl. Group";
-    case ExitCode::BbsPathMissing: return "BBS Path doesn't exists! : " + c.BBSPATH;
-    case ExitCode::FileBasePathMissing: return "FileBase Path doesn't exists! : " + c.FILESBBSPATH;
-    case ExitCode::FilesBbsPathMissing: return "Alternate FILES.BBS Path doesn't exists! : " + c.FILESBBSPATH;
-    case ExitCode::PacketPathMissing: return "PktPath doesn't exists! : " + c.PKTPATH;
-    case ExitCode::TempPathMissing: return "Temp Path doesn't exists! : " + c.TEMPPATH;
-    case ExitCode::AllAreaHeaderPathMissing: return "AllFile AreaHeader Path doesn't exists! : " + c.ALLAREAHDRPATH;
-    case ExitCode::NewAreaHeaderPathMissing: return "NewFile AreaHeader Path doesn't exists! : " + c.NEWAREAHDRPATH;
-    case ExitCode::AllAreaTailPathMissing: return "AllFile AreaTail Path doesn't exists! : " + c.ALLAREATAILPATH;
-    case ExitCode::NewAreaTailPathMissing: return "NewFile AreaTail Path doesn't exists! : " + c.NEWAREATAILPATH;
+    case ExitCode::BbsPathMissing: return "BBS Path doesn't exists! : " + Config.BBSPATH;
+    case ExitCode::FileBasePathMissing: return "FileBase Path doesn't exists! : " + Config.FILESBBSPATH;
+    case ExitCode::FilesBbsPathMissing: return "Alternate FILES.BBS Path doesn't exists! : " + Config.FILESBBSPATH;
+    case ExitCode::PacketPathMissing: return "PktPath doesn't exists! : " + Config.PKTPATH;
+    case ExitCode::TempPathMissing: return "Temp Path doesn't exists! : " + Config.TEMPPATH;
+    case ExitCode::AllAreaHeaderPathMissing: return "AllFile AreaHeader Path doesn't exists! : " + Config.ALLAREAHDRPATH;
+    case ExitCode::NewAreaHeaderPathMissing: return "NewFile AreaHeader Path doesn't exists! : " + Config.NEWAREAHDRPATH;
+    case ExitCode::AllAreaTailPathMissing: return "AllFile AreaTail Path doesn't exists! : " + Config.ALLAREATAILPATH;
+    case ExitCode::NewAreaTailPathMissing: return "NewFile AreaTail Path doesn't exists! : " + Config.NEWAREATAILPATH;
     case ExitCode::IllegalBbs: return "Illegal BBS packet given!";
     case ExitCode::NoBbs: return "No BBS system selected";
-    case ExitCode::CannotOpenFileCfgPro: return WithError("Cannot Open " + c.BBSPATH + "FILECFG.PRO");
+    default: return {};
+  }
+}
+
+/// The messages of the BBS's own area files.
+std::string AreaFileErrorMessage(ExitCode code) {
+  switch (code) {
+    case ExitCode::CannotOpenFileCfgPro: return WithError("Cannot Open " + Config.BBSPATH + "FILECFG.PRO");
     case ExitCode::IllegalFileCfgPro: return "Illegal FILECFG.PRO version!";
-    case ExitCode::CannotOpenFlSearchCtl: return WithError("Cannot Open " + c.BBSPATH + "FLSEARCH.CTL");
-    case ExitCode::CannotOpenAreaDat: return WithError("Cannot Open " + c.BBSPATH + "AREA.DAT");
+    case ExitCode::CannotOpenFlSearchCtl: return WithError("Cannot Open " + Config.BBSPATH + "FLSEARCH.CTL");
+    case ExitCode::CannotOpenAreaDat: return WithError("Cannot Open " + Config.BBSPATH + "AREA.DAT");
     case ExitCode::IllegalAreaDat: return "Illegal AREA.DAT version!";
-    case ExitCode::CannotOpenFileCfgDat: return WithError("Cannot Open " + c.BBSPATH + "FILECFG.DAT");
+    case ExitCode::CannotOpenFileCfgDat: return WithError("Cannot Open " + Config.BBSPATH + "FILECFG.DAT");
     case ExitCode::IllegalFileCfgDat: return "Illegal FILECFG.DAT version!";
-    case ExitCode::CannotOpenFlSearchBbs: return WithError("Cannot Open " + c.BBSPATH + "FLSEARCH.BBS");
+    case ExitCode::CannotOpenFlSearchBbs: return WithError("Cannot Open " + Config.BBSPATH + "FLSEARCH.BBS");
     case ExitCode::IllegalFlSearchBbs: return "Illegal FLSEARCH.BBS version!";
-    case ExitCode::CannotOpenFilesRa: return WithError("Cannot Open " + c.BBSPATH + "FILES.RA");
+    case ExitCode::CannotOpenFilesRa: return WithError("Cannot Open " + Config.BBSPATH + "FILES.RA");
     case ExitCode::IllegalFilesRa: return "Illegal FILES.RA version!";
-    case ExitCode::CannotOpenFilesRdx: return WithError("Cannot Open " + c.BBSPATH + "FILES.RDX");
+    case ExitCode::CannotOpenFilesRdx: return WithError("Cannot Open " + Config.BBSPATH + "FILES.RDX");
     case ExitCode::IllegalFilesRdx: return "Illegal FILES.RDX version!";
-    case ExitCode::CannotOpenFAreaDat: return WithError("Cannot Open " + c.BBSPATH + "FAREA.DAT");
-    case ExitCode::CannotOpenFAreaIdx: return WithError("Cannot Open " + c.BBSPATH + "FAREA.IDX");
-    case ExitCode::AllHeadMissing: return "AllHead doesn't exists! : " + c.ALLHEAD;
-    case ExitCode::NewHeadMissing: return "NewHead doesn't exists! : " + c.NEWHEAD;
-    case ExitCode::AllTailMissing: return "AllTail doesn't exists! : " + c.ALLTAIL;
-    case ExitCode::NewTailMissing: return "NewTail doesn't exists! : " + c.NEWTAIL;
-    case ExitCode::AllAreaMissing: return "AllArea doesn't exists! : " + c.ALLAREA;
-    case ExitCode::NewAreaMissing: return "NewArea doesn't exists! : " + c.NEWAREA;
-    case ExitCode::AllTotalTailMissing: return "All Total Tail doesn't exists! : " + c.ALLTOTALTAIL;
-    case ExitCode::NewTotalTailMissing: return "New Total Tail doesn't exists! : " + c.NEWTOTALTAIL;
-    case ExitCode::AllAreaTailMissing: return "AllAreaTail doesn't exists! : " + c.ALLAREATAIL;
-    case ExitCode::NewAreaTailMissing: return "NewAreaTail doesn't exists! : " + c.NEWAREATAIL;
-    case ExitCode::PacketHeaderMissing: return "Pkt Header doesn't exists! : " + c.PKTHDR;
-    case ExitCode::PacketTailMissing: return "Pkt Tail doesn't exists! : " + c.PKTTAIL;
+    case ExitCode::CannotOpenFAreaDat: return WithError("Cannot Open " + Config.BBSPATH + "FAREA.DAT");
+    case ExitCode::CannotOpenFAreaIdx: return WithError("Cannot Open " + Config.BBSPATH + "FAREA.IDX");
+    default: return {};
+  }
+}
+
+/// The messages of the templates and the values of the configuration.
+std::string SettingErrorMessage(ExitCode code) {
+  const std::string& name = Exit.MessageName;
+  switch (code) {
+    case ExitCode::AllHeadMissing: return "AllHead doesn't exists! : " + Config.ALLHEAD;
+    case ExitCode::NewHeadMissing: return "NewHead doesn't exists! : " + Config.NEWHEAD;
+    case ExitCode::AllTailMissing: return "AllTail doesn't exists! : " + Config.ALLTAIL;
+    case ExitCode::NewTailMissing: return "NewTail doesn't exists! : " + Config.NEWTAIL;
+    case ExitCode::AllAreaMissing: return "AllArea doesn't exists! : " + Config.ALLAREA;
+    case ExitCode::NewAreaMissing: return "NewArea doesn't exists! : " + Config.NEWAREA;
+    case ExitCode::AllTotalTailMissing: return "All Total Tail doesn't exists! : " + Config.ALLTOTALTAIL;
+    case ExitCode::NewTotalTailMissing: return "New Total Tail doesn't exists! : " + Config.NEWTOTALTAIL;
+    case ExitCode::AllAreaTailMissing: return "AllAreaTail doesn't exists! : " + Config.ALLAREATAIL;
+    case ExitCode::NewAreaTailMissing: return "NewAreaTail doesn't exists! : " + Config.NEWAREATAIL;
+    case ExitCode::PacketHeaderMissing: return "Pkt Header doesn't exists! : " + Config.PKTHDR;
+    case ExitCode::PacketTailMissing: return "Pkt Tail doesn't exists! : " + Config.PKTTAIL;
     case ExitCode::BadToAddress: case ExitCode::BadFromAddress: return "Error in ToAddr nodenumber!";
     case ExitCode::BadNewDays: return "Error in NewDays number";
     case ExitCode::BadDefaultNewDays: return "Error in DefaultNewDays number";
@@ -163,22 +177,38 @@ std::string ProgramErrorMessage(int code) {
     case ExitCode::BadNewFileArchiver: return "Invalid pack archiver for the newfile";
     case ExitCode::AddAllFileMissing: return "File to be added to the AllFile doesn't exist! : " + name;
     case ExitCode::AddNewFileMissing: return "File to be added to the NewFile doesn't exist! : " + name;
-    case ExitCode::CannotCreateAllFile: return WithError("Can't create Allfile : " + c.ALLFILE);
-    case ExitCode::CannotCreateNewFile: return WithError("Can't create Newfile : " + c.NEWFILE);
+    default: return {};
+  }
+}
+
+/// The messages of the outputs the run writes.
+std::string OutputErrorMessage(ExitCode code) {
+  const std::string& name = Exit.MessageName;
+  switch (code) {
+    case ExitCode::CannotCreateAllFile: return WithError("Can't create Allfile : " + Config.ALLFILE);
+    case ExitCode::CannotCreateNewFile: return WithError("Can't create Newfile : " + Config.NEWFILE);
     case ExitCode::CannotOpenAllArea: return WithError("Can't open AllArea : " + name);
     case ExitCode::CannotOpenNewArea: return WithError("Can't open NewArea : " + name);
-    case ExitCode::CannotCreateMissing: return WithError("Error while creating " + c.MISSINGFILE);
-    case ExitCode::CannotCreateFreq: return WithError("Error while creating " + c.FREQFILE);
-    case ExitCode::CannotCreateFilesIdx: return WithError("Error while creating " + c.FILESIDX);
+    case ExitCode::CannotCreateMissing: return WithError("Error while creating " + Config.MISSINGFILE);
+    case ExitCode::CannotCreateFreq: return WithError("Error while creating " + Config.FREQFILE);
+    case ExitCode::CannotCreateFilesIdx: return WithError("Error while creating " + Config.FILESIDX);
     case ExitCode::CannotCreatePacket: return WithError("Error while creating " + name);
     case ExitCode::CannotOpenAllTail: return "Can't open AllTail : " + name;
     case ExitCode::CannotOpenNewTail: return "Can't open NewTail : " + name;
     case ExitCode::CannotCreateOverview:
     case ExitCode::CannotCreateTopDownload: return WithError("Can't create " + name + ".*");
-    case ExitCode::CannotCreateJson: return WithError("Error while creating " + c.JSONFILE);
+    case ExitCode::CannotCreateJson: return WithError("Error while creating " + Config.JSONFILE);
     case ExitCode::LockWait: return "Another run still holds " + name + " (gave up waiting after " + IntToText(LockWaitSeconds()) + " s)";
     default: return {};
   }
+}
+
+std::string ProgramErrorMessage(int code) {
+  const ExitCode exit_code = static_cast<ExitCode>(code);
+  if (code < CodeNumber(ExitCode::CannotOpenFileCfgPro)) return SetupErrorMessage(exit_code);
+  if (code < CodeNumber(ExitCode::AllHeadMissing)) return AreaFileErrorMessage(exit_code);
+  if (code < CodeNumber(ExitCode::CannotCreateAllFile)) return SettingErrorMessage(exit_code);
+  return OutputErrorMessage(exit_code);
 }
 
 /// One piece of the message: text in a colour, or the end of a line.
