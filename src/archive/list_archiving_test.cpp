@@ -302,7 +302,7 @@ TEST_F(PackListsTest, EveryFailureIsOneWarningNamingListProgramAndCause) {
     bool sfx;
     std::string script;  // the fake's body after its log line; "" for no fake
     std::string warning;
-    std::vector<std::string> present, absent;  // files in OUT afterwards
+    std::vector<std::string> present, absent = {};  // files in OUT afterwards
   } cases[] = {
       {"missing, with its Debian package", Archiver::Arj, false, "", "is not packed: ARJ.EXE was not found (Debian package arj)",
        {"ALLFILES.LST", "ALLFILES.ARJ"}},
@@ -355,8 +355,9 @@ TEST_F(PackListsTest, EveryFailureIsOneWarningNamingListProgramAndCause) {
     for (const std::string& name : c.absent) EXPECT_FALSE(Exists("OUT/" + name)) << name;
     EXPECT_EQ("all list\r\n", ReadFileBytes(dir_ / "OUT/ALLFILES.LST"));
     EXPECT_EQ("last night's program", ReadFileBytes(dir_ / "OUT/ALLFILES.EXE"));
-    if (c.present.size() == 2)
+    if (c.present.size() == 2) {
       EXPECT_EQ("last night", ReadFileBytes(dir_ / ("OUT/" + c.present[1])));
+    }
     EXPECT_FALSE(Exists("OUT/ALLFILES.OL$"));
     EXPECT_FALSE(Exists("OUT/ALLFILES.OE$"));
   }

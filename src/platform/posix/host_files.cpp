@@ -338,10 +338,10 @@ int64_t FreeSpaceOf(std::string_view path) {
     size_t slash = probe.find_last_of('/');
     if (slash == std::string::npos) {
       if (probe == ".") return -1;
-      probe = ".";
+      probe.assign(1, '.');  // not from a literal: g++ 12 warns of a false overlap there
     } else if (slash == 0) {
       if (probe == "/") return -1;
-      probe = "/";
+      probe.assign(1, '/');
     } else {
       probe.resize(slash);
     }
