@@ -3,6 +3,7 @@
 
 #include "console/screen.h"
 #include "driver/exit_procedure.h"
+#include "listing/area_parts.h"
 #include "render/line_writers.h"
 #include "render/templates.h"
 #include "util/config_record.h"
@@ -288,7 +289,8 @@ void ResetRunGlobals() {
   Derived = ConfigCompanions{};
   tarvel::Run = RunState{};
   Exit = ExitState{};
-  Lists = ListOutputs{};
+  Lists = ListFiles{};
+  AreaParts = AreaPartFiles{};
 }
 
 EndedWith EndOf(const std::function<void()>& operation) {

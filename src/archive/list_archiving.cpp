@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "fs/file_helpers.h"
 #include "fs/output_file.h"
+#include "listing/list_files.h"
 #include "platform/host.h"
 #include "render/line_writers.h"
 #include "util/config_record.h"
@@ -467,10 +468,12 @@ void PackLists() {
   // The program's own current directory never changes: each archiver is
   // started in its list's directory instead.
   if (ListEnabled(ListKind::All)) {
-    PackList({Config.ALLFILE, Config.COMPALLFILE, Config.ALLPACK, Config.ALLSFX, Config.KILLALL, Config.ADDALLFILE});
+    const std::string list_name = ListFileName(ListKind::All);
+    PackList({list_name, Config.COMPALLFILE, Config.ALLPACK, Config.ALLSFX, Config.KILLALL, Config.ADDALLFILE});
   }
   if (ListEnabled(ListKind::New)) {
-    PackList({Config.NEWFILE, Config.COMPNEWFILE, Config.NEWPACK, Config.NEWSFX, Config.KILLNEW, Config.ADDNEWFILE});
+    const std::string list_name = ListFileName(ListKind::New);
+    PackList({list_name, Config.COMPNEWFILE, Config.NEWPACK, Config.NEWSFX, Config.KILLNEW, Config.ADDNEWFILE});
   }
 }
 

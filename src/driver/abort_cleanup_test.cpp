@@ -13,7 +13,7 @@
 #include "console/screen.h"
 #include "listing/list_files.h"
 #include "listing/side_outputs.h"
-#include "render/line_writers.h"
+#include "listing/area_parts.h"
 #include "test_support.h"
 #include "util/config_record.h"
 
@@ -55,7 +55,7 @@ TEST(AbortCleanup, RemovesWhatThisRunWroteAndKeepsEarlierMissingLines) {
     dir.Write("ALLFILES.LST", "the list of the last run\r\n");
     Config = ConfigRecord{};
     Derived = ConfigCompanions{};
-    Lists = ListOutputs{};
+    Lists = ListFiles{};
     SideOutputs = SideOutputFiles{};
     Announce = AnnounceState{};
     Config.ALLFILE = dir / "ALLFILES.LST";
@@ -84,8 +84,8 @@ TEST(AbortCleanup, RemovesWhatThisRunWroteAndKeepsEarlierMissingLines) {
     EXPECT_EQ((std::set<std::string>{"ALLFILES.LST", "MISSING.TXT"}), NamesIn(dir.Path()));
     EXPECT_EQ("the list of the last run\r\n", testing::ReadFileBytes(dir / "ALLFILES.LST"));
     EXPECT_EQ("C:\\OLD\\GONE.ZIP     (Area #3 : Earlier run)\r\n", testing::ReadFileBytes(dir / "MISSING.TXT"));
-    EXPECT_FALSE(Lists.AllPart.IsOpen());
-    EXPECT_FALSE(Lists.NewPart.IsOpen());
+    EXPECT_FALSE(AreaParts.All.IsOpen());
+    EXPECT_FALSE(AreaParts.New.IsOpen());
     EXPECT_FALSE(Announce.Open);
     EXPECT_FALSE(SideOutputs.Missing.IsOpen());
   }

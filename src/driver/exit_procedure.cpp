@@ -9,6 +9,7 @@
 #include "console/screen.h"
 #include "driver/run_guard.h"
 #include "fs/replacing_file.h"
+#include "listing/area_parts.h"
 #include "listing/list_files.h"
 #include "listing/side_outputs.h"
 #include "platform/host.h"
@@ -105,8 +106,8 @@ std::string SetupErrorMessage(ExitCode code) {
     case ExitCode::NotEnoughMemory:
     case ExitCode::NotEnoughMemoryLists:
     case ExitCode::NotEnoughMemoryTables: return NotEnoughMemory();
-    case ExitCode::LowSpaceAllFile: return LowDiskSpace(Config.ALLFILE);
-    case ExitCode::LowSpaceNewFile: return LowDiskSpace(Config.NEWFILE);
+    case ExitCode::LowSpaceAllFile: return LowDiskSpace(ListFileName(ListKind::All));
+    case ExitCode::LowSpaceNewFile: return LowDiskSpace(ListFileName(ListKind::New));
     case ExitCode::ConfigMissing: return "Cannot find " + Run.ConfigFileName + " ! (#" + Number() + ")";
     case ExitCode::IllegalCommand: return "Illegal command in ConfigFile !";
     case ExitCode::InvalidExcludeNumber: return "Invalid Excl. Number";
@@ -185,8 +186,8 @@ std::string SettingErrorMessage(ExitCode code) {
 std::string OutputErrorMessage(ExitCode code) {
   const std::string& name = Exit.MessageName;
   switch (code) {
-    case ExitCode::CannotCreateAllFile: return WithError("Can't create Allfile : " + Config.ALLFILE);
-    case ExitCode::CannotCreateNewFile: return WithError("Can't create Newfile : " + Config.NEWFILE);
+    case ExitCode::CannotCreateAllFile: return WithError("Can't create Allfile : " + ListFileName(ListKind::All));
+    case ExitCode::CannotCreateNewFile: return WithError("Can't create Newfile : " + ListFileName(ListKind::New));
     case ExitCode::CannotOpenAllArea: return WithError("Can't open AllArea : " + name);
     case ExitCode::CannotOpenNewArea: return WithError("Can't open NewArea : " + name);
     case ExitCode::CannotCreateMissing: return WithError("Error while creating " + Config.MISSINGFILE);

@@ -6,6 +6,8 @@
 #include "console/screen.h"
 #include "fs/file_helpers.h"
 #include "platform/host.h"
+#include "listing/area_parts.h"
+#include "listing/list_files.h"
 #include "render/line_writers.h"
 #include "render/templates.h"
 #include "util/config_record.h"
@@ -24,7 +26,7 @@ constexpr int64_t kLeastFreeSpace = 500000;
 std::string ListLocation(ListKind list) {
   const OutputFile& file = list == ListKind::All ? Lists.AllList : Lists.NewList;
   if (!file.Name().empty()) return file.Name();
-  return list == ListKind::All ? Config.ALLFILE : Config.NEWFILE;
+  return ListFileName(list);
 }
 
 /// The free bytes where a list is written; -1 (unknown) for a list not written.
@@ -125,11 +127,16 @@ void WriteAnnounceLine(std::string& text) {
 }
 
 void WriteAreaTails(const AreaState& area) {
+  const auto into_part = [&area](ListKind list) {
+    return [&area, list](std::string_view line) { WriteAreaLine(area, list, line); };
+  };
   if (ListEnabled(ListKind::All)) {
-    WriteAreaTail(area, ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH, CodeNumber(ExitCode::AreaTailMissing));
+    WriteAreaTail(area, ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH,
+                  CodeNumber(ExitCode::AreaTailMissing), into_part(ListKind::All));
   }
   if (ListEnabled(ListKind::New) && area.Sums.HasNewFiles) {
-    WriteAreaTail(area, ListKind::New, Config.NEWAREATAIL, Config.NEWAREATAILPATH, CodeNumber(ExitCode::AreaTailMissing));
+    WriteAreaTail(area, ListKind::New, Config.NEWAREATAIL, Config.NEWAREATAILPATH,
+                  CodeNumber(ExitCode::AreaTailMissing), into_part(ListKind::New));
   }
 }
 

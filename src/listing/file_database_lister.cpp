@@ -10,6 +10,7 @@
 #include "areas/area_record.h"
 #include "fs/file_helpers.h"
 #include "listing/area_listing_common.h"
+#include "listing/area_parts.h"
 #include "listing/entry_format.h"
 #include "listing/header_block.h"
 #include "listing/json_list.h"

@@ -11,6 +11,7 @@
 #include "fs/file_helpers.h"
 #include "fs/text_reader.h"
 #include "listing/area_listing_common.h"
+#include "listing/area_parts.h"
 #include "listing/directory_index.h"
 #include "listing/entry_format.h"
 #include "listing/header_block.h"

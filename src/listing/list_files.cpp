@@ -3,6 +3,7 @@
 
 #include "areas/area_record.h"
 #include "fs/replacing_file.h"
+#include "listing/area_parts.h"
 #include "platform/host.h"
 #include "util/config_record.h"
 #include "util/datetime.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr ListKind kBothLists[] = {ListKind::All, ListKind::New};
 
-std::string& FinalNameOf(ListKind list) { return list == ListKind::All ? Config.ALLFILE : Config.NEWFILE; }
+const std::string& ConfiguredNameOf(ListKind list) { return list == ListKind::All ? Config.ALLFILE : Config.NEWFILE; }
 ReplacingFile& ListFileOf(ListKind list) { return list == ListKind::All ? Lists.AllList : Lists.NewList; }
 
 void WriteListHeading(ListKind list) {
@@ -33,18 +34,23 @@ void WriteListHeading(ListKind list) {
 
 }  // namespace
 
+std::string ListFileName(ListKind list) {
+  const std::string& configured = ConfiguredNameOf(list);
+  if (!ListEnabled(list)) return configured;
+  // The expanded name keeps more than the 60 characters of a configured
+  // name: on this host a full path can be longer, and cutting it would
+  // write the list somewhere else.
+  return CutText(ExpandFullPath(configured), kListNameCapacity);
+}
+
 std::string TemporaryListName(ListKind list) {
-  return WorkingNameFor(FinalNameOf(list), list == ListKind::All ? 'A' : 'N');
+  return WorkingNameFor(ListFileName(list), list == ListKind::All ? 'A' : 'N');
 }
 
 void OpenListFiles() {
   for (ListKind list : kBothLists) {
     if (!ListEnabled(list)) continue;
-    std::string& final_name = FinalNameOf(list);
-    // The expanded name keeps more than the 60 characters of a configured
-    // name: on this host a full path can be longer, and cutting it would
-    // write the list somewhere else.
-    final_name = CutText(ExpandFullPath(final_name), kListNameCapacity);
+    const std::string final_name = ListFileName(list);
     ReplacingFile& file = ListFileOf(list);
     if (int error = file.Open(final_name, TemporaryListName(list))) EndRun(list == ListKind::All ? ExitCode::CannotCreateAllFile : ExitCode::CannotCreateNewFile, error);
     WriteListHeading(list);

@@ -7,8 +7,11 @@
 
 namespace tarvel {
 
-/// Expands ALLFILE/NEWFILE, creates each wanted list under its temporary
-/// name and writes the heading (600/601 on failure).
+/// The full name of a wanted list: ALLFILE or NEWFILE expanded (a list that
+/// is not wanted keeps its configured name).
+std::string ListFileName(ListKind list);
+/// Creates each wanted list under its temporary name beside its full name
+/// and writes the heading (600/601 on failure).
 void OpenListFiles();
 /// Closes a list after its end was written (101 when a write failed).
 void CloseListFile(ListKind list);

@@ -36,7 +36,7 @@ class ListFilesTest : public ::testing::Test {
     dir.MakeDir("BBS");
   }
   void TearDown() override {
-    Lists = ListOutputs{};
+    Lists = ListFiles{};
     unsetenv("TARVEL_NOW");
     unsetenv("TARVEL_DRIVE_C");
   }
@@ -66,8 +66,8 @@ TEST_F(ListFilesTest, ListsAreWrittenUnderTemporaryNamesWithTheirHeading) {
   Config.BBSNAME = "The Thirty-Five Character BBS Name!";  // full 35 characters
   ASSERT_EQ(35u, Config.BBSNAME.size());
   OpenListFiles();
-  EXPECT_EQ("C:\\BBS\\ALLFILES.LST", Config.ALLFILE);
-  EXPECT_EQ("C:\\BBS\\NEWFILES.LST", Config.NEWFILE);
+  EXPECT_EQ("C:\\BBS\\ALLFILES.LST", ListFileName(ListKind::All));
+  EXPECT_EQ("C:\\BBS\\NEWFILES.LST", ListFileName(ListKind::New));
   EXPECT_EQ("C:\\BBS\\ALLFILES.A$$", TemporaryListName(ListKind::All));
   EXPECT_EQ("C:\\BBS\\NEWFILES.N$$", TemporaryListName(ListKind::New));
   CloseListFile(ListKind::All);

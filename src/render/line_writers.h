@@ -1,81 +1,24 @@
-// line_writers.h -- Writing lines into the list files and the area part files.
+// line_writers.h -- Writing lines into the list files.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "areas/area_record.h"
-#include "fs/output_file.h"
 #include "fs/replacing_file.h"
 
 namespace tarvel {
 
 enum class ListKind { All, New };
 
-/// What one list receives from the current area until the area ends: the
-/// lines are kept in memory, and only an area whose part outgrows the bound
-/// moves the bytes gathered so far into an unnamed temporary file (in
-/// TEMPPATH) and goes on there. No other process ever sees a part.
-class AreaPart {
- public:
-  static constexpr size_t kDefaultSpillBound = 4u << 20;
-
-  /// Empties the part and opens it for the current area; `spill_directory`
-  /// is where an outgrown part goes (empty = the working directory).
-  void Start(std::string_view spill_directory);
-  bool IsOpen() const { return open_; }
-  void Write(std::string_view bytes);
-  void WriteLine(std::string_view text) { Write(text); Write("\r\n"); }
-  /// Bytes written since Start.
-  int64_t Size() const { return size_; }
-  /// True once the part has moved into its temporary file.
-  bool Spilled() const { return spill_.IsOpen(); }
-  /// The first failed write into the temporary file (0 when none).
-  int Error() const { return error_; }
-  /// Appends everything written since Start to the list file. 0, or the
-  /// error of reading the temporary file back.
-  int CopyInto(OutputFile& list_file);
-  /// Everything written since Start (for tests; reads a spilled part back).
-  std::string Contents();
-  /// Closes the part and frees its memory and temporary file.
-  void Discard();
-
-  /// Test hooks: a smaller bound, and a given file to spill into.
-  void SetSpillBound(size_t bound) { bound_ = bound; }
-  void SpillInto(HostFile file) { spill_ = std::move(file); }
-
- private:
-  void Spill();
-  std::string SpillFolderShown() const;
-  std::string buffer_;
-  std::string directory_;
-  HostFile spill_;
-  size_t bound_ = kDefaultSpillBound;
-  int64_t size_ = 0;
-  int error_ = 0;
-  bool open_ = false;
-};
-
-/// The open list files (temporary names) and the current area's parts.
-struct ListOutputs {
+/// The open list files (under their working names until the run's end).
+struct ListFiles {
   ReplacingFile AllList, NewList;
-  AreaPart AllPart, NewPart;
 };
-extern ListOutputs Lists;
+extern ListFiles Lists;
 
 /// Whether a list is wanted (AllListWanted / NewListWanted).
 bool ListEnabled(ListKind list);
 /// Appends text and CR LF to the list file when the list is enabled.
 void WriteListLine(ListKind list, std::string_view text);
-/// Writes text and CR LF to the list's area part when the list is enabled
-/// and the area is not excluded from the lists.
-void WriteAreaLine(const AreaState& area, ListKind list, std::string_view text);
-
-/// Starts the area's parts for each enabled list, unless the area is
-/// excluded from the lists. Returns 0 (kept for the callers' error path:
-/// nothing is created on the disk until a part outgrows its bound).
-int CreateAreaPartFiles(const AreaState& area);
-/// Drops the area parts and their temporary files: the abort path.
-void DiscardAreaPartFiles();
 
 }  // namespace tarvel

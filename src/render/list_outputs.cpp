@@ -1,8 +1,8 @@
-// list_outputs.cpp -- The open list files and the current area's parts.
+// list_outputs.cpp -- The open list files.
 #include "render/line_writers.h"
 
 namespace tarvel {
 
-ListOutputs Lists;
+ListFiles Lists;
 
 }  // namespace tarvel

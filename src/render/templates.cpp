@@ -71,16 +71,16 @@ bool IsNewList(ListKind list) { return list == ListKind::New; }
 int32_t AreaFilesFor(const AreaTotals& sums, ListKind list) { return IsNewList(list) ? sums.NewFiles : sums.Files; }
 double AreaBytesFor(const AreaTotals& sums, ListKind list) { return IsNewList(list) ? sums.NewBytes : sums.Bytes; }
 
-/// Where a template's lines go: straight into the list, or into the area's part.
-using LineSink = void (*)(const AreaState&, ListKind, std::string_view);
-void IntoList(const AreaState&, ListKind list, std::string_view text) { WriteListLine(list, text); }
-void IntoAreaPart(const AreaState& area, ListKind list, std::string_view text) { WriteAreaLine(area, list, text); }
+/// The lines of a template that go straight into the list.
+LineSink IntoList(ListKind list) {
+  return [list](std::string_view text) { WriteListLine(list, text); };
+}
 
 // Writes every line of a template (cut to 255 characters), with the macros
 // expanded when asked. A template that cannot be opened ends the run with the
 // code, its name kept for the message (one that fails while being read ends
 // it as every read error does).
-void CopyTemplate(const AreaState& area, ListKind list, const std::string& name, bool expand, LineSink sink,
+void CopyTemplate(const AreaState& area, ListKind list, const std::string& name, bool expand, const LineSink& sink,
                   int exit_code) {
   TextReader reader;
   if (int error = reader.Open(name)) {
@@ -90,7 +90,7 @@ void CopyTemplate(const AreaState& area, ListKind list, const std::string& name,
   std::string line;
   while (reader.ReadLine(line, kTextCapacity)) {
     if (expand) ExpandMacros(area, line, list);
-    sink(area, list, line);
+    sink(line);
   }
 }
 
@@ -109,7 +109,7 @@ std::string PerAreaOr(const AreaRecord& area, const std::string& directory, cons
 // macros expanded; false when there is neither, so that the caller writes
 // its default in their place.
 bool CopyAreaTemplate(const AreaState& area, ListKind list, std::string_view directory, const char* prefix,
-                      std::string_view template_name, LineSink sink, int exit_code) {
+                      std::string_view template_name, const LineSink& sink, int exit_code) {
   const std::string name = PerAreaOr(area.Record, std::string(directory), prefix, template_name);
   if (name.empty()) return false;
   CopyTemplate(area, list, name, true, sink, exit_code);
@@ -164,20 +164,20 @@ void WriteLayoutC(const AreaState& area, ListKind list) {
   WriteListLine(list, "");
 }
 
-void WriteLayoutD(const AreaState& area, ListKind list) {
+void WriteLayoutD(const AreaState& area, ListKind list, const LineSink& out) {
   const char d = kDoubleHorizontal;
   const std::string bar(1, kLightVertical);
   std::string summary = area.Record.Name + " contains " + KiloBytesDown(AreaBytesFor(area.Sums, list)) + "kB in " +
                         IntToText(AreaFilesFor(area.Sums, list)) + " files";
-  WriteAreaLine(area, list, "");
-  WriteAreaLine(area, list, kDownSingleRightDouble + Repeat(d, 77) + kDownSingleLeftDouble);
-  WriteAreaLine(area, list, bar + Centre(summary, 77) + bar);
-  WriteAreaLine(area, list, kUpSingleRightDouble + Repeat(d, 77) + kUpSingleLeftDouble);
+  out("");
+  out(kDownSingleRightDouble + Repeat(d, 77) + kDownSingleLeftDouble);
+  out(bar + Centre(summary, 77) + bar);
+  out(kUpSingleRightDouble + Repeat(d, 77) + kUpSingleLeftDouble);
 }
 
-void WriteAreaTotals(const AreaState& area, ListKind list) {
-  WriteAreaLine(area, list, "");
-  WriteAreaLine(area, list, TotalsLine(AreaFilesFor(area.Sums, list), AreaBytesFor(area.Sums, list)));
+void WriteAreaTotals(const AreaState& area, ListKind list, const LineSink& out) {
+  out("");
+  out(TotalsLine(AreaFilesFor(area.Sums, list), AreaBytesFor(area.Sums, list)));
 }
 
 // The formatted value of "@(kind width[,fill])": `form` is the text between
@@ -290,7 +290,7 @@ void WriteAreaHeader(const AreaState& area, ListKind list, std::string_view area
                      std::string_view header_dir, int exit_code) {
   switch (Config.TYPEOFAREAHEADER) {
     case 0:
-      if (!CopyAreaTemplate(area, list, header_dir, "HDR", area_template, IntoList, exit_code) &&
+      if (!CopyAreaTemplate(area, list, header_dir, "HDR", area_template, IntoList(list), exit_code) &&
           !Config.EXCLDEFAULTAREAHDR)
         WriteLayoutA(area.Record, list);
       break;
@@ -302,15 +302,15 @@ void WriteAreaHeader(const AreaState& area, ListKind list, std::string_view area
 }
 
 void WriteAreaTail(const AreaState& area, ListKind list, std::string_view tail_template, std::string_view tail_dir,
-                   int exit_code) {
+                   int exit_code, const LineSink& into_part) {
   switch (Config.TYPEOFAREAHEADER) {
     case 0:
-      if (!CopyAreaTemplate(area, list, tail_dir, "TAI", tail_template, IntoAreaPart, exit_code) &&
+      if (!CopyAreaTemplate(area, list, tail_dir, "TAI", tail_template, into_part, exit_code) &&
           !Config.NOAREATOTALS)
-        WriteAreaTotals(area, list);
+        WriteAreaTotals(area, list, into_part);
       break;
-    case 1: WriteAreaTotals(area, list); break;
-    case 2: WriteLayoutD(area, list); break;
+    case 1: WriteAreaTotals(area, list, into_part); break;
+    case 2: WriteLayoutD(area, list, into_part); break;
     default: break;  // layout C carries the area's totals in its header
   }
 }
@@ -322,7 +322,7 @@ void WriteListHeader(ListKind list) {
   // A header that vanished after the configuration was read ends the run
   // with the code that reports a missing header file, rather than leaving
   // a list without its header.
-  CopyTemplate(AreaState{}, list, head, false, IntoList, IsNewList(list) ? 531 : 530);
+  CopyTemplate(AreaState{}, list, head, false, IntoList(list), IsNewList(list) ? 531 : 530);
 }
 
 void WriteListEnd(const AreaState& last_area, ListKind list) {
@@ -336,12 +336,12 @@ void WriteListEnd(const AreaState& last_area, ListKind list) {
       WriteListLine(list, is_new ? TotalsLine(Run.Totals.NewFiles, Run.Totals.NewBytes)
                                  : TotalsLine(Run.Totals.Files, Run.Totals.Bytes));
   } else {
-    CopyTemplate(last_area, list, total_tail, true, IntoList, exit_code);
+    CopyTemplate(last_area, list, total_tail, true, IntoList(list), exit_code);
   }
   const std::string& tail = is_new ? Config.NEWTAIL : Config.ALLTAIL;
   if (!tail.empty()) {
     WriteListLine(list, "");
-    CopyTemplate(last_area, list, tail, false, IntoList, exit_code);
+    CopyTemplate(last_area, list, tail, false, IntoList(list), exit_code);
   }
 }
 

@@ -1,6 +1,7 @@
 // templates.h -- Headers, tails, built-in layouts and @-macro substitution.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,23 +19,18 @@ void ReplaceMacro(std::string& line, std::string_view macro, std::string_view va
 /// Expands the macros of a template line from the area's record and totals
 /// and the run totals.
 void ExpandMacros(const AreaState& area, std::string& line, ListKind list);
+/// Where lines of a template go, one line (without its line end) a call.
+using LineSink = std::function<void(std::string_view line)>;
+
+/// The area's header, straight into the list.
 void WriteAreaHeader(const AreaState& area, ListKind list, std::string_view area_template,
                      std::string_view header_dir, int exit_code);
+/// The area's tail, into `into_part`: the area's part of the list.
 void WriteAreaTail(const AreaState& area, ListKind list, std::string_view tail_template,
-                   std::string_view tail_dir, int exit_code);
+                   std::string_view tail_dir, int exit_code, const LineSink& into_part);
 void WriteListHeader(ListKind list);
 /// The list's end: the total tail (its macros expanded from the run totals
 /// and from `last_area`, the area the run read last) and the list tail.
 void WriteListEnd(const AreaState& last_area, ListKind list);
-
-/// The end of the current area in one list: an empty line ends the area
-/// part, the area header goes straight into the list (ALLAREA,
-/// ALLAREAHDRPATH, 610 / NEWAREA, NEWAREAHDRPATH, 611), the part file is
-/// copied behind it in blocks, and the part file is deleted. The newfiles
-/// list takes header and part only when the area has new files
-/// (Sums.HasNewFiles); otherwise its part file is just deleted. Nothing
-/// happens for a list that is not enabled or an area excluded from the lists.
-/// A failed write to the part file ends the run with 101.
-void FinishAreaInList(const AreaState& area, ListKind list);
 
 }  // namespace tarvel

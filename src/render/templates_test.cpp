@@ -8,6 +8,7 @@
 
 #include "areas/area_record.h"
 #include "driver/exit_procedure.h"
+#include "listing/area_parts.h"
 #include "test_support.h"
 #include "util/config_record.h"
 #include "util/run_state.h"
@@ -33,8 +34,8 @@ class ListOutputTest : public ::testing::Test {
     Derived.AllListWanted = Derived.NewListWanted = true;
     ASSERT_EQ(0, static_cast<OutputFile&>(Lists.AllList).Open(dir / "all.lst", OpenMode::Create));
     ASSERT_EQ(0, static_cast<OutputFile&>(Lists.NewList).Open(dir / "new.lst", OpenMode::Create));
-    Lists.AllPart.Start(dir.Path().string());
-    Lists.NewPart.Start(dir.Path().string());
+    AreaParts.All.Start(dir.Path().string());
+    AreaParts.New.Start(dir.Path().string());
     area_.Record.AreaNumber = 7;
     area_.Record.AccessLevel = 10;
     area_.Record.Name = "Utilities";
@@ -46,7 +47,7 @@ class ListOutputTest : public ::testing::Test {
     area_.Sums.NewBytes = 2048;
   }
   void TearDown() override {
-    Lists = ListOutputs{};
+    Lists = ListFiles{};
     unsetenv("TARVEL_NOW");
   }
   // Closes a list or part file and returns what it holds.
@@ -56,6 +57,10 @@ class ListOutputTest : public ::testing::Test {
     return ReadFileBytes(name);
   }
   std::string Bytes(AreaPart& part) { return part.Contents(); }
+  /// The area tail's lines go into the area's part, as the lister sends them.
+  LineSink IntoPart(ListKind list) {
+    return [this, list](std::string_view line) { WriteAreaLine(area_, list, line); };
+  }
   AreaState area_;  // the area being listed
   ScratchDir dir;
 };
@@ -196,7 +201,7 @@ TEST_F(ListOutputTest, BuiltInHeaderLayoutsByteForByte) {
     WriteAreaHeader(area_, ListKind::New, "", "", 611);
     EXPECT_EQ(c.all, Bytes(Lists.AllList)) << int(c.type);
     EXPECT_EQ(c.fresh, Bytes(Lists.NewList)) << int(c.type);
-    EXPECT_EQ("", Bytes(Lists.AllPart));
+    EXPECT_EQ("", Bytes(AreaParts.All));
   }
 }
 
@@ -219,8 +224,8 @@ TEST_F(ListOutputTest, BuiltInTailLayoutsByteForByte) {
     SetUp();
     Config.TYPEOFAREAHEADER = c.type;
     Config.NOAREATOTALS = c.no_area_totals;
-    WriteAreaTail(area_, ListKind::All, "", "", 549);
-    EXPECT_EQ(c.expected, Bytes(Lists.AllPart)) << int(c.type);
+    WriteAreaTail(area_, ListKind::All, "", "", 549, IntoPart(ListKind::All));
+    EXPECT_EQ(c.expected, Bytes(AreaParts.All)) << int(c.type);
     EXPECT_EQ("", Bytes(Lists.AllList));
   }
 }
@@ -233,9 +238,9 @@ TEST_F(ListOutputTest, LayoutsCutLongNamesOnlyWhereTheBoxIsNarrow) {
     WriteAreaHeader(area_, ListKind::All, "", "", 610);
   }
   Config.TYPEOFAREAHEADER = 2;
-  WriteAreaTail(area_, ListKind::All, "", "", 549);
+  WriteAreaTail(area_, ListKind::All, "", "", 549, IntoPart(ListKind::All));
   std::string list = Bytes(Lists.AllList);
-  std::string part = Bytes(Lists.AllPart);
+  std::string part = Bytes(AreaParts.All);
   EXPECT_NE(std::string::npos, list.find("  " + name.substr(0, 39) + "  \xDB"));  // layout A
   EXPECT_NE(std::string::npos, list.find("\xB3" + name.substr(0, 38) + "\xB3"));  // layout B
   EXPECT_NE(std::string::npos, list.find(R(' ', 4) + name + R(' ', 4) + "Access"));  // layout C
@@ -257,11 +262,11 @@ TEST_F(ListOutputTest, NotationChoosesTheTotalsUnit) {
     Config.TYPEOFAREAHEADER = 1;
     area_.Sums.NewFiles = 2;
     area_.Sums.NewBytes = 1536;
-    WriteAreaTail(area_, ListKind::All, "", "", 549);
-    WriteAreaTail(area_, ListKind::New, "", "", 549);
-    EXPECT_EQ(CrLf({"", c.line}), Bytes(Lists.AllPart));
+    WriteAreaTail(area_, ListKind::All, "", "", 549, IntoPart(ListKind::All));
+    WriteAreaTail(area_, ListKind::New, "", "", 549, IntoPart(ListKind::New));
+    EXPECT_EQ(CrLf({"", c.line}), Bytes(AreaParts.All));
     const std::string fresh[] = {"2 Files, 1536 Bytes", "2 Files, 1.5 kiloBytes", "2 Files, 0.0 MegaBytes"};
-    EXPECT_EQ(CrLf({"", fresh[c.notation - 1]}), Bytes(Lists.NewPart));
+    EXPECT_EQ(CrLf({"", fresh[c.notation - 1]}), Bytes(AreaParts.New));
   }
 }
 
@@ -278,12 +283,12 @@ TEST_F(ListOutputTest, TemplatesExpandMacrosAndPerAreaFilesWin) {
   for (uint16_t number : {7, 8}) {
     area_.Record.AreaNumber = number;
     WriteAreaHeader(area_, ListKind::All, Config.ALLAREA, Config.ALLAREAHDRPATH, 610);
-    WriteAreaTail(area_, ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH, 549);
+    WriteAreaTail(area_, ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH, 549, IntoPart(ListKind::All));
   }
   // Without a directory the template serves every area.
   WriteAreaHeader(area_, ListKind::New, Config.ALLAREA, "", 611);
   EXPECT_EQ(CrLf({"Own header of Utilities", "== Utilities (   3) ==", "#8"}), Bytes(Lists.AllList));
-  EXPECT_EQ(CrLf({"Own tail 1", "-- 1 MB --"}), Bytes(Lists.AllPart));
+  EXPECT_EQ(CrLf({"Own tail 1", "-- 1 MB --"}), Bytes(AreaParts.All));
   EXPECT_EQ(CrLf({"== Utilities (   3) ==", "#8"}), Bytes(Lists.NewList));
 }
 
@@ -345,8 +350,8 @@ TEST_F(ListOutputTest, TemplateThatCannotBeOpenedEndsTheRun) {
     std::function<void()> action;
     int code;
   } cases[] = {
-      {[&] { WriteAreaTail(area_, ListKind::All, gone, "", 549); }, 549},
-      {[&] { WriteAreaTail(area_, ListKind::New, gone, "", 549); }, 549},
+      {[&] { WriteAreaTail(area_, ListKind::All, gone, "", 549, IntoPart(ListKind::All)); }, 549},
+      {[&] { WriteAreaTail(area_, ListKind::New, gone, "", 549, IntoPart(ListKind::New)); }, 549},
       {[&] { WriteAreaHeader(area_, ListKind::All, gone, "", 610); }, 610},
       {[&] { WriteAreaHeader(area_, ListKind::New, gone, "", 611); }, 611},
       {[&] { Config.ALLTOTALTAIL = gone; WriteListEnd(area_, ListKind::All); }, 616},

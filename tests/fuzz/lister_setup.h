@@ -11,6 +11,7 @@
 #include "areas/area_record.h"
 #include "driver/exit_procedure.h"
 #include "fuzz_support.h"
+#include "listing/area_parts.h"
 #include "listing/list_files.h"
 #include "listing/side_outputs.h"
 #include "render/line_writers.h"
@@ -41,7 +42,8 @@ inline void ResetListerGlobals() {
   Config = ConfigRecord{};
   Derived = ConfigCompanions{};
   Exit = ExitState{};
-  Lists = ListOutputs{};
+  Lists = ListFiles{};
+  AreaParts = AreaPartFiles{};
   SideOutputs = SideOutputFiles{};
   Announce = AnnounceState{};
   Run = RunState{};

@@ -1,5 +1,5 @@
-// line_writers_test.cpp -- Tests of the list and area line writers and the area part files.
-#include "render/line_writers.h"
+// area_parts_test.cpp -- Tests of the list and area line writers and the area parts.
+#include "listing/area_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ class LineWriterTest : public ::testing::Test {
   }
   void TearDown() override {
     DiscardAreaPartFiles();
-    Lists = ListOutputs{};
+    Lists = ListFiles{};
     unsetenv("TARVEL_NOW");
   }
   void OpenLists() {
@@ -71,8 +71,8 @@ TEST_F(LineWriterTest, WritersHonourWantedListsAndExcludedAreas) {
   for (const Case& c : cases) {
     SetUp();
     OpenLists();
-    Lists.AllPart.Start(Config.TEMPPATH);
-    Lists.NewPart.Start(Config.TEMPPATH);
+    AreaParts.All.Start(Config.TEMPPATH);
+    AreaParts.New.Start(Config.TEMPPATH);
     Derived.AllListWanted = c.all_wanted;
     Derived.NewListWanted = c.new_wanted;
     area_.Flags.ExcludedFromLists = c.excluded;
@@ -82,8 +82,8 @@ TEST_F(LineWriterTest, WritersHonourWantedListsAndExcludedAreas) {
     }
     EXPECT_EQ(c.all_list, Bytes(Lists.AllList));
     EXPECT_EQ(c.new_list, Bytes(Lists.NewList));
-    EXPECT_EQ(c.all_part, Bytes(Lists.AllPart));
-    EXPECT_EQ(c.new_part, Bytes(Lists.NewPart));
+    EXPECT_EQ(c.all_part, Bytes(AreaParts.All));
+    EXPECT_EQ(c.new_part, Bytes(AreaParts.New));
   }
 }
 
@@ -102,13 +102,13 @@ TEST_F(LineWriterTest, PartsStayInMemoryAndLeaveTempPathAlone) {
   dir.Write("victim", "keep me");
   std::filesystem::create_symlink(dir / "victim", dir / "tmp/link.NEW");
   ASSERT_EQ(0, CreateAreaPartFiles(area_));
-  EXPECT_TRUE(Lists.AllPart.IsOpen());
-  EXPECT_TRUE(Lists.NewPart.IsOpen());
+  EXPECT_TRUE(AreaParts.All.IsOpen());
+  EXPECT_TRUE(AreaParts.New.IsOpen());
   WriteAreaLine(area_, ListKind::All, "entry");
   WriteAreaLine(area_, ListKind::New, "new entry");
-  EXPECT_EQ("entry\r\n", Bytes(Lists.AllPart));
-  EXPECT_EQ("new entry\r\n", Bytes(Lists.NewPart));
-  EXPECT_FALSE(Lists.AllPart.Spilled());
+  EXPECT_EQ("entry\r\n", Bytes(AreaParts.All));
+  EXPECT_EQ("new entry\r\n", Bytes(AreaParts.New));
+  EXPECT_FALSE(AreaParts.All.Spilled());
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "tmp")) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
@@ -119,16 +119,16 @@ TEST_F(LineWriterTest, PartsStayInMemoryAndLeaveTempPathAlone) {
 TEST_F(LineWriterTest, PartsOnlyForEnabledListsOfListedAreas) {
   Derived.NewListWanted = false;
   ASSERT_EQ(0, CreateAreaPartFiles(area_));
-  EXPECT_TRUE(Lists.AllPart.IsOpen());
-  EXPECT_FALSE(Lists.NewPart.IsOpen());
+  EXPECT_TRUE(AreaParts.All.IsOpen());
+  EXPECT_FALSE(AreaParts.New.IsOpen());
   DiscardAreaPartFiles();
-  EXPECT_FALSE(Lists.AllPart.IsOpen());
+  EXPECT_FALSE(AreaParts.All.IsOpen());
 
   Derived.NewListWanted = true;
   area_.Flags.ExcludedFromLists = true;
   ASSERT_EQ(0, CreateAreaPartFiles(area_));
-  EXPECT_FALSE(Lists.AllPart.IsOpen());
-  EXPECT_FALSE(Lists.NewPart.IsOpen());
+  EXPECT_FALSE(AreaParts.All.IsOpen());
+  EXPECT_FALSE(AreaParts.New.IsOpen());
 }
 
 // A part beyond its bound moves into a file nobody can see, in TEMPPATH (or
@@ -145,7 +145,7 @@ TEST_F(LineWriterTest, OutgrownPartSpillsIntoAnUnnamedFileAndComesBackWhole) {
       Config.TEMPPATH.clear();
     }
     ASSERT_EQ(0, CreateAreaPartFiles(area_));
-    Lists.AllPart.SetSpillBound(1000);
+    AreaParts.All.SetSpillBound(1000);
     std::string expected;
     for (int i = 0; i < 500; ++i) {
       const std::string line = "entry " + std::to_string(i) + std::string(40, 'e');
@@ -153,7 +153,7 @@ TEST_F(LineWriterTest, OutgrownPartSpillsIntoAnUnnamedFileAndComesBackWhole) {
       expected += line + "\r\n";
     }
     expected += "\r\n";
-    EXPECT_TRUE(Lists.AllPart.Spilled());
+    EXPECT_TRUE(AreaParts.All.Spilled());
     EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
     if (!with_temp_path) {
       EXPECT_TRUE(std::filesystem::is_empty(dir / "cwd"));
@@ -161,7 +161,7 @@ TEST_F(LineWriterTest, OutgrownPartSpillsIntoAnUnnamedFileAndComesBackWhole) {
     FinishAreaInList(area_, ListKind::All);
     std::filesystem::current_path(before);
     EXPECT_EQ(expected, Bytes(Lists.AllList)) << with_temp_path;
-    EXPECT_FALSE(Lists.AllPart.Spilled());
+    EXPECT_FALSE(AreaParts.All.Spilled());
     std::filesystem::remove_all(dir / "cwd");
     std::filesystem::remove_all(dir / "tmp");
   }
@@ -187,8 +187,8 @@ TEST_F(LineWriterTest, FinishAreaPutsHeaderThenPartIntoTheList) {
   expected += "\r\n";
   EXPECT_EQ(expected, Bytes(Lists.AllList));
   EXPECT_EQ("", Bytes(Lists.NewList));
-  EXPECT_FALSE(Lists.AllPart.IsOpen());
-  EXPECT_FALSE(Lists.NewPart.IsOpen());
+  EXPECT_FALSE(AreaParts.All.IsOpen());
+  EXPECT_FALSE(AreaParts.New.IsOpen());
 }
 
 TEST_F(LineWriterTest, FinishAreaGivesTheNewfilesListAreasWithNewFiles) {
@@ -214,8 +214,8 @@ TEST_F(LineWriterTest, FailedSpillEndsWith101) {
   ASSERT_EQ(0, CreateAreaPartFiles(area_));
   HostFile full;
   ASSERT_EQ(0, OpenHostFile("/dev/full", OpenMode::Create, full));
-  Lists.AllPart.SpillInto(std::move(full));
-  Lists.AllPart.SetSpillBound(10);
+  AreaParts.All.SpillInto(std::move(full));
+  AreaParts.All.SetSpillBound(10);
   WriteAreaLine(area_, ListKind::All, "entry of more than ten bytes");
   int code = 0;
   try {

@@ -1,0 +1,141 @@
+// area_parts.cpp -- The current area's parts of the allfiles and newfiles lists.
+#include "listing/area_parts.h"
+
+#include <algorithm>
+#include <span>
+
+#include "fs/file_helpers.h"
+#include "render/templates.h"
+#include "util/config_record.h"
+#include "util/run_end.h"
+#include "util/text.h"
+
+namespace tarvel {
+
+AreaPartFiles AreaParts;
+
+namespace {
+
+constexpr size_t kCopyBlock = 256 * 1024;
+
+OutputFile& ListFileOf(ListKind list) { return list == ListKind::All ? Lists.AllList : Lists.NewList; }
+AreaPart& PartOf(ListKind list) { return list == ListKind::All ? AreaParts.All : AreaParts.New; }
+
+}  // namespace
+
+void AreaPart::Start(std::string_view spill_directory) {
+  Discard();
+  directory_.assign(spill_directory);
+  open_ = true;
+}
+
+void AreaPart::Write(std::string_view bytes) {
+  size_ += int64_t(bytes.size());
+  if (error_ != 0) return;
+  buffer_.append(bytes);
+  if (buffer_.size() >= bound_) Spill();
+}
+
+/// The folder an outgrown part goes to, as the log names it (TEMPPATH, or
+/// the working directory).
+std::string AreaPart::SpillFolderShown() const { return ShownHostPath(directory_.empty() ? "." : directory_); }
+
+// The bytes gathered so far go to the temporary file (made on the first
+// spill) and the buffer starts over, so memory stays at one bound per part.
+void AreaPart::Spill() {
+  if (!spill_.IsOpen()) {
+    if (int error = OpenUnnamedTempFile(directory_, spill_)) {
+      error_ = error;
+      buffer_.clear();
+      NoteOutputFailureText("Could not create a temporary file in " + SpillFolderShown());
+      return;
+    }
+  }
+  error_ = WriteHostFile(spill_, buffer_);
+  if (error_ != 0) NoteOutputFailureText("Could not write a temporary file in " + SpillFolderShown());
+  buffer_.clear();
+}
+
+int AreaPart::CopyInto(OutputFile& list_file) {
+  if (spill_.IsOpen()) {
+    if (int error = SeekHostFile(spill_, 0)) return error;
+    std::string block(kCopyBlock, '\0');
+    for (;;) {
+      size_t got = 0;
+      if (int error = ReadHostFile(spill_, std::span<char>(block), got)) return error;
+      if (got == 0) break;
+      list_file.Write(std::string_view(block.data(), got));
+    }
+  }
+  list_file.Write(buffer_);
+  return 0;
+}
+
+std::string AreaPart::Contents() {
+  std::string bytes;
+  if (spill_.IsOpen()) {
+    SeekHostFile(spill_, 0);
+    char block[4096];
+    for (;;) {
+      size_t got = 0;
+      if (ReadHostFile(spill_, block, got) != 0 || got == 0) break;
+      bytes.append(block, got);
+    }
+  }
+  return bytes + buffer_;
+}
+
+void AreaPart::Discard() {
+  // The memory of a large area is given back rather than kept for the next.
+  if (buffer_.capacity() > bound_) std::string().swap(buffer_);
+  buffer_.clear();
+  spill_.Close();
+  size_ = 0;
+  error_ = 0;
+  open_ = false;
+}
+
+void WriteAreaLine(const AreaState& area, ListKind list, std::string_view text) {
+  if (!ListEnabled(list) || area.Flags.ExcludedFromLists) return;
+  AreaPart& part = PartOf(list);
+  if (!part.IsOpen()) return;
+  part.WriteLine(text.substr(0, std::min(text.size(), kTextCapacity)));
+}
+
+int CreateAreaPartFiles(const AreaState& area) {
+  if (area.Flags.ExcludedFromLists) return 0;
+  for (ListKind list : {ListKind::All, ListKind::New}) {
+    if (ListEnabled(list)) PartOf(list).Start(Config.TEMPPATH);
+  }
+  return 0;
+}
+
+void DiscardAreaPartFiles() {
+  for (ListKind list : {ListKind::All, ListKind::New}) PartOf(list).Discard();
+}
+
+// A part that could not be spilled or read back would leave a hole in the
+// list: a failed spill ends the run as a write error, a failed read-back as
+// a read error, never as a list that passes for complete.
+void FinishAreaInList(const AreaState& area, ListKind list) {
+  if (!ListEnabled(list) || area.Flags.ExcludedFromLists) return;
+  AreaPart& part = PartOf(list);
+  if (part.IsOpen()) WriteAreaLine(area, list, "");
+  if (int error = part.Error()) {
+    part.Discard();
+    EndRun(ExitCode::DiskWrite, error);
+  }
+  if (list == ListKind::All || area.Sums.HasNewFiles) {
+    if (list == ListKind::All)
+      WriteAreaHeader(area, list, Config.ALLAREA, Config.ALLAREAHDRPATH, 610);
+    else
+      WriteAreaHeader(area, list, Config.NEWAREA, Config.NEWAREAHDRPATH, 611);
+    if (int error = part.CopyInto(ListFileOf(list))) {
+      part.Discard();
+      EndRun(ExitCode::DiskRead, error);
+    }
+  }
+  part.Discard();
+}
+
+}  // namespace tarvel
