@@ -82,6 +82,52 @@ size_t ExtractCodes(std::string_view line, std::string& text, std::array<ColourC
   return count;
 }
 
+// Two digits reach 1295 only. A RIP row after the 161st, or a cell past
+// the 161st column, would need a third digit that no RIPscrip reader takes:
+// larger values are drawn at 1295 ("ZZ"), so the file stays readable and
+// the report goes on.
+void AppendMega(std::string& out, int64_t value) {
+  if (value < 0) value = 0;
+  if (value > kMegaNumLimit) value = kMegaNumLimit;
+  out += kMegaDigits[size_t(value / 36)];
+  out += kMegaDigits[size_t(value % 36)];
+}
+
+void AppendAnsiColour(std::string& out, uint8_t foreground, uint8_t background) {
+  foreground %= 32;
+  out += "\x1B[";
+  out += (foreground % 16) < 8 ? "0;" : "1;";
+  if (foreground >= 16) out += "5;";
+  out += kAnsiForeground[foreground % 16];
+  out += kAnsiBackground[background % 8];
+}
+
+void AppendAvatarColour(std::string& out, uint8_t foreground, uint8_t background) {
+  foreground %= 32;
+  const unsigned attribute = foreground % 16 + 16u * (background % 8) + (foreground >= 16 ? 128u : 0u);
+  out += char(22);
+  out += char(1);
+  out += char(attribute);
+}
+
+/// Runs of four and more equal characters packed as AVATAR repeats.
+void AvatarPackInto(std::string_view text, std::string& out) {
+  out.clear();
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t run = 1;
+    while (i + run < text.size() && run < kAvatarMaxRun && text[i + run] == text[i]) ++run;
+    if (run >= kAvatarMinRun) {
+      out += kAvatarRepeat;
+      out += text[i];
+      out += char(run);
+    } else {
+      out.append(text.substr(i, run));
+    }
+    i += run;
+  }
+}
+
 void CutLine(std::string& line) {
   if (line.size() > kLineCapacity) line.resize(kLineCapacity);
 }
@@ -95,8 +141,8 @@ void RenderAnsi(std::string_view text, const ColourCode* codes, size_t count, st
     // A steady colour right after a blinking one starts from light grey on
     // black. Nothing is carried across line ends: every coloured line
     // begins with its own code, and its "0;" or "1;" clears blinking.
-    if (codes[k].Foreground < 16 && k > 0 && codes[k - 1].Foreground >= 16) out += AnsiColour(7, 0);
-    out += AnsiColour(codes[k].Foreground, codes[k].Background);
+    if (codes[k].Foreground < 16 && k > 0 && codes[k - 1].Foreground >= 16) AppendAnsiColour(out, 7, 0);
+    AppendAnsiColour(out, codes[k].Foreground, codes[k].Background);
   }
   out.append(text.substr(done));
   CutLine(out);
@@ -109,18 +155,15 @@ void RenderAvatar(std::string_view text, const ColourCode* codes, size_t count, 
   for (size_t k = 0; k < count; ++k) {
     work.append(text.substr(done, codes[k].Position - done));
     done = codes[k].Position;
-    work += AvatarColour(codes[k].Foreground, codes[k].Background);
+    AppendAvatarColour(work, codes[k].Foreground, codes[k].Background);
   }
   work.append(text.substr(done));
   CutLine(work);
-  out = AvatarPack(work);
+  AvatarPackInto(work, out);
 }
 
 bool IsRipRemoved(char c) { return (c >= 1 && c <= 5) || c == 12; }
 
-void AppendMega(std::string& out, int64_t value) {
-  out += MegaNum(value > kMegaNumLimit ? kMegaNumLimit : int32_t(value));
-}
 
 void RenderRip(std::string_view text, ColourCode* codes, size_t count, int32_t row, std::string& clean,
                std::string& out) {
@@ -246,48 +289,27 @@ std::string MakeColourCode(uint8_t foreground, uint8_t background) {
 }
 
 std::string AnsiColour(uint8_t foreground, uint8_t background) {
-  foreground %= 32;
-  std::string out = "\x1B[";
-  out += (foreground % 16) < 8 ? "0;" : "1;";
-  if (foreground >= 16) out += "5;";
-  out += kAnsiForeground[foreground % 16];
-  out += kAnsiBackground[background % 8];
+  std::string out;
+  AppendAnsiColour(out, foreground, background);
   return out;
 }
 
 std::string AvatarColour(uint8_t foreground, uint8_t background) {
-  foreground %= 32;
-  unsigned attribute = foreground % 16 + 16u * (background % 8) + (foreground >= 16 ? 128u : 0u);
-  return std::string{char(22), char(1), char(attribute)};
+  std::string out;
+  AppendAvatarColour(out, foreground, background);
+  return out;
 }
 
 std::string AvatarPack(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t run = 1;
-    while (i + run < text.size() && run < kAvatarMaxRun && text[i + run] == text[i]) ++run;
-    if (run >= kAvatarMinRun) {
-      out += kAvatarRepeat;
-      out += text[i];
-      out += char(run);
-    } else {
-      out.append(text.substr(i, run));
-    }
-    i += run;
-  }
+  AvatarPackInto(text, out);
   return out;
 }
 
-// Two digits reach 1295 only. A RIP row after the 161st, or a cell past
-// the 161st column, would need a third digit that no RIPscrip reader takes:
-// larger values are drawn at 1295 ("ZZ"), so the file stays readable and
-// the report goes on.
 std::string MegaNum(int32_t value) {
-  if (value < 0) value = 0;
-  if (value > kMegaNumLimit) value = kMegaNumLimit;
-  return {kMegaDigits[size_t(value / 36)], kMegaDigits[size_t(value % 36)]};
+  std::string out;
+  AppendMega(out, value);
+  return out;
 }
 
 }  // namespace tarvel

@@ -1,7 +1,9 @@
 // reports.cpp -- Writing the file-area overview report and the top-downloads report in their four forms.
 #include "render/reports.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <string>
 
 #include "fs/file_helpers.h"
@@ -110,14 +112,39 @@ void OpenOverviewReport() {
   WriteReportLine(OverviewColour(2) + OverviewRule(kMidJunction), OverviewFiles);
 }
 
+/// Appends a number blank-padded on the left to `width` columns.
+void AppendNumber(std::string& out, int64_t value, size_t width) {
+  char digits[24];
+  const size_t length = size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  if (length < width) out.append(width - length, ' ');
+  out.append(digits, length);
+}
+
+// A run adds one row per area: it is put together in one buffer kept from
+// row to row.
 void AddOverviewRow(std::string_view area_name, double area_bytes, int32_t area_files) {
   if (!OverviewFiles.Ansi.IsOpen()) return;
-  const std::string name = WithoutMarkers(CutText(area_name, kOverviewNameWidth));
+  static std::string row;
   const int64_t kilobytes = area_bytes > 0 ? int64_t(area_bytes / 1024) : 0;
-  WriteReportLine(OverviewColour(4) + " " + PadRight(name, kOverviewNameWidth) + OverviewColour(2) + std::string(kBar) + OverviewColour(5) +
-                      PadLeft(IntToText(kilobytes), 11) + "   " + OverviewColour(2) + std::string(kBar) + OverviewColour(6) +
-                      PadLeft(IntToText(area_files), 10) + "   ",
-                  OverviewFiles);
+  row.assign(OverviewColour(4));
+  row += ' ';
+  const size_t name_at = row.size();
+  row.append(area_name.substr(0, std::min(area_name.size(), kOverviewNameWidth)));
+  for (size_t i = name_at; i < row.size(); ++i) {
+    if (row[i] == kColourMarker) row[i] = ' ';
+  }
+  row.append(name_at + kOverviewNameWidth - row.size(), ' ');
+  row += OverviewColour(2);
+  row += kBar;
+  row += OverviewColour(5);
+  AppendNumber(row, kilobytes, 11);
+  row += "   ";
+  row += OverviewColour(2);
+  row += kBar;
+  row += OverviewColour(6);
+  AppendNumber(row, area_files, 10);
+  row += "   ";
+  WriteReportLine(row, OverviewFiles);
 }
 
 void FinishOverviewReport() {

@@ -1,6 +1,9 @@
 // text.cpp -- Alignment, case, number and environment-reference texts.
 #include "util/text.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -186,13 +189,55 @@ std::string ErrorNumberText(int error) {
   return text;
 }
 
+namespace {
+
+/// The common case without the C library's long printing: a value whose
+/// scaled magnitude (times 10^decimals) is below 2^40 has an error of at
+/// most 2^-13 from the multiplication, so unless it lies that close to a
+/// halfway point, the rounding of the computed product is the rounding of
+/// the exact value (near an integer both round to that integer). False
+/// when the exact way has to decide.
+bool QuickRealToText(double x, int decimals, std::string& text) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double scaled = std::fabs(x) * kPowers[decimals];
+  if (!(scaled < 1099511627776.0)) return false;  // 2^40; also not-a-number
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (std::fabs(fraction - 0.5) < 1.0 / 1024) return false;
+  const uint64_t rounded = uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
+  // The digits with zeros in front, so that there is one before the point.
+  char digits[40];
+  const size_t least = size_t(decimals) + 1;
+  char* end = std::to_chars(digits + least, digits + sizeof digits, rounded).ptr;
+  size_t length = size_t(end - (digits + least));
+  char* first = digits + least;
+  while (length < least) {
+    *--first = '0';
+    ++length;
+  }
+  text.clear();
+  // A value that rounds to zero is shown without a sign.
+  if (x < 0 && rounded != 0) text += '-';
+  text.append(first, length - size_t(decimals));
+  if (decimals > 0) {
+    text += '.';
+    text.append(first + length - size_t(decimals), size_t(decimals));
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string RealToText(double x, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 15) decimals = 15;
+  std::string quick;
+  if (QuickRealToText(x, decimals, quick)) return quick;
   // Rounded half away from zero on the exact binary value. Forty further
   // digits are printed first: no double that is not exactly halfway lies
   // within 10^-40 of a halfway point at these precisions, so the digit after
   // the last kept one decides the rounding alone.
-  if (decimals < 0) decimals = 0;
-  if (decimals > 15) decimals = 15;
   // The longest finite value needs 1 + 309 + 1 + 55 characters.
   char buffer[400];
   int len = std::snprintf(buffer, sizeof buffer, "%.*f", decimals + 40, x);

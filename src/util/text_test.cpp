@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
-
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
+#include "test_support.h"
 
 namespace tarvel {
 namespace {
@@ -136,6 +139,50 @@ TEST(NumberText, IntegersAndRoundedReals) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.Expected, RealToText(c.X, c.Decimals)) << c.X << " " << c.Decimals;
   EXPECT_EQ(255u, RealToText(1e300, 1).size());
+}
+
+/// Half away from zero on the exact binary value, from all the digits the
+/// C library prints (a double has at most 1074 of them after the point).
+std::string ExactlyRounded(double x, int decimals) {
+  std::vector<char> buffer(1500);
+  const int len = std::snprintf(buffer.data(), buffer.size(), "%.1100f", std::fabs(x));
+  std::string digits(buffer.data(), size_t(len));
+  const size_t point = digits.find('.');
+  bool up = digits[point + size_t(decimals) + 1] >= '5';
+  digits.resize(decimals > 0 ? point + size_t(decimals) + 1 : point);
+  for (size_t i = digits.size(); up && i-- > 0;) {
+    if (digits[i] == '.') continue;
+    if (digits[i] != '9') {
+      ++digits[i];
+      up = false;
+    } else {
+      digits[i] = '0';
+      if (i == 0) digits.insert(digits.begin(), '1');
+    }
+  }
+  if (x < 0 && digits.find_first_not_of("0.") != std::string::npos) digits.insert(digits.begin(), '-');
+  return digits;
+}
+
+// Sizes, kilobytes and megabytes of every magnitude, values just beside
+// halfway points and decimal fractions that have no exact double.
+TEST(NumberText, RealsRoundLikeTheExactValue) {
+  std::mt19937_64 random(14);
+  std::vector<std::pair<double, int>> values;
+  for (int i = 0; i < 5000; ++i) {
+    const int decimals = int(random() % 4);
+    const double magnitude = std::pow(10.0, double(random() % 16));
+    values.push_back({double(random() % 100000000) / 100000000.0 * magnitude, decimals});
+    values.push_back({double(int64_t(random() % 2000000000)) / 1024.0 / 1024.0, decimals});
+    const double half = (double(random() % 100000) + 0.5) / std::pow(10.0, decimals);
+    values.push_back({std::nextafter(half, 0.0), decimals});
+    values.push_back({half, decimals});
+    values.push_back({std::nextafter(half, 1e300), decimals});
+    values.push_back({-double(random() % 1000) / 1000.0, decimals});
+  }
+  for (const auto& [x, decimals] : values) {
+    ASSERT_EQ(ExactlyRounded(x, decimals), RealToText(x, decimals)) << std::hexfloat << x << " " << decimals;
+  }
 }
 
 TEST(NumberText, ParsesWithoutFailing) {
