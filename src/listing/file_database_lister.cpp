@@ -41,8 +41,10 @@ struct DatabaseEntry {
   size_t CounterWidth = 0;  // characters of the counter field opening the first line
 };
 
-/// Kept from area to area so the record loop reuses its buffers.
-struct DatabaseListerState {
+/// The pass over the current area's file database: its two readers, the
+/// record and entry in hand and the line buffers, kept from area to area so
+/// the record loop reuses its buffers.
+struct DatabasePass {
   ByteReader Headers;  // HDR\FDBn.HDR, read strictly forward
   DatabaseTextReader Texts;
   std::vector<char> OwnBlock;  // used only while the work buffer is not there
@@ -52,7 +54,7 @@ struct DatabaseListerState {
   std::string JsonLine;  // the description line being read, unwrapped, for the JSON list
   int ShownPercent = 0;
 };
-DatabaseListerState State;
+DatabasePass Pass;
 
 std::string_view TrimTrailingBlanks(std::string_view text) {
   size_t end = text.find_last_not_of(kBlank);
@@ -63,8 +65,8 @@ std::span<char> TextBlock() {
   if (Derived.WorkBuffer.size() >= kWorkBufferSize) {
     return std::span<char>(Derived.WorkBuffer.data(), kWorkBufferSize);
   }
-  State.OwnBlock.resize(kWorkBufferSize);
-  return std::span<char>(State.OwnBlock);
+  Pass.OwnBlock.resize(kWorkBufferSize);
+  return std::span<char>(Pass.OwnBlock);
 }
 
 // ---- comment records ------------------------------------------------------
@@ -89,11 +91,11 @@ void ListCommentRecord(AreaState& area, uint32_t record_position) {
   const bool printed = !Config.KILLTEXT && ListEnabled(ListKind::All);
   // The text is read to show it, or to find the header block in it.
   if (!printed && !Config.ADDHEADER) return;
-  std::string& text = State.Comment;
+  std::string& text = Pass.Comment;
   text.clear();
-  State.Texts.StartText(State.Record.TextPosition);
+  Pass.Texts.StartText(Pass.Record.TextPosition);
   char c;
-  while (text.size() < kCommentTextLimit && State.Texts.NextChar(c)) text.push_back(c);
+  while (text.size() < kCommentTextLimit && Pass.Texts.NextChar(c)) text.push_back(c);
   // Lines end at CR; the LF of a CR LF pair goes with it. A lone CR (the
   // header block's own records end their lines so) keeps the character
   // after it. A text ending in its line end gives no extra empty line; an
@@ -116,28 +118,28 @@ void ListCommentRecord(AreaState& area, uint32_t record_position) {
 /// Writes one line of the current entry: the first with the entry prefix,
 /// the others as continuation lines.
 void EmitLine(const AreaState& area, std::string_view line) {
-  DatabaseEntry& entry = State.Entry;
+  DatabaseEntry& entry = Pass.Entry;
   if (entry.FirstLinePending) {
     entry.FirstLinePending = false;
     std::string_view offered = line;
     offered.remove_prefix(std::min(entry.CounterWidth, offered.size()));
-    OfferTopDownload(State.Name, State.Record.DownloadCount, offered);
-    State.Out.assign(State.Prefix);
-    State.Out.append(line);
-    WriteAreaLine(area, ListKind::All, State.Out);
-    if (entry.New) WriteAreaLine(area, ListKind::New, State.Out);
+    OfferTopDownload(Pass.Name, Pass.Record.DownloadCount, offered);
+    Pass.Out.assign(Pass.Prefix);
+    Pass.Out.append(line);
+    WriteAreaLine(area, ListKind::All, Pass.Out);
+    if (entry.New) WriteAreaLine(area, ListKind::New, Pass.Out);
     if (entry.Announced) {
-      BuildAnnounceEntryLine(State.Out, State.Prefix, line);
-      WriteAnnounceLine(State.Out);
+      BuildAnnounceEntryLine(Pass.Out, Pass.Prefix, line);
+      WriteAnnounceLine(Pass.Out);
     }
     return;
   }
-  BuildListContinuationLine(State.Out, line);
-  WriteAreaLine(area, ListKind::All, State.Out);
-  if (entry.New) WriteAreaLine(area, ListKind::New, State.Out);
+  BuildListContinuationLine(Pass.Out, line);
+  WriteAreaLine(area, ListKind::All, Pass.Out);
+  if (entry.New) WriteAreaLine(area, ListKind::New, Pass.Out);
   if (entry.Announced) {
-    BuildAnnounceContinuationLine(State.Out, line);
-    WriteAnnounceLine(State.Out);
+    BuildAnnounceContinuationLine(Pass.Out, line);
+    WriteAnnounceLine(Pass.Out);
   }
 }
 
@@ -145,11 +147,11 @@ void EmitLine(const AreaState& area, std::string_view line) {
 /// than the wrap width can push it there, and what would go beyond is
 /// dropped rather than letting the buffer grow with every character.
 void KeepBufferInCapacity() {
-  if (State.Buffer.size() > kTextCapacity) State.Buffer.resize(kTextCapacity);
+  if (Pass.Buffer.size() > kTextCapacity) Pass.Buffer.resize(kTextCapacity);
 }
 
 void StartBoxedLine() {
-  if (State.Entry.Boxed) State.Buffer.insert(0, BoxedIndent(), kBlank);
+  if (Pass.Entry.Boxed) Pass.Buffer.insert(0, BoxedIndent(), kBlank);
   KeepBufferInCapacity();
 }
 
@@ -158,43 +160,43 @@ void StartBoxedLine() {
 void CutBuffer(const AreaState& area, size_t width) {
   size_t cut = width;
   for (size_t p = width; p >= 1; --p) {
-    if (State.Buffer[p - 1] == kBlank) {
+    if (Pass.Buffer[p - 1] == kBlank) {
       cut = p;
       break;
     }
   }
-  State.Piece.assign(State.Buffer, 0, cut);
-  State.Buffer.erase(0, cut);
-  EmitLine(area, State.Piece);
+  Pass.Piece.assign(Pass.Buffer, 0, cut);
+  Pass.Buffer.erase(0, cut);
+  EmitLine(area, Pass.Piece);
   StartBoxedLine();
 }
 
 /// Streams the record's text into lines: CR ends a line, LF is ignored,
 /// a line reaching the wrap width is cut.
 void ListDescription(const AreaState& area) {
-  DatabaseEntry& entry = State.Entry;
-  std::string& buffer = State.Buffer;
+  DatabaseEntry& entry = Pass.Entry;
+  std::string& buffer = Pass.Buffer;
   buffer.clear();
   const bool counter = CounterFieldAdded();
   if (counter) {
-    AppendCounterField(buffer, State.Record.DownloadCount);
+    AppendCounterField(buffer, Pass.Record.DownloadCount);
     KeepBufferInCapacity();
     entry.CounterWidth = buffer.size();
   }
   const size_t width = WrapWidth();
   bool at_start = true;
-  State.Texts.StartText(State.Record.TextPosition);
-  State.JsonLine.clear();
+  Pass.Texts.StartText(Pass.Record.TextPosition);
+  Pass.JsonLine.clear();
   char c;
-  while (State.Texts.NextChar(c)) {
+  while (Pass.Texts.NextChar(c)) {
     const bool first = at_start;
     at_start = false;
     if (c == '\n') continue;
     if (c == '\r') {
-      AddJsonDescription(State.JsonLine);
-      State.JsonLine.clear();
-    } else if (State.JsonLine.size() < kTextCapacity) {
-      State.JsonLine.push_back(c);
+      AddJsonDescription(Pass.JsonLine);
+      Pass.JsonLine.clear();
+    } else if (Pass.JsonLine.size() < kTextCapacity) {
+      Pass.JsonLine.push_back(c);
     }
     if (c == '\r') {
       EmitLine(area, buffer);
@@ -206,34 +208,34 @@ void ListDescription(const AreaState& area) {
     if (buffer.size() < kTextCapacity) buffer.push_back(c);
     if (buffer.size() >= width) CutBuffer(area, width);
   }
-  if (!State.JsonLine.empty()) AddJsonDescription(State.JsonLine);
+  if (!Pass.JsonLine.empty()) AddJsonDescription(Pass.JsonLine);
   if (!IsBlankLine(buffer) || entry.FirstLinePending) EmitLine(area, buffer);
 }
 
 void ListFileRecord(AreaState& area) {
-  const FileDatabaseRecord& record = State.Record;
-  DatabaseEntry& entry = State.Entry;
+  const FileDatabaseRecord& record = Pass.Record;
+  DatabaseEntry& entry = Pass.Entry;
   entry = DatabaseEntry{};
   entry.FirstLinePending = true;
-  State.Name = ApplyNameCase(record.Name);
-  State.NameColumn.assign(State.Name);
-  State.NameColumn.append(kEntryNameWidth - State.NameColumn.size(), kBlank);
+  Pass.Name = ApplyNameCase(record.Name);
+  Pass.NameColumn.assign(Pass.Name);
+  Pass.NameColumn.append(kEntryNameWidth - Pass.NameColumn.size(), kBlank);
   // The top-downloads table takes the name without the column's blanks.
-  State.Name.resize(TrimTrailingBlanks(State.Name).size());
+  Pass.Name.resize(TrimTrailingBlanks(Pass.Name).size());
 
   if (record.Attributes & kRecordMissing) {
     // A missing file counts in no total and is never new or announced.
     entry.Missing = true;
-    BuildMissingPrefix(State.Prefix, State.NameColumn);
-    if (!Config.MISSINGFILE.empty()) AppendMissingLine(area.Record, State.NameColumn);
+    BuildMissingPrefix(Pass.Prefix, Pass.NameColumn);
+    if (!Config.MISSINGFILE.empty()) AppendMissingLine(area.Record, Pass.NameColumn);
   } else {
     const int64_t size = record.Size;
     const DateTime date = UnpackFileDate(record.FileDate);
     const EntryVerdict verdict = CountListedEntry(area, size, ToTimestamp(date));
-    BuildEntryPrefix(State.Prefix, State.NameColumn, size, date);
+    BuildEntryPrefix(Pass.Prefix, Pass.NameColumn, size, date);
     if (verdict.New) {
       entry.New = true;
-      MarkNew(State.Prefix);
+      MarkNew(Pass.Prefix);
     }
     if (verdict.Announced) {
       StartAnnouncedEntry(area, kFileDatabaseTearLine, size);
@@ -251,14 +253,14 @@ void ListFileRecord(AreaState& area) {
       JsonEntry& json = StartJsonEntry();
       json.AreaNumber = area.Record.AreaNumber;
       json.AreaName = area.Record.Name;
-      json.Name = State.Name;
+      json.Name = Pass.Name;
       json.Missing = entry.Missing;
       json.Size = record.Size;
       json.Date = UnpackFileDate(record.FileDate);
       json.New = !entry.Missing && (int64_t(Run.Now) - ToTimestamp(json.Date)) / kSecondsPerDay <= Config.NEWDAYS;
       json.CdRom = area.Flags.IsCdRom;
       json.Downloads = record.DownloadCount;
-      json.HostPath = HostPathOf(DiskPathOf(area.Record) + State.Name);
+      json.HostPath = HostPathOf(DiskPathOf(area.Record) + Pass.Name);
     }
   }
   ListDescription(area);
@@ -269,12 +271,12 @@ void ListFileRecord(AreaState& area) {
 void ListAllRecords(AreaState& area) {
   uint32_t record_position = 0;
   std::string_view bytes;
-  while (State.Headers.ReadRecord(kFileRecordSize, bytes)) {
+  while (Pass.Headers.ReadRecord(kFileRecordSize, bytes)) {
     ++record_position;
-    ShowAreaProgress(State.Headers.Position(), State.Headers.Size(), State.ShownPercent);
-    DecodeFileRecord(bytes, State.Record);
-    if (State.Record.Attributes & kRecordPassedOver) continue;
-    if (State.Record.Name.empty()) ListCommentRecord(area, record_position);
+    ShowAreaProgress(Pass.Headers.Position(), Pass.Headers.Size(), Pass.ShownPercent);
+    DecodeFileRecord(bytes, Pass.Record);
+    if (Pass.Record.Attributes & kRecordPassedOver) continue;
+    if (Pass.Record.Name.empty()) ListCommentRecord(area, record_position);
     else ListFileRecord(area);
   }
   // A last record cut short by the end of the file is passed over: its
@@ -318,8 +320,8 @@ void DatabaseTextReader::StartText(int32_t position) {
 void ListFileDatabaseArea(AreaState& area) {
   area.Sums = AreaTotals{};
   area.HeaderBlockFound = false;
-  State.Entry = DatabaseEntry{};
-  State.ShownPercent = 0;
+  Pass.Entry = DatabaseEntry{};
+  Pass.ShownPercent = 0;
   CheckListDriveSpace();
 
   const std::string number = std::to_string(area.Record.AreaNumber);
@@ -328,13 +330,13 @@ void ListFileDatabaseArea(AreaState& area) {
   // A header or text file that exists but cannot be opened lists like an
   // area without records: the area header and tail show this area's zero
   // totals, never those of the area before.
-  const bool opened = State.Headers.Open(header_path) == 0 &&
-                      State.Texts.Open(text_path, TextBlock()) == 0;
+  const bool opened = Pass.Headers.Open(header_path) == 0 &&
+                      Pass.Texts.Open(text_path, TextBlock()) == 0;
   if (int error = CreateAreaPartFiles(area)) EndRun(error < 255 ? error : CodeNumber(ExitCode::DiskWrite), error);
   if (opened) ListAllRecords(area);
   FinishJsonEntry();
-  State.Headers.Close();
-  State.Texts.Close();
+  Pass.Headers.Close();
+  Pass.Texts.Close();
   FinishArea(area, header_path, text_path);
 }
 

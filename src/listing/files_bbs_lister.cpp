@@ -43,9 +43,10 @@ struct CurrentEntry {
   uint32_t DownloadCount = 0;
 };
 
-/// Everything one area needs, kept from area to area so the line loop
+/// The pass over the current area's FILES.BBS: its reader, directory index,
+/// last entry and line buffers, kept from area to area so the line loop
 /// reuses the same buffers instead of allocating per line.
-struct ListerState {
+struct FilesBbsPass {
   TextReader Reader;
   DirectoryIndex Directory;
   CurrentEntry Entry;
@@ -55,7 +56,7 @@ struct ListerState {
   std::string AreaHostPath;  // the area's directory as the JSON list names it
   int OpenError = 0;  // why the area's list could not be opened; 0 when it was
 };
-ListerState State;
+FilesBbsPass Pass;
 
 bool IsMaximusList() {
   return Config.BbsType == kMaximus200 || Config.BbsType == kMaximus300;
@@ -82,20 +83,20 @@ void PadNameColumn(std::string& name) {
 }
 
 void ShowProgress() {
-  ShowAreaProgress(State.Reader.Position(), State.Reader.Size(), State.ShownPercent);
+  ShowAreaProgress(Pass.Reader.Position(), Pass.Reader.Size(), Pass.ShownPercent);
 }
 
 // ---- writing an entry -----------------------------------------------------
 
 /// The first line and the non-blank further description lines of an entry.
 void WriteEntryLines(const AreaState& area, ListKind list) {
-  State.Out.assign(State.Prefix);
-  State.Out.append(State.Lines.Line[0]);
-  WriteAreaLine(area, list, State.Out);
+  Pass.Out.assign(Pass.Prefix);
+  Pass.Out.append(Pass.Lines.Line[0]);
+  WriteAreaLine(area, list, Pass.Out);
   for (size_t k = 1; k < kDescriptionLineCount; ++k) {
-    if (IsBlankLine(State.Lines.Line[k])) continue;
-    BuildListContinuationLine(State.Out, State.Lines.Line[k]);
-    WriteAreaLine(area, list, State.Out);
+    if (IsBlankLine(Pass.Lines.Line[k])) continue;
+    BuildListContinuationLine(Pass.Out, Pass.Lines.Line[k]);
+    WriteAreaLine(area, list, Pass.Out);
   }
 }
 
@@ -103,20 +104,20 @@ void WriteEntryLines(const AreaState& area, ListKind list) {
 /// when not blank.
 void WriteContinuationLines(const AreaState& area, ListKind list) {
   for (size_t k = 0; k < kDescriptionLineCount; ++k) {
-    if (k > 0 && IsBlankLine(State.Lines.Line[k])) continue;
-    BuildListContinuationLine(State.Out, State.Lines.Line[k]);
-    WriteAreaLine(area, list, State.Out);
+    if (k > 0 && IsBlankLine(Pass.Lines.Line[k])) continue;
+    BuildListContinuationLine(Pass.Out, Pass.Lines.Line[k]);
+    WriteAreaLine(area, list, Pass.Out);
   }
 }
 
 void AnnounceEntry(AreaState& area, int64_t size) {
   StartAnnouncedEntry(area, kFilesBbsTearLine, size);
-  BuildAnnounceEntryLine(State.Out, State.Prefix, State.Lines.Line[0]);
-  WriteAnnounceLine(State.Out);
+  BuildAnnounceEntryLine(Pass.Out, Pass.Prefix, Pass.Lines.Line[0]);
+  WriteAnnounceLine(Pass.Out);
   for (size_t k = 1; k < kDescriptionLineCount; ++k) {
-    if (IsBlankLine(State.Lines.Line[k])) continue;
-    BuildAnnounceContinuationLine(State.Out, State.Lines.Line[k]);
-    WriteAnnounceLine(State.Out);
+    if (IsBlankLine(Pass.Lines.Line[k])) continue;
+    BuildAnnounceContinuationLine(Pass.Out, Pass.Lines.Line[k]);
+    WriteAnnounceLine(Pass.Out);
   }
 }
 
@@ -124,8 +125,8 @@ void AnnounceEntry(AreaState& area, int64_t size) {
 
 void ListTextLine(const AreaState& area, std::string_view line) {
   if (!Config.KILLTEXT) WriteAreaLine(area, ListKind::All, line);
-  State.Entry.InNewfiles = false;
-  State.Entry.InAnnouncement = false;
+  Pass.Entry.InNewfiles = false;
+  Pass.Entry.InAnnouncement = false;
 }
 
 /// The end of the name field of a CD-ROM line. A fixed-column list gives
@@ -143,11 +144,11 @@ size_t CdRomNameEnd(std::string_view line) {
 void ReadCdRomFields(std::string_view line, int64_t& size, DateTime& date) {
   std::string_view rest = StripLeadingBlanks(line.substr(CdRomNameEnd(line)));
   const size_t blank = rest.find(kBlank);
-  State.Digits.clear();
+  Pass.Digits.clear();
   for (char c : rest.substr(0, blank)) {
-    if (c >= '0' && c <= '9') State.Digits.push_back(c);
+    if (c >= '0' && c <= '9') Pass.Digits.push_back(c);
   }
-  size = uint32_t(TextToLong(State.Digits));
+  size = uint32_t(TextToLong(Pass.Digits));
   rest = blank == std::string_view::npos ? std::string_view() : StripLeadingBlanks(rest.substr(blank + 1));
   const std::string_view stamp = rest.substr(0, 8);
   auto field = [&stamp](size_t at) {
@@ -162,7 +163,7 @@ void ReadCdRomFields(std::string_view line, int64_t& size, DateTime& date) {
   date.Year = uint16_t(year < 80 ? 2000 + year : 1900 + year);
   // The line gives no time of day; the entry counts from midnight.
   date.Hour = date.Minute = date.Second = 0;
-  State.Description.assign(StripLeadingBlanks(rest.substr(stamp.size())));
+  Pass.Description.assign(StripLeadingBlanks(rest.substr(stamp.size())));
 }
 
 /// Removes the Maximus flags "/B ", "/T ", "/BT " and "/TB " from the front,
@@ -183,12 +184,12 @@ void StripMaximusFlags(std::string& description) {
 void SplitNameAndDescription(std::string_view line, bool maximus) {
   if (maximus) {
     const size_t blank = line.find(kBlank);
-    State.Name.assign(line.substr(0, std::min(blank, kEntryNameWidth)));
-    State.Description.assign(blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1));
+    Pass.Name.assign(line.substr(0, std::min(blank, kEntryNameWidth)));
+    Pass.Description.assign(blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1));
   } else {
-    State.Name.assign(line.substr(0, kEntryNameWidth));
-    PadNameColumn(State.Name);
-    State.Description.assign(line.size() > kEntryNameWidth + 1 ? line.substr(kEntryNameWidth + 1) : "");
+    Pass.Name.assign(line.substr(0, kEntryNameWidth));
+    PadNameColumn(Pass.Name);
+    Pass.Description.assign(line.size() > kEntryNameWidth + 1 ? line.substr(kEntryNameWidth + 1) : "");
   }
 }
 
@@ -196,19 +197,19 @@ void SplitNameAndDescription(std::string_view line, bool maximus) {
 /// entry on disk (its size, date and, for a Maximus list, its name), or
 /// nullptr with `found` false.
 const FoundEntry* LookUpOnDisk(bool maximus, bool& found, int64_t& size, DateTime& date) {
-  const FoundEntry* on_disk = State.Directory.Find(State.DiskName);
+  const FoundEntry* on_disk = Pass.Directory.Find(Pass.DiskName);
   found = on_disk != nullptr;
   if (found) {
     size = on_disk->Size;
     date = UnpackFileDate(on_disk->PackedTime);
-    if (maximus) State.Name.assign(on_disk->Name);
+    if (maximus) Pass.Name.assign(on_disk->Name);
   }
   return on_disk;
 }
 
 /// The entry's object in the JSON list.
 void AddJsonEntry(const AreaState& area, bool found, int64_t size, const DateTime& date, const FoundEntry* on_disk) {
-  const CurrentEntry& entry = State.Entry;
+  const CurrentEntry& entry = Pass.Entry;
   // The JSON list holds what the allfiles list shows, whether or not
   // ALLFILE is written in this run.
   if (area.Flags.ExcludedFromLists || (Config.KILLMISS && entry.Missing)) {
@@ -217,32 +218,32 @@ void AddJsonEntry(const AreaState& area, bool found, int64_t size, const DateTim
     JsonEntry& json = StartJsonEntry();
     json.AreaNumber = area.Record.AreaNumber;
     json.AreaName = area.Record.Name;
-    json.Name.assign(TrimTrailingBlanks(State.Name));
+    json.Name.assign(TrimTrailingBlanks(Pass.Name));
     json.Size = size;
     json.Date = date;
     json.Missing = entry.Missing;
     json.CdRom = area.Flags.IsCdRom;
     json.New = found && WithinNewDays(ToTimestamp(date));
     json.Downloads = entry.DownloadCount;
-    json.HostPath = State.AreaHostPath + (on_disk != nullptr ? on_disk->Name : json.Name);
-    AddJsonDescription(State.Description);
+    json.HostPath = Pass.AreaHostPath + (on_disk != nullptr ? on_disk->Name : json.Name);
+    AddJsonDescription(Pass.Description);
   }
 }
 
 /// The download counter put in front of the description.
 void AddCounterField() {
-  CurrentEntry& entry = State.Entry;
-  entry.Boxed = !State.Description.empty() &&
-                Config.BOXCHAR.test(static_cast<unsigned char>(State.Description[0]));
-  State.Out.clear();
-  AppendCounterField(State.Out, entry.DownloadCount);
-  State.Description.insert(0, State.Out);
-  if (State.Description.size() > kTextCapacity) State.Description.resize(kTextCapacity);
+  CurrentEntry& entry = Pass.Entry;
+  entry.Boxed = !Pass.Description.empty() &&
+                Config.BOXCHAR.test(static_cast<unsigned char>(Pass.Description[0]));
+  Pass.Out.clear();
+  AppendCounterField(Pass.Out, entry.DownloadCount);
+  Pass.Description.insert(0, Pass.Out);
+  if (Pass.Description.size() > kTextCapacity) Pass.Description.resize(kTextCapacity);
 }
 
 void ListEntryLine(AreaState& area, std::string_view line) {
   const AreaFlags& flags = area.Flags;
-  CurrentEntry& entry = State.Entry;
+  CurrentEntry& entry = Pass.Entry;
   entry.InNewfiles = false;
   entry.InAnnouncement = false;
   entry.DownloadCount = 0;
@@ -255,38 +256,38 @@ void ListEntryLine(AreaState& area, std::string_view line) {
   // The look-up takes the name as the list spells it: an entry spelt
   // exactly so wins over other spellings (Readme.txt and README.TXT can
   // share a folder); the list shows the name in its configured case.
-  State.DiskName.assign(TrimTrailingBlanks(State.Name));
-  ApplyNameCaseTo(State.Name);
-  if (Config.STRIPLEADING) EraseLeadingBlanks(State.Description);
-  if (maximus) StripMaximusFlags(State.Description);
+  Pass.DiskName.assign(TrimTrailingBlanks(Pass.Name));
+  ApplyNameCaseTo(Pass.Name);
+  if (Config.STRIPLEADING) EraseLeadingBlanks(Pass.Description);
+  if (maximus) StripMaximusFlags(Pass.Description);
 
   bool found = true;
   const FoundEntry* on_disk = nullptr;
   if (!flags.IsCdRom) on_disk = LookUpOnDisk(maximus, found, size, date);
-  if (found && maximus) PadNameColumn(State.Name);
+  if (found && maximus) PadNameColumn(Pass.Name);
 
   EntryVerdict verdict;
   if (found) {
     verdict = CountListedEntry(area, size, ToTimestamp(date));
     entry.Missing = false;
-    BuildEntryPrefix(State.Prefix, State.Name, size, date);
+    BuildEntryPrefix(Pass.Prefix, Pass.Name, size, date);
     if (!Config.FILESIDX.empty() && !flags.ExcludedFromFilesIdx) {
-      AppendFilesIdxRecord(std::string_view(State.Prefix).substr(0, State.Prefix.find(kBlank)),
+      AppendFilesIdxRecord(std::string_view(Pass.Prefix).substr(0, Pass.Prefix.find(kBlank)),
                            area.Record.AreaNumber);
     }
   } else {
     entry.Missing = true;
-    BuildMissingPrefix(State.Prefix, State.Name);
-    if (!Config.MISSINGFILE.empty()) AppendMissingLine(area.Record, State.Name);
+    BuildMissingPrefix(Pass.Prefix, Pass.Name);
+    if (!Config.MISSINGFILE.empty()) AppendMissingLine(area.Record, Pass.Name);
   }
 
   if (CounterFieldExamined()) {
-    entry.DownloadCount = ReadCounterField(State.Description);
-    OfferTopDownload(TrimTrailingBlanks(State.Name), entry.DownloadCount, State.Description);
+    entry.DownloadCount = ReadCounterField(Pass.Description);
+    OfferTopDownload(TrimTrailingBlanks(Pass.Name), entry.DownloadCount, Pass.Description);
   }
   if (JsonListWanted()) AddJsonEntry(area, found, size, date, on_disk);
   if (CounterFieldAdded()) AddCounterField();
-  CutDescriptionLines(State.Description, entry.Boxed, State.Lines);
+  CutDescriptionLines(Pass.Description, entry.Boxed, Pass.Lines);
 
   if (found) {
     if (verdict.Announced) {
@@ -294,7 +295,7 @@ void ListEntryLine(AreaState& area, std::string_view line) {
       entry.InAnnouncement = true;
     }
     if (verdict.New) {
-      MarkNew(State.Prefix);
+      MarkNew(Pass.Prefix);
       WriteEntryLines(area, ListKind::New);
       entry.InNewfiles = true;
     }
@@ -316,16 +317,16 @@ size_t SkipIndent(std::string_view line) {
 
 /// `marker` is where the marker character stands, past the leading blanks.
 void ListContinuationLine(const AreaState& area, std::string_view line, size_t marker) {
-  const CurrentEntry& entry = State.Entry;
+  const CurrentEntry& entry = Pass.Entry;
   // Past the leading blanks stands the marker character; the rest, blanks
   // included, is the text.
   std::string_view text = line.substr(marker);
   if (!text.empty()) text.remove_prefix(1);
   AddJsonDescription(text);
-  State.Description.clear();
-  if (entry.Boxed) State.Description.assign(BoxedIndent(), kBlank);
-  State.Description.append(text);
-  CutDescriptionLines(State.Description, entry.Boxed, State.Lines);
+  Pass.Description.clear();
+  if (entry.Boxed) Pass.Description.assign(BoxedIndent(), kBlank);
+  Pass.Description.append(text);
+  CutDescriptionLines(Pass.Description, entry.Boxed, Pass.Lines);
 
   if (ListEnabled(ListKind::All) && (!Config.KILLMISS || !entry.Missing)) {
     WriteContinuationLines(area, ListKind::All);
@@ -335,9 +336,9 @@ void ListContinuationLine(const AreaState& area, std::string_view line, size_t m
   }
   if (AreaAnnounced(area.Flags) && entry.InAnnouncement && !entry.Missing) {
     for (size_t k = 0; k < kDescriptionLineCount; ++k) {
-      if (k > 0 && IsBlankLine(State.Lines.Line[k])) continue;
-      BuildAnnounceContinuationLine(State.Out, State.Lines.Line[k]);
-      WriteAnnounceLine(State.Out);
+      if (k > 0 && IsBlankLine(Pass.Lines.Line[k])) continue;
+      BuildAnnounceContinuationLine(Pass.Out, Pass.Lines.Line[k]);
+      WriteAnnounceLine(Pass.Out);
     }
   }
 }
@@ -361,11 +362,11 @@ void ListLine(AreaState& area, std::string_view line) {
 /// Reads the whole file list; the number of lines read.
 uint32_t ListAllLines(AreaState& area) {
   uint32_t line_number = 0;
-  while (State.Reader.ReadLine(State.Line)) {
+  while (Pass.Reader.ReadLine(Pass.Line)) {
     ++line_number;
-    if (Config.ADDHEADER && SkipHeaderBlockLine(area, line_number, State.Line)) continue;
+    if (Config.ADDHEADER && SkipHeaderBlockLine(area, line_number, Pass.Line)) continue;
     ShowProgress();
-    ListLine(area, State.Line);
+    ListLine(area, Pass.Line);
   }
   return line_number;
 }
@@ -373,9 +374,9 @@ uint32_t ListAllLines(AreaState& area) {
 void FinishArea(const AreaState& area) {
   const AreaTotals& sums = area.Sums;
   AddOverviewRow(area.Record.Name, sums.Bytes, sums.Files);
-  if (State.OpenError != 0) {
-    ShowAreaDone("-- Unreadable #" + IntToText(State.OpenError) + " --");
-    LogWarning(UnreadableListWarning(area.Record, State.OpenError));
+  if (Pass.OpenError != 0) {
+    ShowAreaDone("-- Unreadable #" + IntToText(Pass.OpenError) + " --");
+    LogWarning(UnreadableListWarning(area.Record, Pass.OpenError));
   } else {
     ShowAreaDone();
   }
@@ -392,8 +393,8 @@ void FinishArea(const AreaState& area) {
 void ListFilesBbsArea(AreaState& area) {
   area.Sums = AreaTotals{};
   area.HeaderBlockFound = false;
-  State.Entry = CurrentEntry{};
-  State.ShownPercent = 0;
+  Pass.Entry = CurrentEntry{};
+  Pass.ShownPercent = 0;
   const AreaRecord& record = area.Record;
   const std::string list_path = ExpandFullPath(DiskListPathOf(record));
 
@@ -403,18 +404,18 @@ void ListFilesBbsArea(AreaState& area) {
   // area header shows this area's zero totals, and no line is read. The
   // area's status and a warning say why, so its files never vanish from
   // the lists without a word.
-  State.Reader.Close();
+  Pass.Reader.Close();
   // Opened once: the open that reads the list is the test that it can be
   // read (the open refuses a directory of that name, as DOS does).
-  State.OpenError = State.Reader.Open(list_path);
-  const bool opened = State.OpenError == 0;
-  if (opened) State.Reader.SkipByteOrderMark();
+  Pass.OpenError = Pass.Reader.Open(list_path);
+  const bool opened = Pass.OpenError == 0;
+  if (opened) Pass.Reader.SkipByteOrderMark();
   if (int error = CreateAreaPartFiles(area)) EndRun(error < 255 ? error : CodeNumber(ExitCode::DiskWrite), error);
-  if (!area.Flags.IsCdRom) TakeDirectoryIndex(record.AreaNumber, DiskPathOf(record), State.Directory);
-  if (JsonListWanted()) State.AreaHostPath = HostPathOf(DiskPathOf(record));
+  if (!area.Flags.IsCdRom) TakeDirectoryIndex(record.AreaNumber, DiskPathOf(record), Pass.Directory);
+  if (JsonListWanted()) Pass.AreaHostPath = HostPathOf(DiskPathOf(record));
 
   const uint32_t lines = opened ? ListAllLines(area) : 0;
-  State.Reader.Close();
+  Pass.Reader.Close();
   FinishJsonEntry();
   if (lines > 0) WriteAreaTails(area);
   FinishArea(area);
