@@ -84,8 +84,8 @@ struct RealPackBbs : BbsTree {
 TEST(RealArchivers, PackBothListsWithTheAddedFilesAndKillLeavesOnlyTheArchives) {
   if (std::string missing = MissingTool(); !missing.empty()) GTEST_SKIP() << missing << " is not installed";
   for (const Packer& packer : kPackers) {
-    for (const std::vector<std::string> added : {std::vector<std::string>{"README.TXT"},
-                                                 std::vector<std::string>{"README.TXT", "RULES.TXT"}}) {
+    for (const std::vector<std::string>& added : {std::vector<std::string>{"README.TXT"},
+                                                  std::vector<std::string>{"README.TXT", "RULES.TXT"}}) {
       SCOPED_TRACE(std::string(packer.Pack) + " with " + std::to_string(added.size()) + " added file(s)");
       RealPackBbs t;
       // The lists as they come out unpacked, to compare the members with.

@@ -191,7 +191,9 @@ TEST_F(OperatorRun, CheckShowsWhatARunWouldDoAndWritesNothing) {
 
   for (bool stored : {false, true}) {
     SCOPED_TRACE(stored ? "after a run" : "before any run");
-    if (stored) ASSERT_EQ(0, Run({"C:\\TARVEL.CTL"}, unmapped).Status);
+    if (stored) {
+      ASSERT_EQ(0, Run({"C:\\TARVEL.CTL"}, unmapped).Status);
+    }
     const std::string before = TreeListing(tree_.Path());
     RunResult run = Run({"--check", "C:\\TARVEL.CTL"}, unmapped);
     EXPECT_EQ(0, run.Status) << run.Output;
@@ -380,7 +382,9 @@ TEST_F(OperatorRun, EachWarningIsOneLineInTheLogAndOnStandardError) {
     EXPECT_EQ(1u, Count(run.Stdout, "\n" + c.Warning + "\n")) << run.Stdout;
     EXPECT_EQ(1u, Count(run.Stdout, "Warning : "));
     EXPECT_THAT(run.Stdout, HasSubstr(", 1 warning, exit code 0, "));
-    if (!c.Status.empty()) EXPECT_THAT(run.Stdout, HasSubstr(c.Status + "\n"));
+    if (!c.Status.empty()) {
+      EXPECT_THAT(run.Stdout, HasSubstr(c.Status + "\n"));
+    }
     EXPECT_THAT(run.Stdout, Not(HasSubstr("Processing :     2 - Locked" + std::string(34, ' ') + "(100%)")));
   }
 }

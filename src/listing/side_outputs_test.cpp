@@ -116,11 +116,12 @@ TEST_F(SideOutputsTest, KeepsTheMissingLinesOfEarlierRuns) {
     OpenSideOutputs();
     EXPECT_EQ(c.kill ? 0 : int64_t(earlier.size()), SideOutputs.MissingStartSize);
     AppendMissingLine(AreaAt("C:\\NEW\\", 2, "New"), "B.ZIP");
-    if (c.abort)
+    if (c.abort) {
       AbortSideOutputs();
-    else
+    } else {
       CloseSideOutputs();
       PublishSideOutputs();
+    }
     EXPECT_EQ(c.expected, Bytes("MISSING.LST"));
     EXPECT_EQ((std::vector<std::string>{"MISSING.LST"}), Files());
   }
