@@ -210,14 +210,12 @@ void PlainReleaseHeldLine() {
 
 /// Writes over the line from its cursor, as a terminal would.
 void PlainOverwrite(std::string_view text) {
-  for (char c : text) {
-    if (Console.LineCursor < Console.Line.size()) {
-      Console.Line[Console.LineCursor] = c;
-    } else {
-      Console.Line.push_back(c);
-    }
-    ++Console.LineCursor;
-  }
+  std::string& line = Console.Line;
+  const size_t at = std::min(Console.LineCursor, line.size());
+  const size_t over = std::min(text.size(), line.size() - at);
+  line.replace(at, over, text.substr(0, over));
+  line.append(text.substr(over));
+  Console.LineCursor += text.size();
 }
 
 void PlainNewLine() {
@@ -483,7 +481,14 @@ void RememberLogPosition() {
 }
 
 void LogStatus(std::string_view text, uint8_t colour) {
-  std::string safe = SafeForDisplay(text);
+  // Most statuses are percentages, shown for nearly every line of a list:
+  // one is copied only when it holds a byte the display must not get.
+  std::string replaced;
+  std::string_view safe = text;
+  if (std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 32 || uint8_t(c) == 127; })) {
+    replaced = SafeForDisplay(text);
+    safe = replaced;
+  }
   if (Console.Mode.Framed) {
     if (Console.MarkRow != 0) {
       Console.LogRow = Console.MarkRow;

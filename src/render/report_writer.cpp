@@ -89,8 +89,8 @@ size_t ExtractCodes(std::string_view line, std::string& text, std::array<ColourC
 void AppendMega(std::string& out, int64_t value) {
   if (value < 0) value = 0;
   if (value > kMegaNumLimit) value = kMegaNumLimit;
-  out += kMegaDigits[size_t(value / 36)];
-  out += kMegaDigits[size_t(value % 36)];
+  const char digits[2] = {kMegaDigits[size_t(value / 36)], kMegaDigits[size_t(value % 36)]};
+  out.append(digits, 2);
 }
 
 void AppendAnsiColour(std::string& out, uint8_t foreground, uint8_t background) {
@@ -113,19 +113,20 @@ void AppendAvatarColour(std::string& out, uint8_t foreground, uint8_t background
 /// Runs of four and more equal characters packed as AVATAR repeats.
 void AvatarPackInto(std::string_view text, std::string& out) {
   out.clear();
+  size_t plain = 0;  // where the characters not yet copied begin
   size_t i = 0;
   while (i < text.size()) {
     size_t run = 1;
     while (i + run < text.size() && run < kAvatarMaxRun && text[i + run] == text[i]) ++run;
     if (run >= kAvatarMinRun) {
-      out += kAvatarRepeat;
-      out += text[i];
-      out += char(run);
-    } else {
-      out.append(text.substr(i, run));
+      out.append(text.substr(plain, i - plain));
+      const char repeat[3] = {kAvatarRepeat, text[i], char(run)};
+      out.append(repeat, 3);
+      plain = i + run;
     }
     i += run;
   }
+  out.append(text.substr(plain));
 }
 
 void CutLine(std::string& line) {
@@ -172,10 +173,14 @@ void RenderRip(std::string_view text, ColourCode* codes, size_t count, int32_t r
   // codes behind them move left with the text.
   clean.clear();
   size_t k = 0;
+  size_t kept = 0;  // where the characters not yet copied begin
   for (size_t i = 0; i < text.size(); ++i) {
-    for (; k < count && codes[k].Position <= i; ++k) codes[k].Position = clean.size();
-    if (!IsRipRemoved(text[i])) clean += text[i];
+    for (; k < count && codes[k].Position <= i; ++k) codes[k].Position = clean.size() + (i - kept);
+    if (!IsRipRemoved(text[i])) continue;
+    clean.append(text.substr(kept, i - kept));
+    kept = i + 1;
   }
+  clean.append(text.substr(kept));
   for (; k < count; ++k) codes[k].Position = clean.size();
 
   const int64_t top = 8 * (int64_t(row) - 1);
@@ -202,10 +207,16 @@ void RenderRip(std::string_view text, ColourCode* codes, size_t count, int32_t r
     AppendMega(out, top);
     // In a text parameter "|" would start the next command and "!" and "\"
     // are the terminal's own: RIPscrip has them escaped with a backslash.
-    for (char c : segment) {
-      if (c == '|' || c == '!' || c == '\\') out += '\\';
-      out += c;
+    size_t plain = 0;
+    for (size_t i = 0; i < segment.size(); ++i) {
+      const char c = segment[i];
+      if (c != '|' && c != '!' && c != '\\') continue;
+      out.append(segment.substr(plain, i - plain));
+      const char escaped[2] = {'\\', c};
+      out.append(escaped, 2);
+      plain = i + 1;
     }
+    out.append(segment.substr(plain));
   }
   if (out.size() == 1) out.clear();
 }
@@ -281,10 +292,21 @@ void CloseReportFiles(ReportFiles& files) {
   PublishReportFiles(files);
 }
 
+namespace {
+
+/// A colour number as its code field: two columns, blank-padded on the left.
+void AppendColourField(std::string& code, uint8_t value) {
+  if (value >= 100) code += char('0' + value / 100);
+  code += value >= 10 ? char('0' + value / 10 % 10) : ' ';
+  code += char('0' + value % 10);
+}
+
+}  // namespace
+
 std::string MakeColourCode(uint8_t foreground, uint8_t background) {
   std::string code(1, kColourMarker);
-  code += PadLeft(IntToText(foreground), 2);
-  code += PadLeft(IntToText(background), 2);
+  AppendColourField(code, foreground);
+  AppendColourField(code, background);
   return code;
 }
 
