@@ -209,6 +209,10 @@ void SplitMessage(std::string_view tear_line) {
   PutCountedText(kContinuedFromPrevious);
 }
 
+void SplitFullMessage(std::string_view tear_line) {
+  if (uint64_t(Config.MAXMESSAGESIZE) * 1000u <= Announce.MessageSize) SplitMessage(tear_line);
+}
+
 void WriteAnnounceHeading(std::string_view area_name) {
   PutCountedText(std::string(area_name) + "\r" + DashLine());
 }

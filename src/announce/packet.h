@@ -31,6 +31,9 @@ void WriteMessageHeader();
 /// Closes the current message with a tear line and opens the next part.
 void SplitMessage();  // the FILES.BBS lister's tear line
 void SplitMessage(std::string_view tear_line);
+/// SplitMessage when the current message already holds MAXMESSAGESIZE x
+/// 1000 bytes of text or more.
+void SplitFullMessage(std::string_view tear_line);
 inline const std::string kFilesBbsTearLine = std::string("--- Tarvel ") + kVersionText;
 inline const std::string kFileDatabaseTearLine = std::string("--- Tarvel/2 ") + kVersionText;
 void WriteAnnounceHeading(std::string_view area_name);

@@ -22,13 +22,6 @@ namespace {
 
 constexpr int64_t kLeastFreeSpace = 500000;
 
-/// Where a list is written: its open temporary file, else its configured name.
-std::string ListLocation(ListKind list) {
-  const OutputFile& file = list == ListKind::All ? Lists.AllList : Lists.NewList;
-  if (!file.Name().empty()) return file.Name();
-  return ListFileName(list);
-}
-
 /// The free bytes where a list is written; -1 (unknown) for a list not written.
 int64_t ListFreeSpace(ListKind list) { return ListEnabled(list) ? FreeSpaceOf(ListLocation(list)) : -1; }
 
@@ -110,7 +103,7 @@ void StartAnnouncedEntry(AreaState& area, std::string_view tear_line, int64_t si
   AreaTotals& sums = area.Sums;
   // Checked before each entry only, so an entry and its continuation lines
   // always stay in one message.
-  if (uint64_t(Config.MAXMESSAGESIZE) * 1000u <= Announce.MessageSize) SplitMessage(tear_line);
+  SplitFullMessage(tear_line);
   if (!sums.HasAnnouncedFiles) {
     WriteAnnounceHeading(area.Record.Name);
     sums.HasAnnouncedFiles = true;

@@ -43,6 +43,12 @@ std::string ListFileName(ListKind list) {
   return CutText(ExpandFullPath(configured), kListNameCapacity);
 }
 
+std::string ListLocation(ListKind list) {
+  const OutputFile& file = ListFileOf(list);
+  if (!file.Name().empty()) return file.Name();
+  return ListFileName(list);
+}
+
 std::string TemporaryListName(ListKind list) {
   return WorkingNameFor(ListFileName(list), list == ListKind::All ? 'A' : 'N');
 }

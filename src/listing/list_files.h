@@ -10,6 +10,8 @@ namespace tarvel {
 /// The full name of a wanted list: ALLFILE or NEWFILE expanded (a list that
 /// is not wanted keeps its configured name).
 std::string ListFileName(ListKind list);
+/// Where a list is written: its open working file, else its full name.
+std::string ListLocation(ListKind list);
 /// Creates each wanted list under its temporary name beside its full name
 /// and writes the heading (600/601 on failure).
 void OpenListFiles();
