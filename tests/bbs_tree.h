@@ -278,16 +278,6 @@ inline constexpr const char* kSmallBbsNow = "2024-05-10 12:00:00";
 /// The process status a run ended with `code` shows (255 for a low byte of 0).
 inline int StatusOf(int code) { return (code & 0xFF) == 0 ? 255 : code & 0xFF; }
 
-/// The bytes given by their CP437 codes.
-inline std::string Cp437(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s += char(b);
-  return s;
-}
-
-/// `times` copies of the CP437 byte.
-inline std::string Repeat(int byte, int times) { return std::string(size_t(times), char(byte)); }
-
 /// One area of a SmallBbs.
 struct SmallBbsArea {
   std::string Dir;   // directory under drive C:
@@ -396,18 +386,7 @@ inline std::string LogLineOf(const std::string& output, int number) {
 
 /// The heading of a list a SmallBbs run writes, as text.
 inline std::string ListHeadingText(const std::string& kind, const std::string& bbs_name) {
-  std::string title = kind + " listing for " + bbs_name;
-  size_t left = (77 - title.size()) / 2;
-  std::string created = "Tarvel/2 2.00b8 on Fri 10 May 24 at 12:00:00" + std::string(10, ' ');
-  created.resize(55, ' ');
-  return CrLf({
-      Cp437({213}) + Repeat(205, 77) + Cp437({184}),
-      Cp437({179}) + std::string(left, ' ') + title + std::string(77 - title.size() - left, ' ') +
-          Cp437({179}),
-      Cp437({179}) + std::string(11, ' ') + "Created by " + created + Cp437({179}),
-      Cp437({212}) + Repeat(205, 77) + Cp437({190}),
-      "",
-  });
+  return CrLf(Heading(kind == "Allfiles", bbs_name, "Fri 10 May 24"));
 }
 
 /// A run that ended with a program error: status, message, setup line, last line.

@@ -39,11 +39,12 @@ inline std::string Mid(const std::string& s, size_t n) {
   return Chars(before) + s + Chars(n - s.size() - before);
 }
 
-/// The five heading lines of a list.
-inline Lines Heading(bool all, const std::string& bbs_name = "Quillmark Development!") {
+/// The five heading lines of a list made on `day` (at noon).
+inline Lines Heading(bool all, const std::string& bbs_name = "Quillmark Development!",
+                     const std::string& day = "Mon 20 Mar 95") {
   return {"\xD5" + Chars(77, '\xCD') + "\xB8",
           "\xB3" + Mid(std::string(all ? "Allfiles" : "Newfiles") + " listing for " + bbs_name, 77) + "\xB3",
-          "\xB3" + Chars(11) + "Created by Tarvel/2 2.00b8 on Mon 20 Mar 95 at 12:00:00" + Chars(11) + "\xB3",
+          "\xB3" + Chars(11) + "Created by Tarvel/2 2.00b8 on " + day + " at 12:00:00" + Chars(11) + "\xB3",
           "\xD4" + Chars(77, '\xCD') + "\xBE", ""};
 }
 

@@ -13,24 +13,12 @@ namespace tarvel {
 namespace {
 
 using testing::Chars;
+using testing::LayoutA;
 using testing::Lines;
 using testing::operator+;
 
-Lines Heading(bool all) {
-  const std::string title = std::string(all ? "Allfiles" : "Newfiles") + " listing for Frame Test BBS";
-  return {"\xD5" + Chars(77, '\xCD') + "\xB8", "\xB3" + Chars(21) + title + Chars(21) + "\xB3",
-          "\xB3" + Chars(11) + "Created by Tarvel/2 2.00b8 on Mon 20 Mar 95 at 12:00:00" + Chars(11) + "\xB3",
-          "\xD4" + Chars(77, '\xCD') + "\xBE", ""};
-}
-
-/// The built-in area header box with the name centred in 39.
-Lines LayoutA(const std::string& name) {
-  const size_t before = (39 - name.size()) / 2, after = 39 - name.size() - before;
-  return {"\xDA" + Chars(77, '\xC4') + "\xBF",
-          "\xB3 " + Chars(4, '\xB0') + Chars(4, '\xB1') + Chars(4, '\xB2') + Chars(4, '\xDB') + "  " + Chars(before) + name + Chars(after) +
-              "  " + Chars(4, '\xDB') + Chars(4, '\xB2') + Chars(4, '\xB1') + Chars(4, '\xB0') + " \xB3",
-          "\xC0" + Chars(77, '\xC4') + "\xD9", ""};
-}
+/// The heading of both lists of the Frame Test BBS.
+Lines Heading(bool all) { return testing::Heading(all, "Frame Test BBS"); }
 
 const std::string kOne = "ONE.ZIP         1536 01-Jan-1995  Old utility";
 const std::string kNew = "NEW.ZIP         2560 18-Mar-1995* New utility";
