@@ -39,22 +39,22 @@ std::vector<uint32_t> AllBut(std::vector<uint32_t> excluded, uint32_t areas) {
 }
 
 /// 0 when the list applied, else the code the run ended with.
-int Apply(std::string_view value, bool include, unsigned sets, int code) {
+template <typename ApplyList>
+int CodeOf(ApplyList apply_list, std::string_view value, bool include, unsigned sets, int code) {
   try {
-    ApplyAreaList(value, include, sets, static_cast<ExitCode>(code));
+    apply_list(value, include, sets, static_cast<ExitCode>(code));
   } catch (const RunEnded& ended) {
     return ended.Code;
   }
   return 0;
 }
 
+int Apply(std::string_view value, bool include, unsigned sets, int code) {
+  return CodeOf(ApplyAreaList, value, include, sets, code);
+}
+
 int ApplyGroups(std::string_view value, bool include, unsigned sets, int code) {
-  try {
-    ApplyGroupList(value, include, sets, static_cast<ExitCode>(code));
-  } catch (const RunEnded& ended) {
-    return ended.Code;
-  }
-  return 0;
+  return CodeOf(ApplyGroupList, value, include, sets, code);
 }
 
 constexpr unsigned kFourSets = kListAreas | kFilesIdxAreas | kFreqAreas | kPacketAreas;

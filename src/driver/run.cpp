@@ -243,6 +243,28 @@ void ClearStatusRows() {
   FillRect(1, ScreenRows() - 5, 80, ScreenRows(), MakeAttribute(kLightGrey, kBlack), ' ');
 }
 
+/// A signal ends the process without unwinding; it still removes the
+/// run's working files and leaves its message in the log. A crash keeps
+/// 216; an operator's stop (cron's kill at a time limit, Ctrl-C, a closed
+/// terminal) ends with the shell's status for that signal.
+void SetSignalMessages() {
+  SetFatalSignalMessage(ExitMessageText(CodeNumber(ExitCode::GeneralProtectionFault)));
+  for (SignalEnd stop : {SignalEnd::Terminate, SignalEnd::Interrupt, SignalEnd::HangUp})
+    SetFatalSignalMessage(SignalEndMessageText(stop), stop);
+}
+
+/// The finished outputs take their final names. The packet goes first and
+/// the state right after it: a run that fails before the packet is
+/// published leaves the outbound and the state as they were (the next run
+/// announces the same files), and once the packet is out, the state says so.
+void PublishOutputs() {
+  if (!Config.PKTPATH.empty()) PublishPacket();
+  if (!Config.PKTPATH.empty()) PublishAnnounceState();
+  MoveListsToFinalNames();
+  PublishSideOutputs();
+  PublishReports();
+}
+
 }  // namespace
 
 void RunTarvel(std::span<const std::string> args) {
@@ -251,13 +273,7 @@ void RunTarvel(std::span<const std::string> args) {
   const CommandLine line = ParseCommandLine(args);
   const bool check = line.Action == CommandAction::Check;
   SetupConsole(args, check);
-  // A signal ends the process without unwinding; it still removes the
-  // run's working files and leaves its message in the log. A crash keeps
-  // 216; an operator's stop (cron's kill at a time limit, Ctrl-C, a closed
-  // terminal) ends with the shell's status for that signal.
-  SetFatalSignalMessage(ExitMessageText(CodeNumber(ExitCode::GeneralProtectionFault)));
-  for (SignalEnd stop : {SignalEnd::Terminate, SignalEnd::Interrupt, SignalEnd::HangUp})
-    SetFatalSignalMessage(SignalEndMessageText(stop), stop);
+  SetSignalMessages();
   SetupScreen();
   if (line.Action == CommandAction::Usage) {
     ShowUsage();
@@ -300,15 +316,8 @@ void RunTarvel(std::span<const std::string> args) {
   FinishLists(area);
   if (!Config.PKTPATH.empty()) PrepareAnnounceState(Run.ConfigFileName, Run.Now);
   ShowClosingText();
-  // Then they take their final names. The packet goes first and the state
-  // right after it: a run that fails before the packet is published leaves
-  // the outbound and the state as they were (the next run announces the
-  // same files), and once the packet is out, the state says so.
-  if (!Config.PKTPATH.empty()) PublishPacket();
-  if (!Config.PKTPATH.empty()) PublishAnnounceState();
-  MoveListsToFinalNames();
-  PublishSideOutputs();
-  PublishReports();
+  // Then they take their final names.
+  PublishOutputs();
   PackLists();
   ClearStatusRows();
   FlushConsole();
