@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "fs/byte_reader.h"
 #include "fs/file_helpers.h"
 #include "fs/replacing_file.h"
 #include "platform/host.h"

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "announce/message_serial.h"
+#include "announce/packet.h"
 #include "driver/exit_procedure.h"
+#include "fs/replacing_file.h"
 #include "platform/host.h"
 #include "test_support.h"
 #include "util/datetime.h"
@@ -143,6 +146,33 @@ TEST_F(AnnounceStateTest, NeverLosesTheOldStateOnFailure) {
   WriteAnnounceState("C:\\A.CTL", At(2001, 1, 1, 0, 0, 0));
   EXPECT_EQ(CrLf({"C:\\A.CTL 01-01-2001 00:00:00"}), State());
   EXPECT_TRUE(std::filesystem::is_directory(dir_.Path() / "ANNOUNCE.$$$"));
+}
+
+// A state file that opens but fails while being read ends the run with 100,
+// the log naming it: neither the announcement dates nor the message serials
+// start over from a file read only in part.
+TEST_F(AnnounceStateTest, ReadErrorInAStateFileEndsTheRunNamingIt) {
+  dir_.Write("ANNOUNCE.TVL", kHeading + CrLf({"C:\\A.CTL 01-01-1999 00:00:00"}));
+  dir_.Write("MSGID.TVL", "1234abcd\r\n");
+  struct Case {
+    const char* file;
+    std::function<void()> read;
+  } cases[] = {
+      {"ANNOUNCE.TVL", [] { ReadAnnounceSince("C:\\A.CTL", 0); }},
+      {"MSGID.TVL", [] { NextMessageSerial(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Announce = AnnounceState{};
+    ClearOutputFailure();
+    testing::ScopedReadFault fault(c.file, kErrReadFault);
+    testing::EndedWith ended = testing::EndOf(c.read);
+    EXPECT_EQ(100, ended.Code);
+    EXPECT_EQ(kErrReadFault, ended.OsError);
+    EXPECT_EQ("Could not read " + (dir_.Path() / c.file).string(), OutputFailureText());
+  }
+  Announce = AnnounceState{};
+  ClearOutputFailure();
 }
 
 // Without TARVEL_STATE_DIR (and no ANNOUNCE.TVL beside the test program)

@@ -6,6 +6,7 @@
 
 #include "announce/announce_state.h"
 #include "announce/packet.h"
+#include "fs/byte_reader.h"
 #include "platform/host.h"
 #include "util/run_end.h"
 #include "util/text.h"
@@ -38,7 +39,8 @@ int HexDigit(char c) {
   return -1;
 }
 
-/// The recorded serial; 0 when there is no file or it holds no number.
+/// The recorded serial; 0 when there is no file (or none that opens) or it
+/// holds no number. One that opens and then fails to read ends the run.
 uint32_t ReadRecordedSerial() {
   std::string bytes;
   if (ReadWholeFile(StateDirectoryName() + std::string(kSerialFileName), bytes)) return 0;

@@ -130,4 +130,14 @@ bool ByteReader::ReadRecord(size_t size, std::string_view& record) {
   return true;
 }
 
+int ReadWholeFile(std::string_view path, std::string& bytes) {
+  bytes.clear();
+  ByteReader reader;
+  if (int error = reader.Open(path)) return error;
+  if (reader.Size() > 0) bytes.reserve(size_t(reader.Size()));
+  for (std::string_view buffered; !(buffered = reader.Buffered()).empty(); reader.Consume(buffered.size()))
+    bytes.append(buffered);
+  return 0;
+}
+
 }  // namespace tarvel

@@ -88,6 +88,11 @@ class ByteReader {
   int64_t size_ = 0;
 };
 
+/// Reads a whole file into `bytes`: 0, or the OS error that kept it from
+/// opening (the caller decides what a missing file means). A read error
+/// ends the run, as every read of an input file does.
+int ReadWholeFile(std::string_view path, std::string& bytes);
+
 /// For tests: from now on, every read of a file whose path ends in
 /// `path_end` fails with the OS error `error` (as a failing disk would);
 /// an empty `path_end` or an error of 0 ends the fault.

@@ -117,6 +117,18 @@ TEST(ByteReader, ReadErrorEndsTheRunNamingTheFile) {
     EXPECT_EQ(kErrReadFault, ended.OsError);
     EXPECT_EQ("Could not read " + dir / "bad.dat", OutputFailureText());
   }
+  // A whole file read at once meets the same rule; a file that does not
+  // open is for the caller to judge.
+  ClearOutputFailure();
+  std::string bytes;
+  EXPECT_EQ(0, ReadWholeFile(dir / "BAD.DAT", bytes));
+  EXPECT_EQ(Digits(50), bytes);
+  EXPECT_EQ(kErrFileNotFound, ReadWholeFile(dir / "none.dat", bytes));
+  {
+    testing::ScopedReadFault fault("bad.dat", kErrReadFault);
+    EXPECT_EQ(CodeNumber(ExitCode::DiskRead), testing::CodeOf([&] { ReadWholeFile(dir / "bad.dat", bytes); }));
+    EXPECT_EQ("Could not read " + dir / "bad.dat", OutputFailureText());
+  }
   ClearOutputFailure();
 }
 

@@ -2,6 +2,7 @@
 #include "listing/side_outputs.h"
 
 #include "areas/area_record.h"
+#include "fs/byte_reader.h"
 #include "fs/file_helpers.h"
 #include "platform/host.h"
 #include "util/bytes.h"

@@ -126,9 +126,6 @@ int SyncHostFile(HostFile& file);
 /// this process may (a file that replaces a BBS's own keeps its access).
 int CopyHostFileAccess(HostFile& from, HostFile& to);
 
-/// Reads a whole (small) file; used for BBS data files and templates.
-int ReadWholeFile(std::string_view path, std::string& bytes);
-
 // ---- working files and the run lock ------------------------------------
 
 /// Every file created exclusively (OpenMode::CreateNew) is a working file of

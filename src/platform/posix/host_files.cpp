@@ -222,22 +222,6 @@ int SyncHostFile(HostFile& file) {
   return 0;
 }
 
-int ReadWholeFile(std::string_view path, std::string& bytes) {
-  bytes.clear();
-  HostFile file;
-  if (int error = OpenHostFile(path, OpenMode::Read, file)) return error;
-  int64_t size = 0;
-  if (SizeOfHostFile(file, size) == 0 && size > 0) bytes.reserve(size_t(size));
-  char buffer[65536];
-  for (;;) {
-    size_t got = 0;
-    if (int error = ReadHostFile(file, buffer, got)) return error;
-    if (got == 0) break;
-    bytes.append(buffer, got);
-  }
-  return 0;
-}
-
 int RenameHostFile(std::string_view from, std::string_view to) {
   posix::HostPath source, target;
   if (int error = posix::ResolvePath(from, source)) return error;

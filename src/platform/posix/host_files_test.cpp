@@ -7,6 +7,7 @@
 #include <vector>
 #include <string>
 
+#include "fs/byte_reader.h"
 #include "platform/host.h"
 #include "test_support.h"
 
