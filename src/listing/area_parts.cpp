@@ -56,32 +56,28 @@ void AreaPart::Spill() {
   buffer_.clear();
 }
 
-int AreaPart::CopyInto(OutputFile& list_file) {
-  if (spill_.IsOpen()) {
-    if (int error = SeekHostFile(spill_, 0)) return error;
-    std::string block(kCopyBlock, '\0');
-    for (;;) {
-      size_t got = 0;
-      if (int error = ReadHostFile(spill_, std::span<char>(block), got)) return error;
-      if (got == 0) break;
-      list_file.Write(std::string_view(block.data(), got));
-    }
+int AreaPart::ReadSpilled(const std::function<void(std::string_view)>& take) {
+  if (!spill_.IsOpen()) return 0;
+  if (int error = SeekHostFile(spill_, 0)) return error;
+  std::string block(kCopyBlock, '\0');
+  for (;;) {
+    size_t got = 0;
+    if (int error = ReadHostFile(spill_, std::span<char>(block), got)) return error;
+    if (got == 0) return 0;
+    take(std::string_view(block.data(), got));
   }
+}
+
+int AreaPart::CopyInto(OutputFile& list_file) {
+  if (int error = ReadSpilled([&](std::string_view bytes) { list_file.Write(bytes); })) return error;
   list_file.Write(buffer_);
   return 0;
 }
 
 std::string AreaPart::Contents() {
+  // A part that cannot be read back gives what was read of it.
   std::string bytes;
-  if (spill_.IsOpen()) {
-    SeekHostFile(spill_, 0);
-    char block[4096];
-    for (;;) {
-      size_t got = 0;
-      if (ReadHostFile(spill_, block, got) != 0 || got == 0) break;
-      bytes.append(block, got);
-    }
-  }
+  ReadSpilled([&](std::string_view block) { bytes.append(block); });
   return bytes + buffer_;
 }
 

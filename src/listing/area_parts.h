@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,9 @@ class AreaPart {
 
  private:
   void Spill();
+  /// Hands what went into the temporary file to `take`, block by block;
+  /// 0, or the error of the read that failed.
+  int ReadSpilled(const std::function<void(std::string_view)>& take);
   std::string SpillFolderShown() const;
   std::string buffer_;
   std::string directory_;
