@@ -21,6 +21,12 @@ constexpr unsigned kThreadLimit = 64;
 // lister works through a few small areas; memory stays bounded by this
 // many directories whatever the number of areas.
 constexpr size_t kAreasPerWorker = 3;
+// A sleeping worker is woken once this many reads wait, not for every one:
+// each wake-up costs the lister a system call (tens of microseconds on some
+// machines), while an awake worker takes every waiting read before it
+// sleeps again. Reads that never reach the batch (the last areas of a
+// run) are done by the lister itself when their turn comes.
+constexpr size_t kWakeBatch = 4;
 
 /// One area's directory, asked for by the lister's thread and read by a worker.
 struct Slot {
@@ -118,11 +124,13 @@ void QueueDirectoryRead(uint32_t ticket, std::string directory) {
   slot->Ticket = ticket;
   slot->Directory = std::move(directory);
   slot->AskedAt = HostChangeCount();
+  size_t waiting = 0;
   {
     std::lock_guard<std::mutex> lock(g_workers.Lock);
     g_workers.Queue.push_back(std::move(slot));
+    for (const std::shared_ptr<Slot>& queued : g_workers.Queue) waiting += queued->Started ? 0 : 1;
   }
-  g_workers.Work.notify_one();
+  if (waiting >= kWakeBatch) g_workers.Work.notify_one();
 }
 
 void TakeDirectoryIndex(uint32_t ticket, std::string_view directory, DirectoryIndex& index) {
