@@ -24,7 +24,7 @@ cmake --build build-asan -j"$(nproc)"
 
 # ThreadSanitizer: a data race between the list pass's threads (reported by
 # the test program or by the binary the end-to-end tests run) fails the run.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTARVEL_TESTS=ON -DTARVEL_TSAN=ON \
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTARVEL_TESTS=ON -DTARVEL_TSAN=ON -DTARVEL_WERROR=ON \
   -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-tsan -j"$(nproc)"
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 exitcode=66" ctest --output-on-failure -j"$(nproc)") || status=1
