@@ -94,11 +94,18 @@ bool DirectoryIndex::SameName(uint32_t i, const NameKey& key, std::string_view n
 int DirectoryIndex::Read(std::string_view directory) {
   slots_.clear();
   keys_.clear();
+  indexed_ = false;
   int error = ReadDirectoryEntries(directory, entries_, stamp_);
-  if (error != 0) {
-    entries_.clear();
-    return error;
-  }
+  if (error != 0) entries_.clear();
+  return error;
+}
+
+// The index is made by the first look-up, on the lister's thread: a worker
+// reads the entries, and the lister walks them once in order (which its
+// processor's cache takes in quickly) instead of chasing a table made in
+// another processor's cache at every look-up.
+void DirectoryIndex::MakeIndex() {
+  indexed_ = true;
   size_t capacity = 16;
   while (capacity < entries_.size() * 2) capacity *= 2;
   slots_.assign(capacity, 0);
@@ -110,7 +117,6 @@ int DirectoryIndex::Read(std::string_view directory) {
     while (slots_[at] != 0) at = (at + 1) & mask;
     slots_[at] = uint32_t(i + 1);
   }
-  return 0;
 }
 
 const FoundEntry* DirectoryIndex::Find(std::string_view name) {
@@ -122,7 +128,7 @@ const FoundEntry* DirectoryIndex::Find(std::string_view name) {
     }
     return nullptr;
   }
-  if (slots_.empty()) return nullptr;
+  if (!indexed_) MakeIndex();
   const size_t mask = slots_.size() - 1;
   const FoundEntry* first = nullptr;
   for (size_t at = HashOf(key) & mask; slots_[at] != 0; at = (at + 1) & mask) {

@@ -42,6 +42,7 @@ class DirectoryIndex {
   static NameKey KeyOf(std::string_view name);
   static size_t HashOf(const NameKey& key);
   bool SameName(uint32_t i, const NameKey& key, std::string_view name);
+  void MakeIndex();
 
   std::vector<FoundEntry> entries_;
   std::vector<NameKey> keys_;  // same order as entries_
@@ -50,6 +51,7 @@ class DirectoryIndex {
   // order, as they were put in in that order.
   std::vector<uint32_t> slots_;
   std::string long_upper_, long_key_;
+  bool indexed_ = false;  // slots_ and keys_ are made by the first look-up
   DirectoryStamp stamp_;
 };
 
