@@ -8,6 +8,10 @@ namespace tarvel {
 namespace {
 
 constexpr size_t kOutputBufferSize = 256 * 1024;
+// A list of many megabytes is sent on to the disk in pieces of this size
+// while the run goes on writing, so the sync at its end waits for the last
+// piece only, not for the whole file.
+constexpr int64_t kWriteBackPiece = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -31,6 +35,7 @@ int OutputFile::Open(std::string_view path, OpenMode mode) {
   error_ = 0;
   if (int error = OpenHostFile(path, mode, file_)) return error;
   if (mode == OpenMode::Append && SizeOfHostFile(file_, written_) != 0) written_ = 0;
+  handed_ = on_the_way_ = written_;
   return 0;
 }
 
@@ -45,6 +50,7 @@ void OutputFile::Write(std::string_view bytes) {
     if (Flush() != 0) return;
     if (bytes.size() >= kOutputBufferSize) {
       error_ = WriteHostFile(file_, bytes);
+      if (error_ == 0) HandOver(bytes.size());
       return;
     }
   }
@@ -60,9 +66,17 @@ int OutputFile::Flush() {
     error_ = kErrInvalidHandle;
   } else {
     error_ = WriteHostFile(file_, buffer_);
+    if (error_ == 0) HandOver(buffer_.size());
   }
   buffer_.clear();
   return error_;
+}
+
+void OutputFile::HandOver(size_t bytes) {
+  handed_ += int64_t(bytes);
+  if (handed_ - on_the_way_ < kWriteBackPiece) return;
+  StartHostFileWriteBack(file_, on_the_way_, handed_ - on_the_way_);
+  on_the_way_ = handed_;
 }
 
 int OutputFile::Close(bool sync) {

@@ -38,8 +38,12 @@ class OutputFile {
 
  private:
   std::string name_;
+  void HandOver(size_t bytes);
+
   std::string buffer_;
   int64_t written_ = 0;
+  int64_t handed_ = 0;      // where the bytes handed to the file end
+  int64_t on_the_way_ = 0;  // where the bytes already sent on to the disk end
   int error_ = 0;
 };
 

@@ -35,6 +35,32 @@ TEST(OutputFile, WritesThroughTheBufferAndCounts) {
   EXPECT_EQ(kErrFileExists, out.Open(dir / "ALL.A$$", OpenMode::CreateNew));
 }
 
+// A file of many megabytes is sent on to the disk piece by piece while it
+// is written; what it holds is what was written, an appended one too.
+TEST(OutputFile, ManyMegabytesArriveWholeWhileSentOnInPieces) {
+  ScratchDir dir;
+  std::string expected;
+  OutputFile out;
+  ASSERT_EQ(0, out.Open(dir / "BIG.A$$", OpenMode::Create));
+  for (int i = 0; expected.size() < (11u << 20); ++i) {
+    const std::string line = "line " + std::to_string(i) + std::string(size_t(i % 97), '.');
+    out.WriteLine(line);
+    expected += line + "\r\n";
+    if (i % 5000 == 0) {  // now and then a block larger than the buffer
+      const std::string block(600 * 1024, char('a' + i % 26));
+      out.Write(block);
+      expected += block;
+    }
+  }
+  EXPECT_EQ(0, out.Close(true));
+  EXPECT_EQ(expected, ReadFileBytes(dir / "BIG.A$$"));
+  ASSERT_EQ(0, out.Open(dir / "BIG.A$$", OpenMode::Append));
+  const std::string tail(5u << 20, 't');
+  out.Write(tail);
+  EXPECT_EQ(0, out.Close(true));
+  EXPECT_EQ(expected + tail, ReadFileBytes(dir / "BIG.A$$"));
+}
+
 TEST(OutputFile, FullDeviceErrorIsKeptAndEndsTheRun) {
   OutputFile out;
   if (out.Open("/dev/full", OpenMode::Create) != 0) GTEST_SKIP() << "no /dev/full";

@@ -122,6 +122,11 @@ int SizeOfHostFile(HostFile& file, int64_t& size);
 int TruncateHostFile(HostFile& file, int64_t size);
 /// Flushes the file's data to the disk.
 int SyncHostFile(HostFile& file);
+/// Has the system start writing `length` bytes of the file from `offset`
+/// to the disk now, without waiting for them: the sync that finishes the
+/// file then waits for less. Only a hint; a failure here is no failure of
+/// the file (its sync reports what really went wrong).
+void StartHostFileWriteBack(HostFile& file, int64_t offset, int64_t length);
 /// Gives `to` the permission bits of `from`, and its owner and group where
 /// this process may (a file that replaces a BBS's own keeps its access).
 int CopyHostFileAccess(HostFile& from, HostFile& to);

@@ -222,6 +222,11 @@ int SyncHostFile(HostFile& file) {
   return 0;
 }
 
+void StartHostFileWriteBack(HostFile& file, int64_t offset, int64_t length) {
+  if (!file.IsOpen() || offset < 0 || length <= 0) return;
+  sync_file_range(file.Descriptor(), off_t(offset), off_t(length), SYNC_FILE_RANGE_WRITE);
+}
+
 int RenameHostFile(std::string_view from, std::string_view to) {
   posix::HostPath source, target;
   if (int error = posix::ResolvePath(from, source)) return error;
