@@ -26,13 +26,16 @@ int main(int argc, char** argv) {
     default:
       break;
   }
+  // The run's outputs outlive the run's sequence: the exit procedure drops
+  // what a run that ended early left half-written.
+  tarvel::RunOutputs outputs;
   int code = 0;
   try {
-    tarvel::RunTarvel(args);
+    tarvel::RunTarvel(args, outputs);
   } catch (const tarvel::RunEnded& ended) {
     code = ended.Code;
   } catch (const std::bad_alloc&) {
     code = 203;
   }
-  return tarvel::RunExitProcedure(code);
+  return tarvel::RunExitProcedure(code, outputs);
 }

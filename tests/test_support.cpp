@@ -290,7 +290,6 @@ void ResetRunGlobals() {
   tarvel::Run = RunState{};
   Exit = ExitState{};
   Lists = ListFiles{};
-  AreaParts = AreaPartFiles{};
 }
 
 EndedWith EndOf(const std::function<void()>& operation) {

@@ -32,12 +32,12 @@ std::set<std::string> NamesIn(const std::filesystem::path& dir) {
 TEST(AbortCleanup, RemovesWhatThisRunWroteAndKeepsEarlierMissingLines) {
   struct Case {
     const char* What;
-    std::function<void()> End;
+    std::function<void(RunOutputs&)> End;
   };
   const Case cases[] = {
-      {"AbortCleanup", [] { AbortCleanup(); }},
-      {"exit 405", [] { EXPECT_EQ(405 & 0xFF, RunExitProcedure(CodeNumber(ExitCode::LowSpaceAllFile))); }},
-      {"exit 406", [] { EXPECT_EQ(406 & 0xFF, RunExitProcedure(CodeNumber(ExitCode::LowSpaceNewFile))); }},
+      {"AbortCleanup", [](RunOutputs& outputs) { AbortCleanup(outputs); }},
+      {"exit 405", [](RunOutputs& outputs) { EXPECT_EQ(405 & 0xFF, RunExitProcedure(CodeNumber(ExitCode::LowSpaceAllFile), outputs)); }},
+      {"exit 406", [](RunOutputs& outputs) { EXPECT_EQ(406 & 0xFF, RunExitProcedure(CodeNumber(ExitCode::LowSpaceNewFile), outputs)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -56,7 +56,7 @@ TEST(AbortCleanup, RemovesWhatThisRunWroteAndKeepsEarlierMissingLines) {
     Config = ConfigRecord{};
     Derived = ConfigCompanions{};
     Lists = ListFiles{};
-    SideOutputs = SideOutputFiles{};
+    RunOutputs outputs;
     Announce = AnnounceState{};
     Config.ALLFILE = dir / "ALLFILES.LST";
     Config.NEWFILE = dir / "NEWFILES.LST";
@@ -67,27 +67,27 @@ TEST(AbortCleanup, RemovesWhatThisRunWroteAndKeepsEarlierMissingLines) {
     Derived.AllListWanted = Derived.NewListWanted = true;
 
     OpenListFiles();
-    OpenSideOutputs();
+    OpenSideOutputs(outputs.Side);
     CreatePacket();
     AreaState area;
     area.Record.AreaNumber = 1;
     area.Record.Name = "This run";
     area.Record.Path = "C:\\FILES\\";
-    ASSERT_EQ(0, CreateAreaPartFiles(area));
-    WriteAreaLine(area, ListKind::All, "an entry");
-    WriteAreaLine(area, ListKind::New, "a new entry");
-    AppendMissingLine(area.Record, "LOST.ZIP    ");
-    WriteFreqLine(area.Record);
+    ASSERT_EQ(0, CreateAreaPartFiles(outputs.AreaParts, area));
+    WriteAreaLine(outputs.AreaParts, area, ListKind::All, "an entry");
+    WriteAreaLine(outputs.AreaParts, area, ListKind::New, "a new entry");
+    AppendMissingLine(outputs.Side, area.Record, "LOST.ZIP    ");
+    WriteFreqLine(outputs.Side, area.Record);
     EXPECT_GT(NamesIn(dir.Path()).size(), 5u);
 
-    c.End();
+    c.End(outputs);
     EXPECT_EQ((std::set<std::string>{"ALLFILES.LST", "MISSING.TXT"}), NamesIn(dir.Path()));
     EXPECT_EQ("the list of the last run\r\n", testing::ReadFileBytes(dir / "ALLFILES.LST"));
     EXPECT_EQ("C:\\OLD\\GONE.ZIP     (Area #3 : Earlier run)\r\n", testing::ReadFileBytes(dir / "MISSING.TXT"));
-    EXPECT_FALSE(AreaParts.All.IsOpen());
-    EXPECT_FALSE(AreaParts.New.IsOpen());
+    EXPECT_FALSE(outputs.AreaParts.All.IsOpen());
+    EXPECT_FALSE(outputs.AreaParts.New.IsOpen());
     EXPECT_FALSE(Announce.Open);
-    EXPECT_FALSE(SideOutputs.Missing.IsOpen());
+    EXPECT_FALSE(outputs.Side.Missing.IsOpen());
   }
 }
 

@@ -304,22 +304,22 @@ std::string SignalEndMessageText(SignalEnd which) {
   return text;
 }
 
-void AbortCleanup() {
+void AbortCleanup(RunOutputs& outputs) {
   // Errors are of no interest any more: the run is ending anyway.
   DiscardListFiles();
-  DiscardAreaPartFiles();
+  DiscardAreaPartFiles(outputs.AreaParts);
   if (!Config.PKTPATH.empty()) AbortPacket();
   // The missing-file list is cut back to its length before this run, so the
   // lines earlier runs appended stay.
-  AbortSideOutputs();
+  AbortSideOutputs(outputs.Side);
   LogNewLine();
 }
 
-int RunExitProcedure(int code) {
+int RunExitProcedure(int code, RunOutputs& outputs) {
   // A list drive that ran low stops the run before its area is listed:
   // everything this run was writing is closed and deleted first.
   const ExitCode ended = static_cast<ExitCode>(code);
-  if (ended == ExitCode::LowSpaceAllFile || ended == ExitCode::LowSpaceNewFile) AbortCleanup();
+  if (ended == ExitCode::LowSpaceAllFile || ended == ExitCode::LowSpaceNewFile) AbortCleanup(outputs);
   // A run that did not finish leaves no working file behind: the outputs
   // it would have replaced keep their older versions.
   if (code != 0) RemoveWorkingFiles();

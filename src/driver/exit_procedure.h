@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "listing/run_outputs.h"
 #include "platform/host.h"
 #include "util/run_end.h"
 
@@ -20,12 +21,12 @@ std::string SignalEndMessageText(SignalEnd which);
 /// Closes and deletes every output still being written (lists, area parts,
 /// packet, side lists) and ends the log's line: the clean-up after a
 /// disk-space exit. The older outputs stay as they were.
-void AbortCleanup();
+void AbortCleanup(RunOutputs& outputs);
 
 /// Writes the message of the code to the log and restores the screen; a
 /// disk-space exit (405, 406) first runs AbortCleanup. Returns the process
 /// status for the code.
-int RunExitProcedure(int code);
+int RunExitProcedure(int code, RunOutputs& outputs);
 
 /// The 8-bit process status for an exit code: the low 8 bits, except that a
 /// non-zero code whose low 8 bits are 0 gives 255, so no error looks like success.

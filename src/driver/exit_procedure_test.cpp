@@ -108,10 +108,11 @@ TEST(ExitMessageText, WhileReadingTheConfigurationNamesTheLine) {
 
 TEST(RunExitProcedure, WritesTheMessageInColourAndReturnsTheStatus) {
   ResetExitState();
+  RunOutputs outputs;
   std::string out;
   SetupConsoleMode(ConsoleMode{}, &out);
   tarvel::testing::ConsoleCaptureReset capture_reset_108;
-  EXPECT_EQ(0, RunExitProcedure(0));
+  EXPECT_EQ(0, RunExitProcedure(0, outputs));
   EXPECT_EQ("", out);
 
   Exit.ReadingConfiguration = true;
@@ -121,7 +122,7 @@ TEST(RunExitProcedure, WritesTheMessageInColourAndReturnsTheStatus) {
   RememberLogPosition();
   LogNewLine();
   LogNewLine();
-  EXPECT_EQ(174, RunExitProcedure(430));
+  EXPECT_EQ(174, RunExitProcedure(430, outputs));
   EXPECT_EQ("Reading setup file (TARVEL.CTL) ...\n\n\nError : Illegal command in ConfigFile !\n"
             "At Line #2 : BAD ?[2J\n" + HintLine() + "Exit code 430\n",
             out);

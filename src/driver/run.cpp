@@ -108,9 +108,9 @@ void WarnUnmappedDrive(char drive, const AreaRecord& area) {
   LogWarning(UnmappedDriveWarning(drive, area.AreaNumber));
 }
 
-void ProcessArea(AreaState& area) {
+void ProcessArea(RunOutputs& outputs, AreaState& area) {
   ShowAreaLine(area.Record);
-  if (!area.Flags.ExcludedFromFreq && !Config.FREQFILE.empty()) WriteFreqLine(area.Record);
+  if (!area.Flags.ExcludedFromFreq && !Config.FREQFILE.empty()) WriteFreqLine(outputs.Side, area.Record);
   if (area.Flags.SkipArea) {
     LogStatus("-- Skip --", kLightGrey);
     return;
@@ -133,12 +133,12 @@ void ProcessArea(AreaState& area) {
   const char cd_drive = LastAreaCheckDetail().Drive;
   if (!Config.FileDatabaseMode) {
     LogStatus("(  0%)", kLightGrey);
-    ListFilesBbsArea(area);
+    ListFilesBbsArea(outputs, area);
   } else if (Config.BbsType == kRemoteAccess200 || Config.BbsType == kRemoteAccess250) {
     // RemoteAccess 2.50 keeps the file database of 2.00 (the same FDBn.HDR
     // and FDBn.TXT), so its areas are listed from it just the same: a sysop
     // who names FILEBASEPATH expects his areas in the lists.
-    ListFileDatabaseArea(area);
+    ListFileDatabaseArea(outputs, area);
   }
   if (cd_drive != '\0') {
     if (!LogAtLineStart()) LogNewLine();
@@ -146,11 +146,11 @@ void ProcessArea(AreaState& area) {
   }
 }
 
-void ListOneArea(AreaState& area, int progress) {
+void ListOneArea(RunOutputs& outputs, AreaState& area, int progress) {
   DrawProgress(progress);
   if (area.Record.Name.empty()) return;
   area.Sums.HasNewFiles = false;
-  ProcessArea(area);
+  ProcessArea(outputs, area);
   // The lister ends its own line; every other outcome ends it here.
   if (!LogAtLineStart()) LogNewLine();
 }
@@ -175,7 +175,7 @@ bool ListedFromFilesBbs(const AreaRecord& area, const AreaFlags& flags) {
 /// flags, so the run does what a run in one thread does, in the same order.
 /// The area being listed is `area`; when the loop ends, it holds the last
 /// area read, as a run in one thread leaves it.
-void ListAllAreasReadingAhead(AreaState& area, size_t depth) {
+void ListAllAreasReadingAhead(RunOutputs& outputs, AreaState& area, size_t depth) {
   std::deque<UpcomingArea> upcoming;
   AreaRecord last_record = area.Record;
   AreaFlags last_flags = area.Flags;
@@ -206,21 +206,21 @@ void ListAllAreasReadingAhead(AreaState& area, size_t depth) {
     area.Record = std::move(current.Record);
     area.Flags = current.Flags;
     if (current.Failed) EndRun(current.Failure.Code, current.Failure.OsError);
-    ListOneArea(area, current.Progress);
+    ListOneArea(outputs, area, current.Progress);
   }
   area.Record = last_record;
   area.Flags = last_flags;
 }
 
-void ListAllAreas(AreaState& area) {
+void ListAllAreas(RunOutputs& outputs, AreaState& area) {
   DirectoryReadAhead workers;
   if (const size_t depth = ReadAheadDepth()) {
-    ListAllAreasReadingAhead(area, depth);
+    ListAllAreasReadingAhead(outputs, area, depth);
     return;
   }
   while (MoreAreas()) {
     ReadNextArea(area.Record, area.Flags);
-    ListOneArea(area, AreaProgress());
+    ListOneArea(outputs, area, AreaProgress());
   }
 }
 
@@ -257,17 +257,17 @@ void SetSignalMessages() {
 /// the state right after it: a run that fails before the packet is
 /// published leaves the outbound and the state as they were (the next run
 /// announces the same files), and once the packet is out, the state says so.
-void PublishOutputs() {
+void PublishOutputs(RunOutputs& outputs) {
   if (!Config.PKTPATH.empty()) PublishPacket();
   if (!Config.PKTPATH.empty()) PublishAnnounceState();
   MoveListsToFinalNames();
-  PublishSideOutputs();
+  PublishSideOutputs(outputs.Side);
   PublishReports();
 }
 
 }  // namespace
 
-void RunTarvel(std::span<const std::string> args) {
+void RunTarvel(std::span<const std::string> args, RunOutputs& outputs) {
   // Step 1, the exit procedure, is main()'s one catch around this call.
   Run.StartSeconds = MonotonicSeconds();
   const CommandLine line = ParseCommandLine(args);
@@ -295,7 +295,7 @@ void RunTarvel(std::span<const std::string> args) {
   RemoveLeftovers();
 
   OpenOverviewReport();
-  OpenSideOutputs();
+  OpenSideOutputs(outputs.Side);
   if (!Config.PKTPATH.empty()) CreatePacket();
   TakeRunTimes();
   OpenListFiles();
@@ -305,19 +305,19 @@ void RunTarvel(std::span<const std::string> args) {
 
   // The area being listed: read from the source, handed to the lister.
   AreaState area;
-  ListAllAreas(area);
+  ListAllAreas(outputs, area);
 
   // Every output is finished under its working name first, so that a
   // failure anywhere up to here leaves every older output as it was.
   FinishOverviewReport();
-  WriteTopDownloadReport(TopDownloadTable());
-  CloseSideOutputs();
+  WriteTopDownloadReport(TopDownloadTable(outputs.Side));
+  CloseSideOutputs(outputs.Side);
   if (!Config.PKTPATH.empty()) ClosePacket();
   FinishLists(area);
   if (!Config.PKTPATH.empty()) PrepareAnnounceState(Run.ConfigFileName, Run.Now);
   ShowClosingText();
   // Then they take their final names.
-  PublishOutputs();
+  PublishOutputs(outputs);
   PackLists();
   ClearStatusRows();
   FlushConsole();

@@ -119,9 +119,9 @@ void WriteAnnounceLine(std::string& text) {
   WriteAnnounceText(text);
 }
 
-void WriteAreaTails(const AreaState& area) {
-  const auto into_part = [&area](ListKind list) {
-    return [&area, list](std::string_view line) { WriteAreaLine(area, list, line); };
+void WriteAreaTails(RunOutputs& out, const AreaState& area) {
+  const auto into_part = [&out, &area](ListKind list) {
+    return [&out, &area, list](std::string_view line) { WriteAreaLine(out.AreaParts, area, list, line); };
   };
   if (ListEnabled(ListKind::All)) {
     WriteAreaTail(area, ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH,

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "areas/area_record.h"
+#include "listing/run_outputs.h"
 
 namespace tarvel {
 
@@ -55,6 +56,6 @@ void WriteAnnounceLine(std::string& text);
 
 /// The area tails: the allfiles list's when it is enabled, the newfiles
 /// list's when it is enabled and the area has new files.
-void WriteAreaTails(const AreaState& area);
+void WriteAreaTails(RunOutputs& out, const AreaState& area);
 
 }  // namespace tarvel

@@ -12,14 +12,12 @@
 
 namespace tarvel {
 
-AreaPartFiles AreaParts;
-
 namespace {
 
 constexpr size_t kCopyBlock = 256 * 1024;
 
 OutputFile& ListFileOf(ListKind list) { return list == ListKind::All ? Lists.AllList : Lists.NewList; }
-AreaPart& PartOf(ListKind list) { return list == ListKind::All ? AreaParts.All : AreaParts.New; }
+AreaPart& PartOf(AreaPartFiles& parts, ListKind list) { return list == ListKind::All ? parts.All : parts.New; }
 
 }  // namespace
 
@@ -91,32 +89,32 @@ void AreaPart::Discard() {
   open_ = false;
 }
 
-void WriteAreaLine(const AreaState& area, ListKind list, std::string_view text) {
+void WriteAreaLine(AreaPartFiles& parts, const AreaState& area, ListKind list, std::string_view text) {
   if (!ListEnabled(list) || area.Flags.ExcludedFromLists) return;
-  AreaPart& part = PartOf(list);
+  AreaPart& part = PartOf(parts, list);
   if (!part.IsOpen()) return;
   part.WriteLine(text.substr(0, std::min(text.size(), kTextCapacity)));
 }
 
-int CreateAreaPartFiles(const AreaState& area) {
+int CreateAreaPartFiles(AreaPartFiles& parts, const AreaState& area) {
   if (area.Flags.ExcludedFromLists) return 0;
   for (ListKind list : {ListKind::All, ListKind::New}) {
-    if (ListEnabled(list)) PartOf(list).Start(Config.TEMPPATH);
+    if (ListEnabled(list)) PartOf(parts, list).Start(Config.TEMPPATH);
   }
   return 0;
 }
 
-void DiscardAreaPartFiles() {
-  for (ListKind list : {ListKind::All, ListKind::New}) PartOf(list).Discard();
+void DiscardAreaPartFiles(AreaPartFiles& parts) {
+  for (ListKind list : {ListKind::All, ListKind::New}) PartOf(parts, list).Discard();
 }
 
 // A part that could not be spilled or read back would leave a hole in the
 // list: a failed spill ends the run as a write error, a failed read-back as
 // a read error, never as a list that passes for complete.
-void FinishAreaInList(const AreaState& area, ListKind list) {
+void FinishAreaInList(AreaPartFiles& parts, const AreaState& area, ListKind list) {
   if (!ListEnabled(list) || area.Flags.ExcludedFromLists) return;
-  AreaPart& part = PartOf(list);
-  if (part.IsOpen()) WriteAreaLine(area, list, "");
+  AreaPart& part = PartOf(parts, list);
+  if (part.IsOpen()) WriteAreaLine(parts, area, list, "");
   if (int error = part.Error()) {
     part.Discard();
     EndRun(ExitCode::DiskWrite, error);

@@ -64,18 +64,17 @@ class AreaPart {
 struct AreaPartFiles {
   AreaPart All, New;
 };
-extern AreaPartFiles AreaParts;
 
 /// Writes text and CR LF to the list's area part when the list is enabled
 /// and the area is not excluded from the lists.
-void WriteAreaLine(const AreaState& area, ListKind list, std::string_view text);
+void WriteAreaLine(AreaPartFiles& parts, const AreaState& area, ListKind list, std::string_view text);
 
 /// Starts the area's parts for each enabled list, unless the area is
 /// excluded from the lists. Returns 0 (kept for the callers' error path:
 /// nothing is created on the disk until a part outgrows its bound).
-int CreateAreaPartFiles(const AreaState& area);
+int CreateAreaPartFiles(AreaPartFiles& parts, const AreaState& area);
 /// Drops the area parts and their temporary files: the abort path.
-void DiscardAreaPartFiles();
+void DiscardAreaPartFiles(AreaPartFiles& parts);
 
 /// The end of the area in one list: an empty line ends the area part, the
 /// area header goes straight into the list (ALLAREA, ALLAREAHDRPATH, 610 /
@@ -85,6 +84,6 @@ void DiscardAreaPartFiles();
 /// dropped. Nothing happens for a list that is not enabled or an area
 /// excluded from the lists. A failed write to the part's temporary file
 /// ends the run with 101.
-void FinishAreaInList(const AreaState& area, ListKind list);
+void FinishAreaInList(AreaPartFiles& parts, const AreaState& area, ListKind list);
 
 }  // namespace tarvel

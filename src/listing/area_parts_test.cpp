@@ -39,7 +39,7 @@ class LineWriterTest : public ::testing::Test {
     area_.Record.Name = "Games";
   }
   void TearDown() override {
-    DiscardAreaPartFiles();
+    DiscardAreaPartFiles(parts_);
     Lists = ListFiles{};
     unsetenv("TARVEL_NOW");
   }
@@ -54,6 +54,7 @@ class LineWriterTest : public ::testing::Test {
   }
   std::string Bytes(AreaPart& part) { return part.Contents(); }
   AreaState area_;  // the area being listed
+  AreaPartFiles parts_;  // the area's parts of the two lists
   ScratchDir dir;
 };
 
@@ -71,19 +72,19 @@ TEST_F(LineWriterTest, WritersHonourWantedListsAndExcludedAreas) {
   for (const Case& c : cases) {
     SetUp();
     OpenLists();
-    AreaParts.All.Start(Config.TEMPPATH);
-    AreaParts.New.Start(Config.TEMPPATH);
+    parts_.All.Start(Config.TEMPPATH);
+    parts_.New.Start(Config.TEMPPATH);
     Derived.AllListWanted = c.all_wanted;
     Derived.NewListWanted = c.new_wanted;
     area_.Flags.ExcludedFromLists = c.excluded;
     for (ListKind list : {ListKind::All, ListKind::New}) {
       WriteListLine(list, "L");
-      WriteAreaLine(area_, list, "A");
+      WriteAreaLine(parts_, area_, list, "A");
     }
     EXPECT_EQ(c.all_list, Bytes(Lists.AllList));
     EXPECT_EQ(c.new_list, Bytes(Lists.NewList));
-    EXPECT_EQ(c.all_part, Bytes(AreaParts.All));
-    EXPECT_EQ(c.new_part, Bytes(AreaParts.New));
+    EXPECT_EQ(c.all_part, Bytes(parts_.All));
+    EXPECT_EQ(c.new_part, Bytes(parts_.New));
   }
 }
 
@@ -101,14 +102,14 @@ TEST_F(LineWriterTest, PartsStayInMemoryAndLeaveTempPathAlone) {
   dir.Write("tmp/" + HexLong(uint32_t(NowTimestamp())) + ".ALL", "someone else's");
   dir.Write("victim", "keep me");
   std::filesystem::create_symlink(dir / "victim", dir / "tmp/link.NEW");
-  ASSERT_EQ(0, CreateAreaPartFiles(area_));
-  EXPECT_TRUE(AreaParts.All.IsOpen());
-  EXPECT_TRUE(AreaParts.New.IsOpen());
-  WriteAreaLine(area_, ListKind::All, "entry");
-  WriteAreaLine(area_, ListKind::New, "new entry");
-  EXPECT_EQ("entry\r\n", Bytes(AreaParts.All));
-  EXPECT_EQ("new entry\r\n", Bytes(AreaParts.New));
-  EXPECT_FALSE(AreaParts.All.Spilled());
+  ASSERT_EQ(0, CreateAreaPartFiles(parts_, area_));
+  EXPECT_TRUE(parts_.All.IsOpen());
+  EXPECT_TRUE(parts_.New.IsOpen());
+  WriteAreaLine(parts_, area_, ListKind::All, "entry");
+  WriteAreaLine(parts_, area_, ListKind::New, "new entry");
+  EXPECT_EQ("entry\r\n", Bytes(parts_.All));
+  EXPECT_EQ("new entry\r\n", Bytes(parts_.New));
+  EXPECT_FALSE(parts_.All.Spilled());
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "tmp")) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
@@ -118,17 +119,17 @@ TEST_F(LineWriterTest, PartsStayInMemoryAndLeaveTempPathAlone) {
 
 TEST_F(LineWriterTest, PartsOnlyForEnabledListsOfListedAreas) {
   Derived.NewListWanted = false;
-  ASSERT_EQ(0, CreateAreaPartFiles(area_));
-  EXPECT_TRUE(AreaParts.All.IsOpen());
-  EXPECT_FALSE(AreaParts.New.IsOpen());
-  DiscardAreaPartFiles();
-  EXPECT_FALSE(AreaParts.All.IsOpen());
+  ASSERT_EQ(0, CreateAreaPartFiles(parts_, area_));
+  EXPECT_TRUE(parts_.All.IsOpen());
+  EXPECT_FALSE(parts_.New.IsOpen());
+  DiscardAreaPartFiles(parts_);
+  EXPECT_FALSE(parts_.All.IsOpen());
 
   Derived.NewListWanted = true;
   area_.Flags.ExcludedFromLists = true;
-  ASSERT_EQ(0, CreateAreaPartFiles(area_));
-  EXPECT_FALSE(AreaParts.All.IsOpen());
-  EXPECT_FALSE(AreaParts.New.IsOpen());
+  ASSERT_EQ(0, CreateAreaPartFiles(parts_, area_));
+  EXPECT_FALSE(parts_.All.IsOpen());
+  EXPECT_FALSE(parts_.New.IsOpen());
 }
 
 // A part beyond its bound moves into a file nobody can see, in TEMPPATH (or
@@ -144,24 +145,24 @@ TEST_F(LineWriterTest, OutgrownPartSpillsIntoAnUnnamedFileAndComesBackWhole) {
       std::filesystem::current_path(dir / "cwd");
       Config.TEMPPATH.clear();
     }
-    ASSERT_EQ(0, CreateAreaPartFiles(area_));
-    AreaParts.All.SetSpillBound(1000);
+    ASSERT_EQ(0, CreateAreaPartFiles(parts_, area_));
+    parts_.All.SetSpillBound(1000);
     std::string expected;
     for (int i = 0; i < 500; ++i) {
       const std::string line = "entry " + std::to_string(i) + std::string(40, 'e');
-      WriteAreaLine(area_, ListKind::All, line);
+      WriteAreaLine(parts_, area_, ListKind::All, line);
       expected += line + "\r\n";
     }
     expected += "\r\n";
-    EXPECT_TRUE(AreaParts.All.Spilled());
+    EXPECT_TRUE(parts_.All.Spilled());
     EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
     if (!with_temp_path) {
       EXPECT_TRUE(std::filesystem::is_empty(dir / "cwd"));
     }
-    FinishAreaInList(area_, ListKind::All);
+    FinishAreaInList(parts_, area_, ListKind::All);
     std::filesystem::current_path(before);
     EXPECT_EQ(expected, Bytes(Lists.AllList)) << with_temp_path;
-    EXPECT_FALSE(AreaParts.All.Spilled());
+    EXPECT_FALSE(parts_.All.Spilled());
     std::filesystem::remove_all(dir / "cwd");
     std::filesystem::remove_all(dir / "tmp");
   }
@@ -174,52 +175,52 @@ TEST_F(LineWriterTest, FinishAreaPutsHeaderThenPartIntoTheList) {
   dir.Write("hdr.tpl", "== @NAME: @AREAFILE files ==\r\n");
   Config.ALLAREA = dir / "hdr.tpl";
   Config.NEWAREA = dir / "hdr.tpl";
-  ASSERT_EQ(0, CreateAreaPartFiles(area_));
+  ASSERT_EQ(0, CreateAreaPartFiles(parts_, area_));
   // A part larger than the copy block travels whole.
   const std::string entry(99, 'e');
-  for (int i = 0; i < 1000; ++i) WriteAreaLine(area_, ListKind::All, entry);
-  WriteAreaLine(area_, ListKind::New, "new entry");
+  for (int i = 0; i < 1000; ++i) WriteAreaLine(parts_, area_, ListKind::All, entry);
+  WriteAreaLine(parts_, area_, ListKind::New, "new entry");
   area_.Sums.Files = 1000;
-  FinishAreaInList(area_, ListKind::All);
-  FinishAreaInList(area_, ListKind::New);  // no new files in this area
+  FinishAreaInList(parts_, area_, ListKind::All);
+  FinishAreaInList(parts_, area_, ListKind::New);  // no new files in this area
   std::string expected = CrLf({"== Games: 1000 files =="});
   for (int i = 0; i < 1000; ++i) expected += entry + "\r\n";
   expected += "\r\n";
   EXPECT_EQ(expected, Bytes(Lists.AllList));
   EXPECT_EQ("", Bytes(Lists.NewList));
-  EXPECT_FALSE(AreaParts.All.IsOpen());
-  EXPECT_FALSE(AreaParts.New.IsOpen());
+  EXPECT_FALSE(parts_.All.IsOpen());
+  EXPECT_FALSE(parts_.New.IsOpen());
 }
 
 TEST_F(LineWriterTest, FinishAreaGivesTheNewfilesListAreasWithNewFiles) {
   OpenLists();
   Config.TYPEOFAREAHEADER = 4;  // no area headers at all
-  ASSERT_EQ(0, CreateAreaPartFiles(area_));
-  WriteAreaLine(area_, ListKind::New, "new entry");
+  ASSERT_EQ(0, CreateAreaPartFiles(parts_, area_));
+  WriteAreaLine(parts_, area_, ListKind::New, "new entry");
   area_.Sums.HasNewFiles = true;
-  FinishAreaInList(area_, ListKind::New);
+  FinishAreaInList(parts_, area_, ListKind::New);
   EXPECT_EQ(CrLf({"new entry", ""}), Bytes(Lists.NewList));
 }
 
 TEST_F(LineWriterTest, FinishAreaLeavesExcludedAreasAlone) {
   OpenLists();
   area_.Flags.ExcludedFromLists = true;
-  ASSERT_EQ(0, CreateAreaPartFiles(area_));
-  FinishAreaInList(area_, ListKind::All);
+  ASSERT_EQ(0, CreateAreaPartFiles(parts_, area_));
+  FinishAreaInList(parts_, area_, ListKind::All);
   EXPECT_EQ("", Bytes(Lists.AllList));
 }
 
 TEST_F(LineWriterTest, FailedSpillEndsWith101) {
   OpenLists();
-  ASSERT_EQ(0, CreateAreaPartFiles(area_));
+  ASSERT_EQ(0, CreateAreaPartFiles(parts_, area_));
   HostFile full;
   ASSERT_EQ(0, OpenHostFile("/dev/full", OpenMode::Create, full));
-  AreaParts.All.SpillInto(std::move(full));
-  AreaParts.All.SetSpillBound(10);
-  WriteAreaLine(area_, ListKind::All, "entry of more than ten bytes");
+  parts_.All.SpillInto(std::move(full));
+  parts_.All.SetSpillBound(10);
+  WriteAreaLine(parts_, area_, ListKind::All, "entry of more than ten bytes");
   int code = 0;
   try {
-    FinishAreaInList(area_, ListKind::All);
+    FinishAreaInList(parts_, area_, ListKind::All);
   } catch (const RunEnded& ended) {
     code = ended.Code;
   }

@@ -71,7 +71,7 @@ std::span<char> TextBlock() {
 
 // ---- comment records ------------------------------------------------------
 
-void ListCommentLine(AreaState& area, uint32_t record_position, std::string_view line, bool printed) {
+void ListCommentLine(RunOutputs& out, AreaState& area, uint32_t record_position, std::string_view line, bool printed) {
   // The whole line is compared, before any cut at WRAP: a block line cut in
   // two would never be recognised, and a new block would be stacked on the
   // old one in every run.
@@ -82,12 +82,12 @@ void ListCommentLine(AreaState& area, uint32_t record_position, std::string_view
   const size_t width = std::max<size_t>(Config.WRAP, 1);
   size_t at = 0;
   do {
-    WriteAreaLine(area, ListKind::All, line.substr(at, width));
+    WriteAreaLine(out.AreaParts, area, ListKind::All, line.substr(at, width));
     at += width;
   } while (at < line.size());
 }
 
-void ListCommentRecord(AreaState& area, uint32_t record_position) {
+void ListCommentRecord(RunOutputs& out, AreaState& area, uint32_t record_position) {
   const bool printed = !Config.KILLTEXT && ListEnabled(ListKind::All);
   // The text is read to show it, or to find the header block in it.
   if (!printed && !Config.ADDHEADER) return;
@@ -104,7 +104,7 @@ void ListCommentRecord(AreaState& area, uint32_t record_position) {
   do {
     const size_t cr = text.find('\r', at);
     const size_t end = cr == std::string::npos ? text.size() : cr;
-    ListCommentLine(area, record_position, std::string_view(text).substr(at, end - at), printed);
+    ListCommentLine(out, area, record_position, std::string_view(text).substr(at, end - at), printed);
     at = end;
     if (cr != std::string::npos) {
       ++at;
@@ -117,17 +117,17 @@ void ListCommentRecord(AreaState& area, uint32_t record_position) {
 
 /// Writes one line of the current entry: the first with the entry prefix,
 /// the others as continuation lines.
-void EmitLine(const AreaState& area, std::string_view line) {
+void EmitLine(RunOutputs& out, const AreaState& area, std::string_view line) {
   DatabaseEntry& entry = Pass.Entry;
   if (entry.FirstLinePending) {
     entry.FirstLinePending = false;
     std::string_view offered = line;
     offered.remove_prefix(std::min(entry.CounterWidth, offered.size()));
-    OfferTopDownload(Pass.Name, Pass.Record.DownloadCount, offered);
+    OfferTopDownload(out.Side, Pass.Name, Pass.Record.DownloadCount, offered);
     Pass.Out.assign(Pass.Prefix);
     Pass.Out.append(line);
-    WriteAreaLine(area, ListKind::All, Pass.Out);
-    if (entry.New) WriteAreaLine(area, ListKind::New, Pass.Out);
+    WriteAreaLine(out.AreaParts, area, ListKind::All, Pass.Out);
+    if (entry.New) WriteAreaLine(out.AreaParts, area, ListKind::New, Pass.Out);
     if (entry.Announced) {
       BuildAnnounceEntryLine(Pass.Out, Pass.Prefix, line);
       WriteAnnounceLine(Pass.Out);
@@ -135,8 +135,8 @@ void EmitLine(const AreaState& area, std::string_view line) {
     return;
   }
   BuildListContinuationLine(Pass.Out, line);
-  WriteAreaLine(area, ListKind::All, Pass.Out);
-  if (entry.New) WriteAreaLine(area, ListKind::New, Pass.Out);
+  WriteAreaLine(out.AreaParts, area, ListKind::All, Pass.Out);
+  if (entry.New) WriteAreaLine(out.AreaParts, area, ListKind::New, Pass.Out);
   if (entry.Announced) {
     BuildAnnounceContinuationLine(Pass.Out, line);
     WriteAnnounceLine(Pass.Out);
@@ -157,7 +157,7 @@ void StartBoxedLine() {
 
 /// Cuts a full line buffer at its last blank within the wrap width (the
 /// piece keeps the blank), or after the wrap width when it has none.
-void CutBuffer(const AreaState& area, size_t width) {
+void CutBuffer(RunOutputs& out, const AreaState& area, size_t width) {
   size_t cut = width;
   for (size_t p = width; p >= 1; --p) {
     if (Pass.Buffer[p - 1] == kBlank) {
@@ -167,13 +167,13 @@ void CutBuffer(const AreaState& area, size_t width) {
   }
   Pass.Piece.assign(Pass.Buffer, 0, cut);
   Pass.Buffer.erase(0, cut);
-  EmitLine(area, Pass.Piece);
+  EmitLine(out, area, Pass.Piece);
   StartBoxedLine();
 }
 
 /// Streams the record's text into lines: CR ends a line, LF is ignored,
 /// a line reaching the wrap width is cut.
-void ListDescription(const AreaState& area) {
+void ListDescription(RunOutputs& out, const AreaState& area) {
   DatabaseEntry& entry = Pass.Entry;
   std::string& buffer = Pass.Buffer;
   buffer.clear();
@@ -193,26 +193,26 @@ void ListDescription(const AreaState& area) {
     at_start = false;
     if (c == '\n') continue;
     if (c == '\r') {
-      AddJsonDescription(Pass.JsonLine);
+      AddJsonDescription(out.Side, Pass.JsonLine);
       Pass.JsonLine.clear();
     } else if (Pass.JsonLine.size() < kTextCapacity) {
       Pass.JsonLine.push_back(c);
     }
     if (c == '\r') {
-      EmitLine(area, buffer);
+      EmitLine(out, area, buffer);
       buffer.clear();
       StartBoxedLine();
       continue;
     }
     if (first && counter) entry.Boxed = Config.BOXCHAR.test(static_cast<unsigned char>(c));
     if (buffer.size() < kTextCapacity) buffer.push_back(c);
-    if (buffer.size() >= width) CutBuffer(area, width);
+    if (buffer.size() >= width) CutBuffer(out, area, width);
   }
-  if (!Pass.JsonLine.empty()) AddJsonDescription(Pass.JsonLine);
-  if (!IsBlankLine(buffer) || entry.FirstLinePending) EmitLine(area, buffer);
+  if (!Pass.JsonLine.empty()) AddJsonDescription(out.Side, Pass.JsonLine);
+  if (!IsBlankLine(buffer) || entry.FirstLinePending) EmitLine(out, area, buffer);
 }
 
-void ListFileRecord(AreaState& area) {
+void ListFileRecord(RunOutputs& out, AreaState& area) {
   const FileDatabaseRecord& record = Pass.Record;
   DatabaseEntry& entry = Pass.Entry;
   entry = DatabaseEntry{};
@@ -227,7 +227,7 @@ void ListFileRecord(AreaState& area) {
     // A missing file counts in no total and is never new or announced.
     entry.Missing = true;
     BuildMissingPrefix(Pass.Prefix, Pass.NameColumn);
-    if (!Config.MISSINGFILE.empty()) AppendMissingLine(area.Record, Pass.NameColumn);
+    if (!Config.MISSINGFILE.empty()) AppendMissingLine(out.Side, area.Record, Pass.NameColumn);
   } else {
     const int64_t size = record.Size;
     const DateTime date = UnpackFileDate(record.FileDate);
@@ -243,14 +243,14 @@ void ListFileRecord(AreaState& area) {
     }
   }
   if (Config.KILLMISS && entry.Missing) {
-    FinishJsonEntry();
+    FinishJsonEntry(out.Side);
     return;
   }
-  if (JsonListWanted()) {
+  if (JsonListWanted(out.Side)) {
     if (area.Flags.ExcludedFromLists) {
-      FinishJsonEntry();
+      FinishJsonEntry(out.Side);
     } else {
-      JsonEntry& json = StartJsonEntry();
+      JsonEntry& json = StartJsonEntry(out.Side);
       json.AreaNumber = area.Record.AreaNumber;
       json.AreaName = area.Record.Name;
       json.Name = Pass.Name;
@@ -263,12 +263,12 @@ void ListFileRecord(AreaState& area) {
       json.HostPath = HostPathOf(DiskPathOf(area.Record) + Pass.Name);
     }
   }
-  ListDescription(area);
+  ListDescription(out, area);
 }
 
 // ---- area start and end ---------------------------------------------------
 
-void ListAllRecords(AreaState& area) {
+void ListAllRecords(RunOutputs& out, AreaState& area) {
   uint32_t record_position = 0;
   std::string_view bytes;
   while (Pass.Headers.ReadRecord(kFileRecordSize, bytes)) {
@@ -276,24 +276,24 @@ void ListAllRecords(AreaState& area) {
     ShowAreaProgress(Pass.Headers.Position(), Pass.Headers.Size(), Pass.ShownPercent);
     DecodeFileRecord(bytes, Pass.Record);
     if (Pass.Record.Attributes & kRecordPassedOver) continue;
-    if (Pass.Record.Name.empty()) ListCommentRecord(area, record_position);
-    else ListFileRecord(area);
+    if (Pass.Record.Name.empty()) ListCommentRecord(out, area, record_position);
+    else ListFileRecord(out, area);
   }
   // A last record cut short by the end of the file is passed over: its
   // text position and its marks are not there to be trusted.
 }
 
-void FinishArea(const AreaState& area, std::string_view header_path, std::string_view text_path) {
+void FinishArea(RunOutputs& out, const AreaState& area, std::string_view header_path, std::string_view text_path) {
   const AreaTotals& sums = area.Sums;
   AddOverviewRow(area.Record.Name, sums.Bytes, sums.Files);
   if (Config.ADDHEADER) MaintainFileDatabaseHeaderBlock(area, header_path, text_path);
   ShowAreaDone();
-  WriteAreaTails(area);
+  WriteAreaTails(out, area);
   if (sums.HasAnnouncedFiles && !Config.PKTPATH.empty()) {
     WriteAnnounceFooter(double(uint32_t(sums.AnnouncedBytes)), sums.AnnouncedFiles);
   }
-  FinishAreaInList(area, ListKind::All);
-  FinishAreaInList(area, ListKind::New);
+  FinishAreaInList(out.AreaParts, area, ListKind::All);
+  FinishAreaInList(out.AreaParts, area, ListKind::New);
 }
 
 }  // namespace
@@ -317,7 +317,7 @@ void DatabaseTextReader::StartText(int32_t position) {
   if (!ended_) bytes_.Seek(position);
 }
 
-void ListFileDatabaseArea(AreaState& area) {
+void ListFileDatabaseArea(RunOutputs& out, AreaState& area) {
   area.Sums = AreaTotals{};
   area.HeaderBlockFound = false;
   Pass.Entry = DatabaseEntry{};
@@ -332,12 +332,12 @@ void ListFileDatabaseArea(AreaState& area) {
   // totals, never those of the area before.
   const bool opened = Pass.Headers.Open(header_path) == 0 &&
                       Pass.Texts.Open(text_path, TextBlock()) == 0;
-  if (int error = CreateAreaPartFiles(area)) EndRun(error < 255 ? error : CodeNumber(ExitCode::DiskWrite), error);
-  if (opened) ListAllRecords(area);
-  FinishJsonEntry();
+  if (int error = CreateAreaPartFiles(out.AreaParts, area)) EndRun(error < 255 ? error : CodeNumber(ExitCode::DiskWrite), error);
+  if (opened) ListAllRecords(out, area);
+  FinishJsonEntry(out.Side);
   Pass.Headers.Close();
   Pass.Texts.Close();
-  FinishArea(area, header_path, text_path);
+  FinishArea(out, area, header_path, text_path);
 }
 
 }  // namespace tarvel

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "areas/area_record.h"
+#include "listing/run_outputs.h"
 #include "fs/byte_reader.h"
 
 namespace tarvel {
@@ -79,6 +80,6 @@ class DatabaseTextReader {
 
 /// Lists the area from FILESBBSPATH + HDR\FDBn.HDR and TXT\FDBn.TXT, n the
 /// area number; its totals and header-block mark start anew.
-void ListFileDatabaseArea(AreaState& area);
+void ListFileDatabaseArea(RunOutputs& out, AreaState& area);
 
 }  // namespace tarvel

@@ -156,11 +156,12 @@ TEST(FileDatabaseLister, ReadErrorEndsTheRunNamingTheFile) {
     area.Record.Path = dir / "area/";
     OpenListFiles();
     testing::ScopedReadFault fault(std::string(failing).substr(4), kErrReadFault);
-    testing::EndedWith ended = testing::EndOf([&area] { ListFileDatabaseArea(area); });
+    RunOutputs outputs;
+    testing::EndedWith ended = testing::EndOf([&outputs, &area] { ListFileDatabaseArea(outputs, area); });
     EXPECT_EQ(CodeNumber(ExitCode::DiskRead), ended.Code);
     EXPECT_EQ(kErrReadFault, ended.OsError);
     EXPECT_EQ("Could not read " + dir / ("fdb/" + std::string(failing)), OutputFailureText());
-    AbortCleanup();
+    AbortCleanup(outputs);
   }
   ClearOutputFailure();
   testing::ResetRunGlobals();

@@ -89,24 +89,24 @@ void ShowProgress() {
 // ---- writing an entry -----------------------------------------------------
 
 /// The first line and the non-blank further description lines of an entry.
-void WriteEntryLines(const AreaState& area, ListKind list) {
+void WriteEntryLines(RunOutputs& out, const AreaState& area, ListKind list) {
   Pass.Out.assign(Pass.Prefix);
   Pass.Out.append(Pass.Lines.Line[0]);
-  WriteAreaLine(area, list, Pass.Out);
+  WriteAreaLine(out.AreaParts, area, list, Pass.Out);
   for (size_t k = 1; k < kDescriptionLineCount; ++k) {
     if (IsBlankLine(Pass.Lines.Line[k])) continue;
     BuildListContinuationLine(Pass.Out, Pass.Lines.Line[k]);
-    WriteAreaLine(area, list, Pass.Out);
+    WriteAreaLine(out.AreaParts, area, list, Pass.Out);
   }
 }
 
 /// Continuation lines of a long description: line 1 always, the others
 /// when not blank.
-void WriteContinuationLines(const AreaState& area, ListKind list) {
+void WriteContinuationLines(RunOutputs& out, const AreaState& area, ListKind list) {
   for (size_t k = 0; k < kDescriptionLineCount; ++k) {
     if (k > 0 && IsBlankLine(Pass.Lines.Line[k])) continue;
     BuildListContinuationLine(Pass.Out, Pass.Lines.Line[k]);
-    WriteAreaLine(area, list, Pass.Out);
+    WriteAreaLine(out.AreaParts, area, list, Pass.Out);
   }
 }
 
@@ -123,8 +123,8 @@ void AnnounceEntry(AreaState& area, int64_t size) {
 
 // ---- the line kinds -------------------------------------------------------
 
-void ListTextLine(const AreaState& area, std::string_view line) {
-  if (!Config.KILLTEXT) WriteAreaLine(area, ListKind::All, line);
+void ListTextLine(RunOutputs& out, const AreaState& area, std::string_view line) {
+  if (!Config.KILLTEXT) WriteAreaLine(out.AreaParts, area, ListKind::All, line);
   Pass.Entry.InNewfiles = false;
   Pass.Entry.InAnnouncement = false;
 }
@@ -208,14 +208,14 @@ const FoundEntry* LookUpOnDisk(bool maximus, bool& found, int64_t& size, DateTim
 }
 
 /// The entry's object in the JSON list.
-void AddJsonEntry(const AreaState& area, bool found, int64_t size, const DateTime& date, const FoundEntry* on_disk) {
+void AddJsonEntry(RunOutputs& out, const AreaState& area, bool found, int64_t size, const DateTime& date, const FoundEntry* on_disk) {
   const CurrentEntry& entry = Pass.Entry;
   // The JSON list holds what the allfiles list shows, whether or not
   // ALLFILE is written in this run.
   if (area.Flags.ExcludedFromLists || (Config.KILLMISS && entry.Missing)) {
-    FinishJsonEntry();
+    FinishJsonEntry(out.Side);
   } else {
-    JsonEntry& json = StartJsonEntry();
+    JsonEntry& json = StartJsonEntry(out.Side);
     json.AreaNumber = area.Record.AreaNumber;
     json.AreaName = area.Record.Name;
     json.Name.assign(TrimTrailingBlanks(Pass.Name));
@@ -226,7 +226,7 @@ void AddJsonEntry(const AreaState& area, bool found, int64_t size, const DateTim
     json.New = found && WithinNewDays(ToTimestamp(date));
     json.Downloads = entry.DownloadCount;
     json.HostPath = Pass.AreaHostPath + (on_disk != nullptr ? on_disk->Name : json.Name);
-    AddJsonDescription(Pass.Description);
+    AddJsonDescription(out.Side, Pass.Description);
   }
 }
 
@@ -241,7 +241,7 @@ void AddCounterField() {
   if (Pass.Description.size() > kTextCapacity) Pass.Description.resize(kTextCapacity);
 }
 
-void ListEntryLine(AreaState& area, std::string_view line) {
+void ListEntryLine(RunOutputs& out, AreaState& area, std::string_view line) {
   const AreaFlags& flags = area.Flags;
   CurrentEntry& entry = Pass.Entry;
   entry.InNewfiles = false;
@@ -272,20 +272,20 @@ void ListEntryLine(AreaState& area, std::string_view line) {
     entry.Missing = false;
     BuildEntryPrefix(Pass.Prefix, Pass.Name, size, date);
     if (!Config.FILESIDX.empty() && !flags.ExcludedFromFilesIdx) {
-      AppendFilesIdxRecord(std::string_view(Pass.Prefix).substr(0, Pass.Prefix.find(kBlank)),
+      AppendFilesIdxRecord(out.Side, std::string_view(Pass.Prefix).substr(0, Pass.Prefix.find(kBlank)),
                            area.Record.AreaNumber);
     }
   } else {
     entry.Missing = true;
     BuildMissingPrefix(Pass.Prefix, Pass.Name);
-    if (!Config.MISSINGFILE.empty()) AppendMissingLine(area.Record, Pass.Name);
+    if (!Config.MISSINGFILE.empty()) AppendMissingLine(out.Side, area.Record, Pass.Name);
   }
 
   if (CounterFieldExamined()) {
     entry.DownloadCount = ReadCounterField(Pass.Description);
-    OfferTopDownload(TrimTrailingBlanks(Pass.Name), entry.DownloadCount, Pass.Description);
+    OfferTopDownload(out.Side, TrimTrailingBlanks(Pass.Name), entry.DownloadCount, Pass.Description);
   }
-  if (JsonListWanted()) AddJsonEntry(area, found, size, date, on_disk);
+  if (JsonListWanted(out.Side)) AddJsonEntry(out, area, found, size, date, on_disk);
   if (CounterFieldAdded()) AddCounterField();
   CutDescriptionLines(Pass.Description, entry.Boxed, Pass.Lines);
 
@@ -296,12 +296,12 @@ void ListEntryLine(AreaState& area, std::string_view line) {
     }
     if (verdict.New) {
       MarkNew(Pass.Prefix);
-      WriteEntryLines(area, ListKind::New);
+      WriteEntryLines(out, area, ListKind::New);
       entry.InNewfiles = true;
     }
   }
   if (ListEnabled(ListKind::All) && (!Config.KILLMISS || !entry.Missing)) {
-    WriteEntryLines(area, ListKind::All);
+    WriteEntryLines(out, area, ListKind::All);
   }
 }
 
@@ -316,23 +316,23 @@ size_t SkipIndent(std::string_view line) {
 }
 
 /// `marker` is where the marker character stands, past the leading blanks.
-void ListContinuationLine(const AreaState& area, std::string_view line, size_t marker) {
+void ListContinuationLine(RunOutputs& out, const AreaState& area, std::string_view line, size_t marker) {
   const CurrentEntry& entry = Pass.Entry;
   // Past the leading blanks stands the marker character; the rest, blanks
   // included, is the text.
   std::string_view text = line.substr(marker);
   if (!text.empty()) text.remove_prefix(1);
-  AddJsonDescription(text);
+  AddJsonDescription(out.Side, text);
   Pass.Description.clear();
   if (entry.Boxed) Pass.Description.assign(BoxedIndent(), kBlank);
   Pass.Description.append(text);
   CutDescriptionLines(Pass.Description, entry.Boxed, Pass.Lines);
 
   if (ListEnabled(ListKind::All) && (!Config.KILLMISS || !entry.Missing)) {
-    WriteContinuationLines(area, ListKind::All);
+    WriteContinuationLines(out, area, ListKind::All);
   }
   if (ListEnabled(ListKind::New) && entry.InNewfiles && !entry.Missing) {
-    WriteContinuationLines(area, ListKind::New);
+    WriteContinuationLines(out, area, ListKind::New);
   }
   if (AreaAnnounced(area.Flags) && entry.InAnnouncement && !entry.Missing) {
     for (size_t k = 0; k < kDescriptionLineCount; ++k) {
@@ -343,35 +343,35 @@ void ListContinuationLine(const AreaState& area, std::string_view line, size_t m
   }
 }
 
-void ListLine(AreaState& area, std::string_view line) {
+void ListLine(RunOutputs& out, AreaState& area, std::string_view line) {
   // An empty line counts as one that starts with a blank.
   const char first = line.empty() || line[0] == '\t' ? kBlank : line[0];
   const auto in_longdesc = [](char c) { return Config.LONGDESC.test(static_cast<unsigned char>(c)); };
   if (first != kBlank && !in_longdesc(first)) {
-    if (first == '-' && IsMaximusList()) ListTextLine(area, line);  // a Maximus comment
-    else ListEntryLine(area, line);
+    if (first == '-' && IsMaximusList()) ListTextLine(out, area, line);  // a Maximus comment
+    else ListEntryLine(out, area, line);
     return;
   }
   const size_t at = SkipIndent(line);
-  if (at < line.size() && in_longdesc(line[at])) ListContinuationLine(area, line, at);
-  else ListTextLine(area, line);
+  if (at < line.size() && in_longdesc(line[at])) ListContinuationLine(out, area, line, at);
+  else ListTextLine(out, area, line);
 }
 
 // ---- area start and end ---------------------------------------------------
 
 /// Reads the whole file list; the number of lines read.
-uint32_t ListAllLines(AreaState& area) {
+uint32_t ListAllLines(RunOutputs& out, AreaState& area) {
   uint32_t line_number = 0;
   while (Pass.Reader.ReadLine(Pass.Line)) {
     ++line_number;
     if (Config.ADDHEADER && SkipHeaderBlockLine(area, line_number, Pass.Line)) continue;
     ShowProgress();
-    ListLine(area, Pass.Line);
+    ListLine(out, area, Pass.Line);
   }
   return line_number;
 }
 
-void FinishArea(const AreaState& area) {
+void FinishArea(RunOutputs& out, const AreaState& area) {
   const AreaTotals& sums = area.Sums;
   AddOverviewRow(area.Record.Name, sums.Bytes, sums.Files);
   if (Pass.OpenError != 0) {
@@ -381,16 +381,16 @@ void FinishArea(const AreaState& area) {
     ShowAreaDone();
   }
   if (Config.ADDHEADER) MaintainFilesBbsHeaderBlock(area);
-  FinishAreaInList(area, ListKind::All);
+  FinishAreaInList(out.AreaParts, area, ListKind::All);
   if (sums.HasAnnouncedFiles && !Config.PKTPATH.empty()) {
     WriteAnnounceFooter(double(uint32_t(sums.AnnouncedBytes)), sums.AnnouncedFiles);
   }
-  FinishAreaInList(area, ListKind::New);
+  FinishAreaInList(out.AreaParts, area, ListKind::New);
 }
 
 }  // namespace
 
-void ListFilesBbsArea(AreaState& area) {
+void ListFilesBbsArea(RunOutputs& out, AreaState& area) {
   area.Sums = AreaTotals{};
   area.HeaderBlockFound = false;
   Pass.Entry = CurrentEntry{};
@@ -410,15 +410,15 @@ void ListFilesBbsArea(AreaState& area) {
   Pass.OpenError = Pass.Reader.Open(list_path);
   const bool opened = Pass.OpenError == 0;
   if (opened) Pass.Reader.SkipByteOrderMark();
-  if (int error = CreateAreaPartFiles(area)) EndRun(error < 255 ? error : CodeNumber(ExitCode::DiskWrite), error);
+  if (int error = CreateAreaPartFiles(out.AreaParts, area)) EndRun(error < 255 ? error : CodeNumber(ExitCode::DiskWrite), error);
   if (!area.Flags.IsCdRom) TakeDirectoryIndex(record.AreaNumber, DiskPathOf(record), Pass.Directory);
-  if (JsonListWanted()) Pass.AreaHostPath = HostPathOf(DiskPathOf(record));
+  if (JsonListWanted(out.Side)) Pass.AreaHostPath = HostPathOf(DiskPathOf(record));
 
-  const uint32_t lines = opened ? ListAllLines(area) : 0;
+  const uint32_t lines = opened ? ListAllLines(out, area) : 0;
   Pass.Reader.Close();
-  FinishJsonEntry();
-  if (lines > 0) WriteAreaTails(area);
-  FinishArea(area);
+  FinishJsonEntry(out.Side);
+  if (lines > 0) WriteAreaTails(out, area);
+  FinishArea(out, area);
 }
 
 }  // namespace tarvel

@@ -2,11 +2,12 @@
 #pragma once
 
 #include "areas/area_record.h"
+#include "listing/run_outputs.h"
 
 namespace tarvel {
 
 /// Lists the area from its FILES.BBS; its totals and header-block mark
 /// start anew and hold the area's own once it is listed.
-void ListFilesBbsArea(AreaState& area);
+void ListFilesBbsArea(RunOutputs& out, AreaState& area);
 
 }  // namespace tarvel

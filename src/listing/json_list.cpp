@@ -21,13 +21,6 @@ namespace tarvel {
 
 namespace {
 
-struct PendingEntry {
-  bool Open = false;
-  JsonEntry Entry;
-  std::string Line;  // reused for every object
-};
-PendingEntry Pending;
-
 void AppendJsonText(std::string& out, std::string_view cp437) {
   out += '"';
   for (char c : cp437) {
@@ -74,47 +67,49 @@ void AppendJsonPath(std::string& out, std::string_view path) {
   out += '"';
 }
 
-void WritePending() {
-  if (!Pending.Open) return;
-  Pending.Open = false;
-  JsonEntry& e = Pending.Entry;
+void WritePending(SideOutputFiles& side) {
+  JsonPendingEntry& pending = side.JsonPending;
+  if (!pending.Open) return;
+  pending.Open = false;
+  JsonEntry& e = pending.Entry;
   // Descriptions end where the sysop stopped typing: blank lines after the
   // last text are the list's layout, not the description's.
   while (!e.Description.empty() && e.Description.back().empty()) e.Description.pop_back();
-  SideOutputs.Json.Write(JsonEntryLine(e));
-  SideOutputs.Json.Write("\n");  // JSON Lines end their lines in LF alone
+  side.Json.Write(JsonEntryLine(e));
+  side.Json.Write("\n");  // JSON Lines end their lines in LF alone
 }
 
 }  // namespace
 
-bool JsonListWanted() { return SideOutputs.Json.IsOpen(); }
+bool JsonListWanted(const SideOutputFiles& side) { return side.Json.IsOpen(); }
 
-JsonEntry& StartJsonEntry() {
-  WritePending();
-  Pending.Open = true;
-  Pending.Entry = JsonEntry{};
-  return Pending.Entry;
+JsonEntry& StartJsonEntry(SideOutputFiles& side) {
+  JsonPendingEntry& pending = side.JsonPending;
+  WritePending(side);
+  pending.Open = true;
+  pending.Entry = JsonEntry{};
+  return pending.Entry;
 }
 
-void AddJsonDescription(std::string_view line) {
-  if (!Pending.Open) return;
+void AddJsonDescription(SideOutputFiles& side, std::string_view line) {
+  JsonPendingEntry& pending = side.JsonPending;
+  if (!pending.Open) return;
   size_t first = line.find_first_not_of(' ');
   if (first == std::string_view::npos) {
-    Pending.Entry.Description.emplace_back();
+    pending.Entry.Description.emplace_back();
     return;
   }
   size_t last = line.find_last_not_of(' ');
-  Pending.Entry.Description.emplace_back(line.substr(first, last - first + 1));
+  pending.Entry.Description.emplace_back(line.substr(first, last - first + 1));
 }
 
-void FinishJsonEntry() {
-  if (JsonListWanted()) WritePending();
-  Pending.Open = false;
+void FinishJsonEntry(SideOutputFiles& side) {
+  if (JsonListWanted(side)) WritePending(side);
+  side.JsonPending.Open = false;
 }
 
 std::string JsonEntryLine(const JsonEntry& e) {
-  std::string& out = Pending.Line;
-  out.clear();
+  std::string out;
   out += "{\"area\":" + IntToText(int64_t(e.AreaNumber));
   out += ",\"area_name\":";
   AppendJsonText(out, e.AreaName);

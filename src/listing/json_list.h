@@ -26,15 +26,24 @@ struct JsonEntry {
   std::string HostPath;      // where the file is (or would be) on this machine
 };
 
+/// The entry being gathered: it is written when the next one starts or the
+/// area ends.
+struct JsonPendingEntry {
+  bool Open = false;
+  JsonEntry Entry;
+};
+
+struct SideOutputFiles;
+
 /// True when the run writes a JSON list.
-bool JsonListWanted();
+bool JsonListWanted(const SideOutputFiles& side);
 /// Writes the pending entry (if any) and starts a new one, which is written
 /// when the next one starts or the area ends.
-JsonEntry& StartJsonEntry();
+JsonEntry& StartJsonEntry(SideOutputFiles& side);
 /// A further description line of the pending entry (none pending: nothing).
-void AddJsonDescription(std::string_view line);
+void AddJsonDescription(SideOutputFiles& side, std::string_view line);
 /// Writes the pending entry; called at the end of every area.
-void FinishJsonEntry();
+void FinishJsonEntry(SideOutputFiles& side);
 /// The object's line, without its line end.
 std::string JsonEntryLine(const JsonEntry& entry);
 

@@ -94,7 +94,6 @@ void MoveListsToFinalNames() {
 
 void DiscardListFiles() {
   for (ListKind list : kBothLists) ListFileOf(list).Abort();
-  DiscardAreaPartFiles();
 }
 
 }  // namespace tarvel

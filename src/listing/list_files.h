@@ -22,7 +22,8 @@ std::string TemporaryListName(ListKind list);
 /// Gives every closed list its final name (the old list replaced in one rename).
 void MoveListsToFinalNames();
 /// Closes (without checking) and deletes every list still being written
-/// under its temporary name, and the area part files: the abort path.
+/// under its temporary name: the abort path (the area parts are dropped
+/// with the rest of the run's outputs, see DiscardAreaPartFiles).
 void DiscardListFiles();
 
 }  // namespace tarvel

@@ -53,62 +53,62 @@ void PublishReplacing(ReplacingFile& file, const std::string& final_name, bool k
   }
 }
 
-std::vector<TopDownloadEntry>& SizedTopTable() {
+std::vector<TopDownloadEntry>& SizedTopTable(SideOutputFiles& side) {
   size_t n = Config.TOPFILES < kTopTableLimit ? Config.TOPFILES : kTopTableLimit;
-  if (SideOutputs.TopTable.size() != n) SideOutputs.TopTable.assign(n, TopDownloadEntry{});
-  return SideOutputs.TopTable;
+  if (side.TopTable.size() != n) side.TopTable.assign(n, TopDownloadEntry{});
+  return side.TopTable;
 }
 
 }  // namespace
 
-void OpenSideOutputs() {
-  SideOutputs.TopTable.clear();
-  SizedTopTable();
-  SideOutputs.MissingAreaPath.clear();
-  SideOutputs.MissingHostPath.clear();
+void OpenSideOutputs(SideOutputFiles& side) {
+  side.TopTable.clear();
+  SizedTopTable(side);
+  side.MissingAreaPath.clear();
+  side.MissingHostPath.clear();
   if (!Config.MISSINGFILE.empty()) {
-    SideOutputs.MissingStartSize = 0;
-    SideOutputs.MissingAppended = !Config.KILLMISSINGFILE && FileExists(Config.MISSINGFILE);
-    OpenReplacing(SideOutputs.Missing, SideOutputs.MissingName, Config.MISSINGFILE, 'M', ExitCode::CannotCreateMissing);
-    if (SideOutputs.MissingAppended) {
+    side.MissingStartSize = 0;
+    side.MissingAppended = !Config.KILLMISSINGFILE && FileExists(Config.MISSINGFILE);
+    OpenReplacing(side.Missing, side.MissingName, Config.MISSINGFILE, 'M', ExitCode::CannotCreateMissing);
+    if (side.MissingAppended) {
       // The list grows from run to run: the new one starts with the lines
       // of the older one, which stays in place until the run has finished.
       std::string earlier;
       if (int error = ReadWholeFile(Config.MISSINGFILE, earlier)) EndRun(ExitCode::CannotCreateMissing, error);
-      SideOutputs.MissingStartSize = int64_t(earlier.size());
-      SideOutputs.Missing.Write(earlier);
+      side.MissingStartSize = int64_t(earlier.size());
+      side.Missing.Write(earlier);
     }
   }
   if (!Config.FREQFILE.empty())
-    OpenReplacing(SideOutputs.Freq, SideOutputs.FreqName, Config.FREQFILE, 'F', ExitCode::CannotCreateFreq);
+    OpenReplacing(side.Freq, side.FreqName, Config.FREQFILE, 'F', ExitCode::CannotCreateFreq);
   if (!Config.FILESIDX.empty())
-    OpenReplacing(SideOutputs.FilesIdx, SideOutputs.FilesIdxName, Config.FILESIDX, 'I', ExitCode::CannotCreateFilesIdx);
+    OpenReplacing(side.FilesIdx, side.FilesIdxName, Config.FILESIDX, 'I', ExitCode::CannotCreateFilesIdx);
   if (!Config.JSONFILE.empty())
-    OpenReplacing(SideOutputs.Json, SideOutputs.JsonName, Config.JSONFILE, 'J', ExitCode::CannotCreateJson);
+    OpenReplacing(side.Json, side.JsonName, Config.JSONFILE, 'J', ExitCode::CannotCreateJson);
 }
 
-void WriteFreqLine(const AreaRecord& area) {
-  if (!SideOutputs.Freq.IsOpen()) return;
+void WriteFreqLine(SideOutputFiles& side, const AreaRecord& area) {
+  if (!side.Freq.IsOpen()) return;
   // A Linux mailer serves file requests from host directories, found on the
   // disk in the spelling the area's source gives (folders that differ only
   // in case stay apart).
-  if (Config.HOSTPATHS) SideOutputs.Freq.WriteLine(HostPathOf(DiskPathOf(area)));
-  else SideOutputs.Freq.WriteLine(area.Path);
+  if (Config.HOSTPATHS) side.Freq.WriteLine(HostPathOf(DiskPathOf(area)));
+  else side.Freq.WriteLine(area.Path);
 }
 
-void AppendMissingLine(const AreaRecord& area, std::string_view name) {
-  if (!SideOutputs.Missing.IsOpen()) return;
-  OutputFile& out = SideOutputs.Missing;
+void AppendMissingLine(SideOutputFiles& side, const AreaRecord& area, std::string_view name) {
+  if (!side.Missing.IsOpen()) return;
+  OutputFile& out = side.Missing;
   // The download path is shown in upper case, whatever case the BBS's area
   // file gave it; as a host path it has the case the directory has on disk.
   // The area's host path is looked up once for all its missing files.
   if (Config.HOSTPATHS) {
     const std::string_view disk = DiskPathOf(area);
-    if (disk != SideOutputs.MissingAreaPath) {
-      SideOutputs.MissingAreaPath.assign(disk);
-      SideOutputs.MissingHostPath = HostPathOf(disk);
+    if (disk != side.MissingAreaPath) {
+      side.MissingAreaPath.assign(disk);
+      side.MissingHostPath = HostPathOf(disk);
     }
-    out.Write(SideOutputs.MissingHostPath);
+    out.Write(side.MissingHostPath);
   } else {
     out.Write(UpperCase(area.Path));
   }
@@ -120,19 +120,19 @@ void AppendMissingLine(const AreaRecord& area, std::string_view name) {
   out.Write(")\r\n");
 }
 
-void AppendFilesIdxRecord(std::string_view name, uint16_t area_number) {
-  if (!SideOutputs.FilesIdx.IsOpen()) return;
+void AppendFilesIdxRecord(SideOutputFiles& side, std::string_view name, uint16_t area_number) {
+  if (!side.FilesIdx.IsOpen()) return;
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   if (name.size() > kIdxNameCapacity) name = name.substr(0, kIdxNameCapacity);
   char record[kIdxNameField + 2] = {};
   name.copy(record, name.size());
   record[kIdxNameField] = char(area_number & 0xFF);
   record[kIdxNameField + 1] = char(area_number >> 8);
-  SideOutputs.FilesIdx.Write(std::string_view(record, sizeof record));
+  side.FilesIdx.Write(std::string_view(record, sizeof record));
 }
 
-void OfferTopDownload(std::string_view name, uint32_t count, std::string_view description) {
-  std::vector<TopDownloadEntry>& table = SizedTopTable();
+void OfferTopDownload(SideOutputFiles& side, std::string_view name, uint32_t count, std::string_view description) {
+  std::vector<TopDownloadEntry>& table = SizedTopTable(side);
   if (table.empty()) return;
   const uint32_t c = count;
   if (c <= table.back().Count) return;
@@ -143,7 +143,7 @@ void OfferTopDownload(std::string_view name, uint32_t count, std::string_view de
                TopDownloadEntry{CutText(name, kTopNameCapacity), c, CutText(description, kTopDescriptionCapacity)});
 }
 
-const std::vector<TopDownloadEntry>& TopDownloadTable() { return SizedTopTable(); }
+const std::vector<TopDownloadEntry>& TopDownloadTable(SideOutputFiles& side) { return SizedTopTable(side); }
 
 std::vector<std::string> SideOutputWorkingNames() {
   std::vector<std::string> names;
@@ -154,29 +154,29 @@ std::vector<std::string> SideOutputWorkingNames() {
   return names;
 }
 
-void CloseSideOutputs() {
-  FinishReplacing(SideOutputs.Missing, SideOutputs.MissingName);
-  FinishReplacing(SideOutputs.Freq, SideOutputs.FreqName);
-  FinishReplacing(SideOutputs.FilesIdx, SideOutputs.FilesIdxName);
-  FinishReplacing(SideOutputs.Json, SideOutputs.JsonName);
+void CloseSideOutputs(SideOutputFiles& side) {
+  FinishReplacing(side.Missing, side.MissingName);
+  FinishReplacing(side.Freq, side.FreqName);
+  FinishReplacing(side.FilesIdx, side.FilesIdxName);
+  FinishReplacing(side.Json, side.JsonName);
 }
 
-void PublishSideOutputs() {
-  PublishReplacing(SideOutputs.Missing, SideOutputs.MissingName);
-  PublishReplacing(SideOutputs.Freq, SideOutputs.FreqName);
-  PublishReplacing(SideOutputs.FilesIdx, SideOutputs.FilesIdxName);
+void PublishSideOutputs(SideOutputFiles& side) {
+  PublishReplacing(side.Missing, side.MissingName);
+  PublishReplacing(side.Freq, side.FreqName);
+  PublishReplacing(side.FilesIdx, side.FilesIdxName);
   // A run that lists no file still gives a JSON list, one of no lines:
   // a web page reading it then shows an empty base, not an old one.
-  PublishReplacing(SideOutputs.Json, SideOutputs.JsonName, true);
+  PublishReplacing(side.Json, side.JsonName, true);
 }
 
 // An aborted run leaves the side lists as they were before it: every one
 // was written aside, so the older versions are all still in place.
-void AbortSideOutputs() {
-  SideOutputs.Missing.Abort();
-  SideOutputs.Freq.Abort();
-  SideOutputs.FilesIdx.Abort();
-  SideOutputs.Json.Abort();
+void AbortSideOutputs(SideOutputFiles& side) {
+  side.Missing.Abort();
+  side.Freq.Abort();
+  side.FilesIdx.Abort();
+  side.Json.Abort();
 }
 
 }  // namespace tarvel

@@ -36,10 +36,10 @@ class SideOutputsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Config = ConfigRecord{};
-    SideOutputs = SideOutputFiles{};
+    side_ = SideOutputFiles{};
     Exit = ExitState{};
   }
-  void TearDown() override { SideOutputs = SideOutputFiles{}; }
+  void TearDown() override { side_ = SideOutputFiles{}; }
   std::string Bytes(const char* name) const { return ReadFileBytes(dir_.Path() / name); }
   bool Exists(const char* name) const { return PathExists(dir_.Path() / name); }
   std::vector<std::string> Files() const {
@@ -50,6 +50,7 @@ class SideOutputsTest : public ::testing::Test {
   }
 
   ScratchDir dir_;
+  SideOutputFiles side_;  // the side lists the tests write
 };
 
 TEST_F(SideOutputsTest, WritesTheThreeLists) {
@@ -57,17 +58,17 @@ TEST_F(SideOutputsTest, WritesTheThreeLists) {
   Config.FREQFILE = dir_ / "FREQ.LST";
   Config.MISSINGFILE = dir_ / "MISSING.LST";
   Config.FILESIDX = dir_ / "FILES.IDX";
-  OpenSideOutputs();
-  WriteFreqLine(AreaAt("C:\\FILES\\UTIL\\"));
-  WriteFreqLine(AreaAt("C:\\FILES\\GAMES\\"));
+  OpenSideOutputs(side_);
+  WriteFreqLine(side_, AreaAt("C:\\FILES\\UTIL\\"));
+  WriteFreqLine(side_, AreaAt("C:\\FILES\\GAMES\\"));
   // The missing-file list shows the download path in upper case.
-  AppendMissingLine(AreaAt("C:\\Files\\util\\", 3, "Utilities"), "GONE.ZIP    ");
-  AppendFilesIdxRecord("UTILS.ZIP   ", 3);
-  AppendFilesIdxRecord("ABCDEFGH.ZIP", 258);
+  AppendMissingLine(side_, AreaAt("C:\\Files\\util\\", 3, "Utilities"), "GONE.ZIP    ");
+  AppendFilesIdxRecord(side_, "UTILS.ZIP   ", 3);
+  AppendFilesIdxRecord(side_, "ABCDEFGH.ZIP", 258);
   // Until the lists are closed, the older FREQ list is the one on disk.
   EXPECT_EQ("the list of the last run\r\n", Bytes("FREQ.LST"));
-  CloseSideOutputs();
-  PublishSideOutputs();
+  CloseSideOutputs(side_);
+  PublishSideOutputs(side_);
 
   EXPECT_EQ((std::vector<std::string>{"FILES.IDX", "FREQ.LST", "MISSING.LST"}), Files());
   EXPECT_EQ("C:\\FILES\\UTIL\\\r\nC:\\FILES\\GAMES\\\r\n", Bytes("FREQ.LST"));
@@ -86,9 +87,9 @@ TEST_F(SideOutputsTest, RemovesEmptyLists) {
   Config.FREQFILE = dir_ / "FREQ.LST";
   Config.MISSINGFILE = dir_ / "MISSING.LST";
   Config.FILESIDX = dir_ / "FILES.IDX";
-  OpenSideOutputs();
-  CloseSideOutputs();
-  PublishSideOutputs();
+  OpenSideOutputs(side_);
+  CloseSideOutputs(side_);
+  PublishSideOutputs(side_);
   EXPECT_TRUE(Files().empty());
 }
 
@@ -113,14 +114,14 @@ TEST_F(SideOutputsTest, KeepsTheMissingLinesOfEarlierRuns) {
     dir_.Write("MISSING.LST", earlier);
     Config.MISSINGFILE = dir_ / "MISSING.LST";
     Config.KILLMISSINGFILE = c.kill;
-    OpenSideOutputs();
-    EXPECT_EQ(c.kill ? 0 : int64_t(earlier.size()), SideOutputs.MissingStartSize);
-    AppendMissingLine(AreaAt("C:\\NEW\\", 2, "New"), "B.ZIP");
+    OpenSideOutputs(side_);
+    EXPECT_EQ(c.kill ? 0 : int64_t(earlier.size()), side_.MissingStartSize);
+    AppendMissingLine(side_, AreaAt("C:\\NEW\\", 2, "New"), "B.ZIP");
     if (c.abort) {
-      AbortSideOutputs();
+      AbortSideOutputs(side_);
     } else {
-      CloseSideOutputs();
-      PublishSideOutputs();
+      CloseSideOutputs(side_);
+      PublishSideOutputs(side_);
     }
     EXPECT_EQ(c.expected, Bytes("MISSING.LST"));
     EXPECT_EQ((std::vector<std::string>{"MISSING.LST"}), Files());
@@ -131,10 +132,10 @@ TEST_F(SideOutputsTest, AbortLeavesTheOlderListsInPlace) {
   dir_.Write("FREQ.LST", "old freq\r\n");
   Config.FREQFILE = dir_ / "FREQ.LST";
   Config.FILESIDX = dir_ / "FILES.IDX";
-  OpenSideOutputs();
-  WriteFreqLine(AreaAt("C:\\FILES\\"));
-  AppendFilesIdxRecord("A.ZIP", 1);
-  AbortSideOutputs();
+  OpenSideOutputs(side_);
+  WriteFreqLine(side_, AreaAt("C:\\FILES\\"));
+  AppendFilesIdxRecord(side_, "A.ZIP", 1);
+  AbortSideOutputs(side_);
   EXPECT_EQ((std::vector<std::string>{"FREQ.LST"}), Files());
   EXPECT_EQ("old freq\r\n", Bytes("FREQ.LST"));
 }
@@ -153,7 +154,7 @@ TEST_F(SideOutputsTest, ReportsListsThatCannotBeCreated) {
     SCOPED_TRACE(c.code);
     SetUp();
     Config.*c.field = dir_ / "no-such-dir/LIST.TXT";
-    EXPECT_EQ(c.code, CodeOf(OpenSideOutputs));
+    EXPECT_EQ(c.code, CodeOf([this] { OpenSideOutputs(side_); }));
     EXPECT_EQ(Config.*c.field, Exit.MessageName);
     EXPECT_NE(0, Exit.LastOsError);
   }
@@ -180,19 +181,19 @@ TEST_F(SideOutputsTest, KeepsTheMostDownloadedFiles) {
     SCOPED_TRACE(int(c.topfiles));
     SetUp();
     Config.TOPFILES = c.topfiles;
-    OpenSideOutputs();
-    for (const Offer& o : c.offers) OfferTopDownload(o.name, o.count, "desc");
+    OpenSideOutputs(side_);
+    for (const Offer& o : c.offers) OfferTopDownload(side_, o.name, o.count, "desc");
     std::vector<std::string> table;
-    for (const TopDownloadEntry& e : TopDownloadTable()) table.push_back(e.Name + ":" + std::to_string(e.Count));
+    for (const TopDownloadEntry& e : TopDownloadTable(side_)) table.push_back(e.Name + ":" + std::to_string(e.Count));
     EXPECT_EQ(c.expected, table);
   }
 
   SetUp();
   Config.TOPFILES = 250;
-  OfferTopDownload("AVERYLONGNAME.ZIP", 1, std::string(60, 'd'));
-  ASSERT_EQ(100u, TopDownloadTable().size());
-  EXPECT_EQ("AVERYLONGNAM", TopDownloadTable()[0].Name);
-  EXPECT_EQ(std::string(48, 'd'), TopDownloadTable()[0].Description);
+  OfferTopDownload(side_, "AVERYLONGNAME.ZIP", 1, std::string(60, 'd'));
+  ASSERT_EQ(100u, TopDownloadTable(side_).size());
+  EXPECT_EQ("AVERYLONGNAM", TopDownloadTable(side_)[0].Name);
+  EXPECT_EQ(std::string(48, 'd'), TopDownloadTable(side_)[0].Description);
 }
 
 }  // namespace

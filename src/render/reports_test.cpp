@@ -45,7 +45,10 @@ const Lines kTopHead = Head({TopRule('\xC2'),
                              TopRule('\xC5')});
 
 /// The top-downloads report of the table the side outputs gathered, as the run writes it.
-void WriteTopDownloads() { WriteTopDownloadReport(TopDownloadTable()); }
+void WriteTopDownloads() {
+  SideOutputFiles side;
+  WriteTopDownloadReport(TopDownloadTable(side));
+}
 
 class ReportsTest : public ::testing::Test {
  protected:
@@ -53,10 +56,11 @@ class ReportsTest : public ::testing::Test {
     Config = ConfigRecord{};
     tarvel::Run = RunState{};
     Exit = ExitState{};
-    SideOutputs.TopTable.clear();
+    side_.TopTable.clear();
   }
   std::string Ascii(const std::string& base) { return testing::ReadFileBytes(dir / (base + ".ASC")); }
   testing::ScratchDir dir;
+  SideOutputFiles side_;  // gathers the top-downloads table
 };
 
 TEST_F(ReportsTest, OverviewRowsShowKilobytesAndTheTotalMegabytes) {
@@ -112,7 +116,7 @@ TEST_F(ReportsTest, NothingWithoutAnOverviewName) {
   OpenOverviewReport();
   AddOverviewRow("Area", 1, 1);
   FinishOverviewReport();
-  WriteTopDownloadReport(TopDownloadTable());
+  WriteTopDownloadReport(TopDownloadTable(side_));
   PublishReports();
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
@@ -120,10 +124,10 @@ TEST_F(ReportsTest, NothingWithoutAnOverviewName) {
 TEST_F(ReportsTest, TopDownloadsRankTheFilledPositionsOnly) {
   Config.TOPDOWNLOAD = dir / "TOP.LST";
   Config.TOPFILES = 10;
-  OfferTopDownload("BIG.ZIP", 65535, "The most wanted file");
-  OfferTopDownload("SMALL.ZIP", 3, "");
-  OfferTopDownload("MIDDLE.ZIP", 300, S(48, 'd'));
-  WriteTopDownloadReport(TopDownloadTable());
+  OfferTopDownload(side_, "BIG.ZIP", 65535, "The most wanted file");
+  OfferTopDownload(side_, "SMALL.ZIP", 3, "");
+  OfferTopDownload(side_, "MIDDLE.ZIP", 300, S(48, 'd'));
+  WriteTopDownloadReport(TopDownloadTable(side_));
   EXPECT_FALSE(testing::PathExists(dir / "TOP.ASC"));  // not before the run publishes its outputs
   PublishReports();
   EXPECT_EQ(dir / "TOP", TopDownloadFiles.BaseName);
@@ -138,7 +142,7 @@ TEST_F(ReportsTest, TopDownloadsRankTheFilledPositionsOnly) {
 
 TEST_F(ReportsTest, TopDownloadsWithoutATable) {
   Config.TOPDOWNLOAD = dir / "TOP";
-  WriteTopDownloadReport(TopDownloadTable());
+  WriteTopDownloadReport(TopDownloadTable(side_));
   PublishReports();
   EXPECT_EQ(testing::CrLf(kTopHead + Lines{TopRule('\xC1')} + kFooter), Ascii("TOP"));
 }

@@ -34,8 +34,8 @@ class ListOutputTest : public ::testing::Test {
     Derived.AllListWanted = Derived.NewListWanted = true;
     ASSERT_EQ(0, static_cast<OutputFile&>(Lists.AllList).Open(dir / "all.lst", OpenMode::Create));
     ASSERT_EQ(0, static_cast<OutputFile&>(Lists.NewList).Open(dir / "new.lst", OpenMode::Create));
-    AreaParts.All.Start(dir.Path().string());
-    AreaParts.New.Start(dir.Path().string());
+    parts_.All.Start(dir.Path().string());
+    parts_.New.Start(dir.Path().string());
     area_.Record.AreaNumber = 7;
     area_.Record.AccessLevel = 10;
     area_.Record.Name = "Utilities";
@@ -59,9 +59,10 @@ class ListOutputTest : public ::testing::Test {
   std::string Bytes(AreaPart& part) { return part.Contents(); }
   /// The area tail's lines go into the area's part, as the lister sends them.
   LineSink IntoPart(ListKind list) {
-    return [this, list](std::string_view line) { WriteAreaLine(area_, list, line); };
+    return [this, list](std::string_view line) { WriteAreaLine(parts_, area_, list, line); };
   }
   AreaState area_;  // the area being listed
+  AreaPartFiles parts_;  // the area's parts of the two lists
   ScratchDir dir;
 };
 
@@ -201,7 +202,7 @@ TEST_F(ListOutputTest, BuiltInHeaderLayoutsByteForByte) {
     WriteAreaHeader(area_, ListKind::New, "", "", 611);
     EXPECT_EQ(c.all, Bytes(Lists.AllList)) << int(c.type);
     EXPECT_EQ(c.fresh, Bytes(Lists.NewList)) << int(c.type);
-    EXPECT_EQ("", Bytes(AreaParts.All));
+    EXPECT_EQ("", Bytes(parts_.All));
   }
 }
 
@@ -225,7 +226,7 @@ TEST_F(ListOutputTest, BuiltInTailLayoutsByteForByte) {
     Config.TYPEOFAREAHEADER = c.type;
     Config.NOAREATOTALS = c.no_area_totals;
     WriteAreaTail(area_, ListKind::All, "", "", 549, IntoPart(ListKind::All));
-    EXPECT_EQ(c.expected, Bytes(AreaParts.All)) << int(c.type);
+    EXPECT_EQ(c.expected, Bytes(parts_.All)) << int(c.type);
     EXPECT_EQ("", Bytes(Lists.AllList));
   }
 }
@@ -240,7 +241,7 @@ TEST_F(ListOutputTest, LayoutsCutLongNamesOnlyWhereTheBoxIsNarrow) {
   Config.TYPEOFAREAHEADER = 2;
   WriteAreaTail(area_, ListKind::All, "", "", 549, IntoPart(ListKind::All));
   std::string list = Bytes(Lists.AllList);
-  std::string part = Bytes(AreaParts.All);
+  std::string part = Bytes(parts_.All);
   EXPECT_NE(std::string::npos, list.find("  " + name.substr(0, 39) + "  \xDB"));  // layout A
   EXPECT_NE(std::string::npos, list.find("\xB3" + name.substr(0, 38) + "\xB3"));  // layout B
   EXPECT_NE(std::string::npos, list.find(R(' ', 4) + name + R(' ', 4) + "Access"));  // layout C
@@ -264,9 +265,9 @@ TEST_F(ListOutputTest, NotationChoosesTheTotalsUnit) {
     area_.Sums.NewBytes = 1536;
     WriteAreaTail(area_, ListKind::All, "", "", 549, IntoPart(ListKind::All));
     WriteAreaTail(area_, ListKind::New, "", "", 549, IntoPart(ListKind::New));
-    EXPECT_EQ(CrLf({"", c.line}), Bytes(AreaParts.All));
+    EXPECT_EQ(CrLf({"", c.line}), Bytes(parts_.All));
     const std::string fresh[] = {"2 Files, 1536 Bytes", "2 Files, 1.5 kiloBytes", "2 Files, 0.0 MegaBytes"};
-    EXPECT_EQ(CrLf({"", fresh[c.notation - 1]}), Bytes(AreaParts.New));
+    EXPECT_EQ(CrLf({"", fresh[c.notation - 1]}), Bytes(parts_.New));
   }
 }
 
@@ -288,7 +289,7 @@ TEST_F(ListOutputTest, TemplatesExpandMacrosAndPerAreaFilesWin) {
   // Without a directory the template serves every area.
   WriteAreaHeader(area_, ListKind::New, Config.ALLAREA, "", 611);
   EXPECT_EQ(CrLf({"Own header of Utilities", "== Utilities (   3) ==", "#8"}), Bytes(Lists.AllList));
-  EXPECT_EQ(CrLf({"Own tail 1", "-- 1 MB --"}), Bytes(AreaParts.All));
+  EXPECT_EQ(CrLf({"Own tail 1", "-- 1 MB --"}), Bytes(parts_.All));
   EXPECT_EQ(CrLf({"== Utilities (   3) ==", "#8"}), Bytes(Lists.NewList));
 }
 

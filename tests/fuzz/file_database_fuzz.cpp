@@ -51,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   area.Record.AreaNumber = 1;
   area.Record.Name = "Uploads";
   area.Record.Path = dir / "area/";
-  fuzzing::ListAreaAndDiscard([&area] { ListFileDatabaseArea(area); }, AbortCleanup);
+  fuzzing::ListAreaAndDiscard([&area](RunOutputs& outputs) { ListFileDatabaseArea(outputs, area); }, AbortCleanup);
   return 0;
 }

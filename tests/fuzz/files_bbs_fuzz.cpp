@@ -58,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   area.Record.Name = "Utilities";
   area.Record.Path = dir / "area/";
   area.Record.ListPath = area.Record.Path + "FILES.BBS";
-  fuzzing::ListAreaAndDiscard([&area] { ListFilesBbsArea(area); }, AbortCleanup);
+  fuzzing::ListAreaAndDiscard([&area](RunOutputs& outputs) { ListFilesBbsArea(outputs, area); }, AbortCleanup);
   return 0;
 }

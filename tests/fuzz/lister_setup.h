@@ -43,8 +43,6 @@ inline void ResetListerGlobals() {
   Derived = ConfigCompanions{};
   Exit = ExitState{};
   Lists = ListFiles{};
-  AreaParts = AreaPartFiles{};
-  SideOutputs = SideOutputFiles{};
   Announce = AnnounceState{};
   Run = RunState{};
 }
@@ -97,16 +95,17 @@ inline void ApplyListerStyle(InputBytes& input, const std::string& out, AreaStat
 /// Opens the outputs, lists the area and throws everything away again. No
 /// list content may end the run: only a full disk or a failed write does.
 template <class ListArea>
-void ListAreaAndDiscard(ListArea list_area, void (*abort_cleanup)()) {
+void ListAreaAndDiscard(ListArea list_area, void (*abort_cleanup)(RunOutputs&)) {
+  RunOutputs outputs;
   try {
     OpenListFiles();
-    OpenSideOutputs();
+    OpenSideOutputs(outputs.Side);
     if (!Config.PKTPATH.empty()) CreatePacket();
-    list_area();
+    list_area(outputs);
   } catch (const RunEnded& ended) {
     Require(ended.Code == 101 || ended.Code == 405 || ended.Code == 406);
   }
-  abort_cleanup();
+  abort_cleanup(outputs);
   if (!Config.MISSINGFILE.empty()) {
     std::error_code ignored;
     std::filesystem::remove(Config.MISSINGFILE, ignored);
