@@ -289,7 +289,6 @@ void ResetRunGlobals() {
   Derived = ConfigCompanions{};
   tarvel::Run = RunState{};
   Exit = ExitState{};
-  Lists = ListFiles{};
 }
 
 EndedWith EndOf(const std::function<void()>& operation) {

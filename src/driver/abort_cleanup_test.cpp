@@ -55,7 +55,6 @@ TEST(AbortCleanup, RemovesWhatThisRunWroteAndKeepsEarlierMissingLines) {
     dir.Write("ALLFILES.LST", "the list of the last run\r\n");
     Config = ConfigRecord{};
     Derived = ConfigCompanions{};
-    Lists = ListFiles{};
     RunOutputs outputs;
     Announce = AnnounceState{};
     Config.ALLFILE = dir / "ALLFILES.LST";
@@ -66,7 +65,7 @@ TEST(AbortCleanup, RemovesWhatThisRunWroteAndKeepsEarlierMissingLines) {
     Config.FREQFILE = dir / "FREQ.TXT";
     Derived.AllListWanted = Derived.NewListWanted = true;
 
-    OpenListFiles();
+    OpenListFiles(outputs.Lists);
     OpenSideOutputs(outputs.Side);
     CreatePacket();
     AreaState area;

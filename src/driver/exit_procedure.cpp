@@ -306,7 +306,7 @@ std::string SignalEndMessageText(SignalEnd which) {
 
 void AbortCleanup(RunOutputs& outputs) {
   // Errors are of no interest any more: the run is ending anyway.
-  DiscardListFiles();
+  DiscardListFiles(outputs.Lists);
   DiscardAreaPartFiles(outputs.AreaParts);
   if (!Config.PKTPATH.empty()) AbortPacket();
   // The missing-file list is cut back to its length before this run, so the

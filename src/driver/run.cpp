@@ -87,9 +87,9 @@ void TakeRunTimes() {
   }
 }
 
-void WriteListHeaders() {
-  WriteListHeader(ListKind::All);
-  WriteListHeader(ListKind::New);
+void WriteListHeaders(ListFiles& lists) {
+  WriteListHeader(lists, ListKind::All);
+  WriteListHeader(lists, ListKind::New);
 }
 
 void ShowAreaLine(const AreaRecord& area) {
@@ -224,11 +224,11 @@ void ListAllAreas(RunOutputs& outputs, AreaState& area) {
   }
 }
 
-void FinishLists(const AreaState& last_area) {
+void FinishLists(ListFiles& lists, const AreaState& last_area) {
   for (ListKind list : {ListKind::All, ListKind::New}) {
     if (!ListEnabled(list)) continue;
-    WriteListEnd(last_area, list);
-    CloseListFile(list);
+    WriteListEnd(lists, last_area, list);
+    CloseListFile(lists, list);
   }
 }
 
@@ -260,7 +260,7 @@ void SetSignalMessages() {
 void PublishOutputs(RunOutputs& outputs) {
   if (!Config.PKTPATH.empty()) PublishPacket();
   if (!Config.PKTPATH.empty()) PublishAnnounceState();
-  MoveListsToFinalNames();
+  MoveListsToFinalNames(outputs.Lists);
   PublishSideOutputs(outputs.Side);
   PublishReports();
 }
@@ -298,10 +298,10 @@ void RunTarvel(std::span<const std::string> args, RunOutputs& outputs) {
   OpenSideOutputs(outputs.Side);
   if (!Config.PKTPATH.empty()) CreatePacket();
   TakeRunTimes();
-  OpenListFiles();
+  OpenListFiles(outputs.Lists);
   Run.Totals = RunTotals{};
   SetupProgressBox();
-  WriteListHeaders();
+  WriteListHeaders(outputs.Lists);
 
   // The area being listed: read from the source, handed to the lister.
   AreaState area;
@@ -313,7 +313,7 @@ void RunTarvel(std::span<const std::string> args, RunOutputs& outputs) {
   WriteTopDownloadReport(TopDownloadTable(outputs.Side));
   CloseSideOutputs(outputs.Side);
   if (!Config.PKTPATH.empty()) ClosePacket();
-  FinishLists(area);
+  FinishLists(outputs.Lists, area);
   if (!Config.PKTPATH.empty()) PrepareAnnounceState(Run.ConfigFileName, Run.Now);
   ShowClosingText();
   // Then they take their final names.

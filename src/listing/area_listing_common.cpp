@@ -23,7 +23,9 @@ namespace {
 constexpr int64_t kLeastFreeSpace = 500000;
 
 /// The free bytes where a list is written; -1 (unknown) for a list not written.
-int64_t ListFreeSpace(ListKind list) { return ListEnabled(list) ? FreeSpaceOf(ListLocation(list)) : -1; }
+int64_t ListFreeSpace(ListFiles& lists, ListKind list) {
+  return ListEnabled(list) ? FreeSpaceOf(ListLocation(lists, list)) : -1;
+}
 
 void StopWhenLow(int64_t free, ExitCode code) {
   // An unknown amount (-1) is no reason to stop a run.
@@ -34,13 +36,13 @@ void StopWhenLow(int64_t free, ExitCode code) {
 
 }  // namespace
 
-void CheckListDriveSpace() {
-  const int64_t all_free = ListFreeSpace(ListKind::All);
+void CheckListDriveSpace(ListFiles& lists) {
+  const int64_t all_free = ListFreeSpace(lists, ListKind::All);
   StopWhenLow(all_free, ExitCode::LowSpaceAllFile);
   // Both lists in one folder have the same free space: it is asked once.
   const bool one_folder = ListEnabled(ListKind::All) && ListEnabled(ListKind::New) &&
-                          PathPart(ListLocation(ListKind::All), 1) == PathPart(ListLocation(ListKind::New), 1);
-  StopWhenLow(one_folder ? all_free : ListFreeSpace(ListKind::New), ExitCode::LowSpaceNewFile);
+                          PathPart(ListLocation(lists, ListKind::All), 1) == PathPart(ListLocation(lists, ListKind::New), 1);
+  StopWhenLow(one_folder ? all_free : ListFreeSpace(lists, ListKind::New), ExitCode::LowSpaceNewFile);
 }
 
 std::string UnreadableListWarning(const AreaRecord& area, int os_error) {

@@ -12,7 +12,7 @@ namespace tarvel {
 
 /// Before an area: a list drive with 500000 bytes or less free ends the run
 /// (405 for the allfiles drive, 406 for the newfiles drive).
-void CheckListDriveSpace();
+void CheckListDriveSpace(ListFiles& lists);
 
 /// Shows "(nnn%)" for a position in a file of `size` bytes when the rounded
 /// percentage differs from `shown_percent` (which it then becomes).

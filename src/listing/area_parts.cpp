@@ -16,7 +16,7 @@ namespace {
 
 constexpr size_t kCopyBlock = 256 * 1024;
 
-OutputFile& ListFileOf(ListKind list) { return list == ListKind::All ? Lists.AllList : Lists.NewList; }
+OutputFile& ListFileOf(ListFiles& lists, ListKind list) { return list == ListKind::All ? lists.AllList : lists.NewList; }
 AreaPart& PartOf(AreaPartFiles& parts, ListKind list) { return list == ListKind::All ? parts.All : parts.New; }
 
 }  // namespace
@@ -111,7 +111,7 @@ void DiscardAreaPartFiles(AreaPartFiles& parts) {
 // A part that could not be spilled or read back would leave a hole in the
 // list: a failed spill ends the run as a write error, a failed read-back as
 // a read error, never as a list that passes for complete.
-void FinishAreaInList(AreaPartFiles& parts, const AreaState& area, ListKind list) {
+void FinishAreaInList(ListFiles& lists, AreaPartFiles& parts, const AreaState& area, ListKind list) {
   if (!ListEnabled(list) || area.Flags.ExcludedFromLists) return;
   AreaPart& part = PartOf(parts, list);
   if (part.IsOpen()) WriteAreaLine(parts, area, list, "");
@@ -121,10 +121,10 @@ void FinishAreaInList(AreaPartFiles& parts, const AreaState& area, ListKind list
   }
   if (list == ListKind::All || area.Sums.HasNewFiles) {
     if (list == ListKind::All)
-      WriteAreaHeader(area, list, Config.ALLAREA, Config.ALLAREAHDRPATH, 610);
+      WriteAreaHeader(lists, area, list, Config.ALLAREA, Config.ALLAREAHDRPATH, 610);
     else
-      WriteAreaHeader(area, list, Config.NEWAREA, Config.NEWAREAHDRPATH, 611);
-    if (int error = part.CopyInto(ListFileOf(list))) {
+      WriteAreaHeader(lists, area, list, Config.NEWAREA, Config.NEWAREAHDRPATH, 611);
+    if (int error = part.CopyInto(ListFileOf(lists, list))) {
       part.Discard();
       EndRun(ExitCode::DiskRead, error);
     }

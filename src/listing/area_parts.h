@@ -84,6 +84,6 @@ void DiscardAreaPartFiles(AreaPartFiles& parts);
 /// dropped. Nothing happens for a list that is not enabled or an area
 /// excluded from the lists. A failed write to the part's temporary file
 /// ends the run with 101.
-void FinishAreaInList(AreaPartFiles& parts, const AreaState& area, ListKind list);
+void FinishAreaInList(ListFiles& lists, AreaPartFiles& parts, const AreaState& area, ListKind list);
 
 }  // namespace tarvel

@@ -40,12 +40,12 @@ class LineWriterTest : public ::testing::Test {
   }
   void TearDown() override {
     DiscardAreaPartFiles(parts_);
-    Lists = ListFiles{};
+    lists_ = ListFiles{};
     unsetenv("TARVEL_NOW");
   }
   void OpenLists() {
-    ASSERT_EQ(0, static_cast<OutputFile&>(Lists.AllList).Open(dir / "all.lst", OpenMode::Create));
-    ASSERT_EQ(0, static_cast<OutputFile&>(Lists.NewList).Open(dir / "new.lst", OpenMode::Create));
+    ASSERT_EQ(0, static_cast<OutputFile&>(lists_.AllList).Open(dir / "all.lst", OpenMode::Create));
+    ASSERT_EQ(0, static_cast<OutputFile&>(lists_.NewList).Open(dir / "new.lst", OpenMode::Create));
   }
   std::string Bytes(OutputFile& file) {
     std::string name = file.Name();
@@ -55,6 +55,7 @@ class LineWriterTest : public ::testing::Test {
   std::string Bytes(AreaPart& part) { return part.Contents(); }
   AreaState area_;  // the area being listed
   AreaPartFiles parts_;  // the area's parts of the two lists
+  ListFiles lists_;  // the allfiles and newfiles lists
   ScratchDir dir;
 };
 
@@ -78,11 +79,11 @@ TEST_F(LineWriterTest, WritersHonourWantedListsAndExcludedAreas) {
     Derived.NewListWanted = c.new_wanted;
     area_.Flags.ExcludedFromLists = c.excluded;
     for (ListKind list : {ListKind::All, ListKind::New}) {
-      WriteListLine(list, "L");
+      WriteListLine(lists_, list, "L");
       WriteAreaLine(parts_, area_, list, "A");
     }
-    EXPECT_EQ(c.all_list, Bytes(Lists.AllList));
-    EXPECT_EQ(c.new_list, Bytes(Lists.NewList));
+    EXPECT_EQ(c.all_list, Bytes(lists_.AllList));
+    EXPECT_EQ(c.new_list, Bytes(lists_.NewList));
     EXPECT_EQ(c.all_part, Bytes(parts_.All));
     EXPECT_EQ(c.new_part, Bytes(parts_.New));
   }
@@ -91,10 +92,10 @@ TEST_F(LineWriterTest, WritersHonourWantedListsAndExcludedAreas) {
 TEST_F(LineWriterTest, LongLinesKeepTheirLineEnd) {
   OpenLists();
   const std::string line255(255, 'x');
-  WriteListLine(ListKind::All, std::string(254, 'y'));
-  WriteListLine(ListKind::All, line255);
-  WriteListLine(ListKind::All, line255 + "zz");  // cut to 255
-  EXPECT_EQ(CrLf({std::string(254, 'y'), line255, line255}), Bytes(Lists.AllList));
+  WriteListLine(lists_, ListKind::All, std::string(254, 'y'));
+  WriteListLine(lists_, ListKind::All, line255);
+  WriteListLine(lists_, ListKind::All, line255 + "zz");  // cut to 255
+  EXPECT_EQ(CrLf({std::string(254, 'y'), line255, line255}), Bytes(lists_.AllList));
 }
 
 TEST_F(LineWriterTest, PartsStayInMemoryAndLeaveTempPathAlone) {
@@ -159,9 +160,9 @@ TEST_F(LineWriterTest, OutgrownPartSpillsIntoAnUnnamedFileAndComesBackWhole) {
     if (!with_temp_path) {
       EXPECT_TRUE(std::filesystem::is_empty(dir / "cwd"));
     }
-    FinishAreaInList(parts_, area_, ListKind::All);
+    FinishAreaInList(lists_, parts_, area_, ListKind::All);
     std::filesystem::current_path(before);
-    EXPECT_EQ(expected, Bytes(Lists.AllList)) << with_temp_path;
+    EXPECT_EQ(expected, Bytes(lists_.AllList)) << with_temp_path;
     EXPECT_FALSE(parts_.All.Spilled());
     std::filesystem::remove_all(dir / "cwd");
     std::filesystem::remove_all(dir / "tmp");
@@ -181,13 +182,13 @@ TEST_F(LineWriterTest, FinishAreaPutsHeaderThenPartIntoTheList) {
   for (int i = 0; i < 1000; ++i) WriteAreaLine(parts_, area_, ListKind::All, entry);
   WriteAreaLine(parts_, area_, ListKind::New, "new entry");
   area_.Sums.Files = 1000;
-  FinishAreaInList(parts_, area_, ListKind::All);
-  FinishAreaInList(parts_, area_, ListKind::New);  // no new files in this area
+  FinishAreaInList(lists_, parts_, area_, ListKind::All);
+  FinishAreaInList(lists_, parts_, area_, ListKind::New);  // no new files in this area
   std::string expected = CrLf({"== Games: 1000 files =="});
   for (int i = 0; i < 1000; ++i) expected += entry + "\r\n";
   expected += "\r\n";
-  EXPECT_EQ(expected, Bytes(Lists.AllList));
-  EXPECT_EQ("", Bytes(Lists.NewList));
+  EXPECT_EQ(expected, Bytes(lists_.AllList));
+  EXPECT_EQ("", Bytes(lists_.NewList));
   EXPECT_FALSE(parts_.All.IsOpen());
   EXPECT_FALSE(parts_.New.IsOpen());
 }
@@ -198,16 +199,16 @@ TEST_F(LineWriterTest, FinishAreaGivesTheNewfilesListAreasWithNewFiles) {
   ASSERT_EQ(0, CreateAreaPartFiles(parts_, area_));
   WriteAreaLine(parts_, area_, ListKind::New, "new entry");
   area_.Sums.HasNewFiles = true;
-  FinishAreaInList(parts_, area_, ListKind::New);
-  EXPECT_EQ(CrLf({"new entry", ""}), Bytes(Lists.NewList));
+  FinishAreaInList(lists_, parts_, area_, ListKind::New);
+  EXPECT_EQ(CrLf({"new entry", ""}), Bytes(lists_.NewList));
 }
 
 TEST_F(LineWriterTest, FinishAreaLeavesExcludedAreasAlone) {
   OpenLists();
   area_.Flags.ExcludedFromLists = true;
   ASSERT_EQ(0, CreateAreaPartFiles(parts_, area_));
-  FinishAreaInList(parts_, area_, ListKind::All);
-  EXPECT_EQ("", Bytes(Lists.AllList));
+  FinishAreaInList(lists_, parts_, area_, ListKind::All);
+  EXPECT_EQ("", Bytes(lists_.AllList));
 }
 
 TEST_F(LineWriterTest, FailedSpillEndsWith101) {
@@ -220,7 +221,7 @@ TEST_F(LineWriterTest, FailedSpillEndsWith101) {
   WriteAreaLine(parts_, area_, ListKind::All, "entry of more than ten bytes");
   int code = 0;
   try {
-    FinishAreaInList(parts_, area_, ListKind::All);
+    FinishAreaInList(lists_, parts_, area_, ListKind::All);
   } catch (const RunEnded& ended) {
     code = ended.Code;
   }

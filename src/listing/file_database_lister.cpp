@@ -292,8 +292,8 @@ void FinishArea(RunOutputs& out, const AreaState& area, std::string_view header_
   if (sums.HasAnnouncedFiles && !Config.PKTPATH.empty()) {
     WriteAnnounceFooter(double(uint32_t(sums.AnnouncedBytes)), sums.AnnouncedFiles);
   }
-  FinishAreaInList(out.AreaParts, area, ListKind::All);
-  FinishAreaInList(out.AreaParts, area, ListKind::New);
+  FinishAreaInList(out.Lists, out.AreaParts, area, ListKind::All);
+  FinishAreaInList(out.Lists, out.AreaParts, area, ListKind::New);
 }
 
 }  // namespace
@@ -322,7 +322,7 @@ void ListFileDatabaseArea(RunOutputs& out, AreaState& area) {
   area.HeaderBlockFound = false;
   Pass.Entry = DatabaseEntry{};
   Pass.ShownPercent = 0;
-  CheckListDriveSpace();
+  CheckListDriveSpace(out.Lists);
 
   const std::string number = std::to_string(area.Record.AreaNumber);
   const std::string header_path = Config.FILESBBSPATH + "HDR\\FDB" + number + ".HDR";

@@ -154,9 +154,9 @@ TEST(FileDatabaseLister, ReadErrorEndsTheRunNamingTheFile) {
     area.Record.AreaNumber = 1;
     area.Record.Name = "Uploads";
     area.Record.Path = dir / "area/";
-    OpenListFiles();
-    testing::ScopedReadFault fault(std::string(failing).substr(4), kErrReadFault);
     RunOutputs outputs;
+    OpenListFiles(outputs.Lists);
+    testing::ScopedReadFault fault(std::string(failing).substr(4), kErrReadFault);
     testing::EndedWith ended = testing::EndOf([&outputs, &area] { ListFileDatabaseArea(outputs, area); });
     EXPECT_EQ(CodeNumber(ExitCode::DiskRead), ended.Code);
     EXPECT_EQ(kErrReadFault, ended.OsError);

@@ -381,11 +381,11 @@ void FinishArea(RunOutputs& out, const AreaState& area) {
     ShowAreaDone();
   }
   if (Config.ADDHEADER) MaintainFilesBbsHeaderBlock(area);
-  FinishAreaInList(out.AreaParts, area, ListKind::All);
+  FinishAreaInList(out.Lists, out.AreaParts, area, ListKind::All);
   if (sums.HasAnnouncedFiles && !Config.PKTPATH.empty()) {
     WriteAnnounceFooter(double(uint32_t(sums.AnnouncedBytes)), sums.AnnouncedFiles);
   }
-  FinishAreaInList(out.AreaParts, area, ListKind::New);
+  FinishAreaInList(out.Lists, out.AreaParts, area, ListKind::New);
 }
 
 }  // namespace
@@ -398,7 +398,7 @@ void ListFilesBbsArea(RunOutputs& out, AreaState& area) {
   const AreaRecord& record = area.Record;
   const std::string list_path = ExpandFullPath(DiskListPathOf(record));
 
-  CheckListDriveSpace();
+  CheckListDriveSpace(out.Lists);
 
   // A list that exists but cannot be opened lists like an empty one: the
   // area header shows this area's zero totals, and no line is read. The

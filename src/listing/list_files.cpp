@@ -19,17 +19,17 @@ namespace {
 constexpr ListKind kBothLists[] = {ListKind::All, ListKind::New};
 
 const std::string& ConfiguredNameOf(ListKind list) { return list == ListKind::All ? Config.ALLFILE : Config.NEWFILE; }
-ReplacingFile& ListFileOf(ListKind list) { return list == ListKind::All ? Lists.AllList : Lists.NewList; }
+ReplacingFile& ListFileOf(ListFiles& lists, ListKind list) { return list == ListKind::All ? lists.AllList : lists.NewList; }
 
-void WriteListHeading(ListKind list) {
+void WriteListHeading(ListFiles& lists, ListKind list) {
   const std::string title = (list == ListKind::All ? "Allfiles listing for " : "Newfiles listing for ") + Config.BBSNAME;
   const std::string created = std::string("Tarvel/2 ") + Strip(kVersionText, ' ', 'A') + " on " + LongDateText() +
                               " at " + TimeText() + std::string(10, ' ');
-  WriteListLine(list, '\xD5' + std::string(77, '\xCD') + '\xB8');
-  WriteListLine(list, '\xB3' + Centre(title, 77) + '\xB3');
-  WriteListLine(list, '\xB3' + std::string(11, ' ') + "Created by " + PadRight(created, 55) + '\xB3');
-  WriteListLine(list, '\xD4' + std::string(77, '\xCD') + '\xBE');
-  WriteListLine(list, "");
+  WriteListLine(lists, list, '\xD5' + std::string(77, '\xCD') + '\xB8');
+  WriteListLine(lists, list, '\xB3' + Centre(title, 77) + '\xB3');
+  WriteListLine(lists, list, '\xB3' + std::string(11, ' ') + "Created by " + PadRight(created, 55) + '\xB3');
+  WriteListLine(lists, list, '\xD4' + std::string(77, '\xCD') + '\xBE');
+  WriteListLine(lists, list, "");
 }
 
 }  // namespace
@@ -43,8 +43,8 @@ std::string ListFileName(ListKind list) {
   return CutText(ExpandFullPath(configured), kListNameCapacity);
 }
 
-std::string ListLocation(ListKind list) {
-  const OutputFile& file = ListFileOf(list);
+std::string ListLocation(ListFiles& lists, ListKind list) {
+  const OutputFile& file = ListFileOf(lists, list);
   if (!file.Name().empty()) return file.Name();
   return ListFileName(list);
 }
@@ -53,18 +53,18 @@ std::string TemporaryListName(ListKind list) {
   return WorkingNameFor(ListFileName(list), list == ListKind::All ? 'A' : 'N');
 }
 
-void OpenListFiles() {
+void OpenListFiles(ListFiles& lists) {
   for (ListKind list : kBothLists) {
     if (!ListEnabled(list)) continue;
     const std::string final_name = ListFileName(list);
-    ReplacingFile& file = ListFileOf(list);
+    ReplacingFile& file = ListFileOf(lists, list);
     if (int error = file.Open(final_name, TemporaryListName(list))) EndRun(list == ListKind::All ? ExitCode::CannotCreateAllFile : ExitCode::CannotCreateNewFile, error);
-    WriteListHeading(list);
+    WriteListHeading(lists, list);
   }
 }
 
-void CloseListFile(ListKind list) {
-  ReplacingFile& file = ListFileOf(list);
+void CloseListFile(ListFiles& lists, ListKind list) {
+  ReplacingFile& file = ListFileOf(lists, list);
   // Synced, so the rename at the end of the run never puts a list in place
   // whose bytes are not yet on the disk.
   if (!file.Pending()) return;
@@ -74,7 +74,7 @@ void CloseListFile(ListKind list) {
   }
 }
 
-void MoveListsToFinalNames() {
+void MoveListsToFinalNames(ListFiles& lists) {
   // Each list is moved on its own, so one that cannot be moved does not keep
   // the other from its place. The old list stays under the final name until
   // the rename replaces it in one step; when the rename fails it stays there
@@ -83,8 +83,8 @@ void MoveListsToFinalNames() {
   int first_error = 0;
   for (ListKind list : kBothLists) {
     if (!ListEnabled(list)) continue;
-    CloseListFile(list);
-    ReplacingFile& file = ListFileOf(list);
+    CloseListFile(lists, list);
+    ReplacingFile& file = ListFileOf(lists, list);
     if (!file.Pending()) continue;
     int error = file.Publish();
     if (error != 0 && first_error == 0) first_error = error;
@@ -92,8 +92,8 @@ void MoveListsToFinalNames() {
   if (first_error != 0) EndRun(first_error < 255 ? first_error : CodeNumber(ExitCode::DiskWrite), first_error);
 }
 
-void DiscardListFiles() {
-  for (ListKind list : kBothLists) ListFileOf(list).Abort();
+void DiscardListFiles(ListFiles& lists) {
+  for (ListKind list : kBothLists) ListFileOf(lists, list).Abort();
 }
 
 }  // namespace tarvel

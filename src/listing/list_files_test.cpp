@@ -36,7 +36,7 @@ class ListFilesTest : public ::testing::Test {
     dir.MakeDir("BBS");
   }
   void TearDown() override {
-    Lists = ListFiles{};
+    lists_ = ListFiles{};
     unsetenv("TARVEL_NOW");
     unsetenv("TARVEL_DRIVE_C");
   }
@@ -47,6 +47,7 @@ class ListFilesTest : public ::testing::Test {
     Derived.NewListWanted = fresh;
   }
   ScratchDir dir;
+  ListFiles lists_;  // the allfiles and newfiles lists
 };
 
 std::string Heading(const std::string& title) {
@@ -65,13 +66,13 @@ TEST_F(ListFilesTest, ListsAreWrittenUnderTemporaryNamesWithTheirHeading) {
   Config.NEWFILE = "C:\\BBS\\SUB\\..\\NEWFILES.LST";
   Config.BBSNAME = "The Thirty-Five Character BBS Name!";  // full 35 characters
   ASSERT_EQ(35u, Config.BBSNAME.size());
-  OpenListFiles();
+  OpenListFiles(lists_);
   EXPECT_EQ("C:\\BBS\\ALLFILES.LST", ListFileName(ListKind::All));
   EXPECT_EQ("C:\\BBS\\NEWFILES.LST", ListFileName(ListKind::New));
   EXPECT_EQ("C:\\BBS\\ALLFILES.A$$", TemporaryListName(ListKind::All));
   EXPECT_EQ("C:\\BBS\\NEWFILES.N$$", TemporaryListName(ListKind::New));
-  CloseListFile(ListKind::All);
-  CloseListFile(ListKind::New);
+  CloseListFile(lists_, ListKind::All);
+  CloseListFile(lists_, ListKind::New);
   EXPECT_EQ(Heading(std::string(10, ' ') + "Allfiles listing for " + Config.BBSNAME + std::string(11, ' ')),
             ReadFileBytes(dir / "BBS/ALLFILES.A$$"));
   EXPECT_EQ(Heading(std::string(10, ' ') + "Newfiles listing for " + Config.BBSNAME + std::string(11, ' ')),
@@ -86,8 +87,8 @@ TEST_F(ListFilesTest, ConfiguredNameGivesFinalAndTemporaryNames) {
   std::string config_name = dir / "TARVEL.CTL";
   ResetAreaSource();
   ReadConfiguration(config_name);
-  OpenListFiles();
-  CloseListFile(ListKind::All);
+  OpenListFiles(lists_);
+  CloseListFile(lists_, ListKind::All);
   ResetAreaSource();
   EXPECT_EQ("C:\\BBS\\ALLFILES.LST", Config.ALLFILE);
   EXPECT_EQ("C:\\BBS\\ALLFILES.A$$", TemporaryListName(ListKind::All));
@@ -97,10 +98,10 @@ TEST_F(ListFilesTest, ConfiguredNameGivesFinalAndTemporaryNames) {
 
 TEST_F(ListFilesTest, OnlyWantedListsAreCreated) {
   WantLists(false, true);
-  OpenListFiles();
-  CloseListFile(ListKind::All);
-  CloseListFile(ListKind::New);
-  MoveListsToFinalNames();
+  OpenListFiles(lists_);
+  CloseListFile(lists_, ListKind::All);
+  CloseListFile(lists_, ListKind::New);
+  MoveListsToFinalNames(lists_);
   EXPECT_TRUE(PathExists(dir / "BBS/NEWFILES.LST"));
   EXPECT_FALSE(PathExists(dir / "BBS/ALLFILES.A$$"));
   EXPECT_FALSE(PathExists(dir / "BBS/ALLFILES.LST"));
@@ -113,9 +114,9 @@ TEST_F(ListFilesTest, LongExpandedNamesAreKeptWhole) {
   Derived.AllListWanted = true;
   ASSERT_GT(Config.ALLFILE.size(), 60u);
   const std::string expected = Config.ALLFILE;
-  OpenListFiles();
-  CloseListFile(ListKind::All);
-  MoveListsToFinalNames();
+  OpenListFiles(lists_);
+  CloseListFile(lists_, ListKind::All);
+  MoveListsToFinalNames(lists_);
   EXPECT_EQ(expected, Config.ALLFILE);
   EXPECT_TRUE(PathExists(dir / (deep + "/ALLFILES.LST")));
 }
@@ -123,12 +124,12 @@ TEST_F(ListFilesTest, LongExpandedNamesAreKeptWhole) {
 TEST_F(ListFilesTest, ListThatCannotBeCreatedEnds600Or601) {
   Config.ALLFILE = "C:\\MISSING\\ALLFILES.LST";
   Derived.AllListWanted = true;
-  EXPECT_EQ(600, CodeOf(OpenListFiles));
+  EXPECT_EQ(600, CodeOf([this] { OpenListFiles(lists_); }));
   SetUp();
   WantLists(true, false);
   Config.NEWFILE = "C:\\MISSING\\NEWFILES.LST";
   Derived.NewListWanted = true;
-  EXPECT_EQ(601, CodeOf(OpenListFiles));
+  EXPECT_EQ(601, CodeOf([this] { OpenListFiles(lists_); }));
   EXPECT_TRUE(PathExists(dir / "BBS/ALLFILES.A$$"));  // the allfiles list came first
 }
 
@@ -137,12 +138,12 @@ TEST_F(ListFilesTest, ARunWithoutAreasLeavesAFinishedListInPlaceOfTheOld) {
   dir.Write("BBS/ALLFILES.LST", "old list");
   dir.Write("head.tpl", "Header line\r\n");
   Config.ALLHEAD = dir / "head.tpl";
-  OpenListFiles();
-  WriteListHeader(ListKind::All);
-  WriteListEnd(AreaState{}, ListKind::All);
-  CloseListFile(ListKind::All);
+  OpenListFiles(lists_);
+  WriteListHeader(lists_, ListKind::All);
+  WriteListEnd(lists_, AreaState{}, ListKind::All);
+  CloseListFile(lists_, ListKind::All);
   EXPECT_EQ("old list", ReadFileBytes(dir / "BBS/ALLFILES.LST"));  // untouched until the move
-  MoveListsToFinalNames();
+  MoveListsToFinalNames(lists_);
   const std::string title = std::string(17, ' ') + "Allfiles listing for Quillmark Development!" + std::string(17, ' ');
   EXPECT_EQ(Heading(title) + CrLf({"Header line", "", "0 Files, 0.0 MegaBytes"}),
             ReadFileBytes(dir / "BBS/ALLFILES.LST"));
@@ -153,8 +154,8 @@ TEST_F(ListFilesTest, RunEndingWithAnErrorLeavesTheOldList) {
   WantLists(true, false);
   dir.Write("BBS/ALLFILES.LST", "old list");
   Config.ALLTAIL = dir / "vanished.tpl";
-  OpenListFiles();
-  EXPECT_EQ(616, CodeOf([] { WriteListEnd(AreaState{}, ListKind::All); }));
+  OpenListFiles(lists_);
+  EXPECT_EQ(616, CodeOf([this] { WriteListEnd(lists_, AreaState{}, ListKind::All); }));
   EXPECT_EQ("old list", ReadFileBytes(dir / "BBS/ALLFILES.LST"));
   EXPECT_TRUE(PathExists(dir / "BBS/ALLFILES.A$$"));
 }
@@ -162,11 +163,11 @@ TEST_F(ListFilesTest, RunEndingWithAnErrorLeavesTheOldList) {
 TEST_F(ListFilesTest, MissingTemporaryListKeepsTheOldListAndFails) {
   WantLists(true, true);
   dir.Write("BBS/ALLFILES.LST", "old list");
-  OpenListFiles();
-  CloseListFile(ListKind::All);
-  CloseListFile(ListKind::New);
+  OpenListFiles(lists_);
+  CloseListFile(lists_, ListKind::All);
+  CloseListFile(lists_, ListKind::New);
   std::filesystem::remove(dir / "BBS/ALLFILES.A$$");
-  EXPECT_EQ(2, CodeOf(MoveListsToFinalNames));
+  EXPECT_EQ(2, CodeOf([this] { MoveListsToFinalNames(lists_); }));
   EXPECT_EQ("old list", ReadFileBytes(dir / "BBS/ALLFILES.LST"));
   EXPECT_TRUE(PathExists(dir / "BBS/NEWFILES.LST"));  // the other list still moved
 }
@@ -174,12 +175,12 @@ TEST_F(ListFilesTest, MissingTemporaryListKeepsTheOldListAndFails) {
 TEST_F(ListFilesTest, FailedListWriteEndsWith101) {
   WantLists(true, false);
   dir.Write("BBS/ALLFILES.LST", "old list");
-  OpenListFiles();
+  OpenListFiles(lists_);
   {
     // The file system takes no more than a few bytes from here on.
     FileSizeLimit limit(64);
-    WriteListLine(ListKind::All, std::string(200, 'x'));
-    EXPECT_EQ(101, CodeOf([] { CloseListFile(ListKind::All); }));
+    WriteListLine(lists_, ListKind::All, std::string(200, 'x'));
+    EXPECT_EQ(101, CodeOf([this] { CloseListFile(lists_, ListKind::All); }));
   }
   EXPECT_EQ("old list", ReadFileBytes(dir / "BBS/ALLFILES.LST"));
   EXPECT_FALSE(PathExists(dir / "BBS/ALLFILES.A$$"));
@@ -188,8 +189,8 @@ TEST_F(ListFilesTest, FailedListWriteEndsWith101) {
 TEST_F(ListFilesTest, DiscardRemovesTheTemporaryLists) {
   WantLists(true, true);
   dir.Write("BBS/ALLFILES.LST", "old list");
-  OpenListFiles();
-  DiscardListFiles();
+  OpenListFiles(lists_);
+  DiscardListFiles(lists_);
   EXPECT_FALSE(PathExists(dir / "BBS/ALLFILES.A$$"));
   EXPECT_FALSE(PathExists(dir / "BBS/NEWFILES.N$$"));
   EXPECT_EQ("old list", ReadFileBytes(dir / "BBS/ALLFILES.LST"));

@@ -11,6 +11,7 @@ namespace tarvel {
 /// The set outlives the run's sequence, so that the exit procedure can
 /// still drop what an ended run left half-written.
 struct RunOutputs {
+  ListFiles Lists;          // the allfiles and newfiles lists
   AreaPartFiles AreaParts;  // the current area's parts of the two lists
   SideOutputFiles Side;     // missing-file list, FREQ list, FILES.IDX, JSON list, top downloads
 };

@@ -11,7 +11,7 @@ namespace tarvel {
 
 namespace {
 
-OutputFile& ListFileOf(ListKind list) { return list == ListKind::All ? Lists.AllList : Lists.NewList; }
+OutputFile& ListFileOf(ListFiles& lists, ListKind list) { return list == ListKind::All ? lists.AllList : lists.NewList; }
 
 }  // namespace
 
@@ -19,9 +19,9 @@ bool ListEnabled(ListKind list) {
   return list == ListKind::All ? Derived.AllListWanted : Derived.NewListWanted;
 }
 
-void WriteListLine(ListKind list, std::string_view text) {
+void WriteListLine(ListFiles& lists, ListKind list, std::string_view text) {
   if (!ListEnabled(list)) return;
-  OutputFile& file = ListFileOf(list);
+  OutputFile& file = ListFileOf(lists, list);
   if (!file.IsOpen()) return;
   file.WriteLine(text.substr(0, std::min(text.size(), kTextCapacity)));
 }

@@ -14,11 +14,10 @@ enum class ListKind { All, New };
 struct ListFiles {
   ReplacingFile AllList, NewList;
 };
-extern ListFiles Lists;
 
 /// Whether a list is wanted (AllListWanted / NewListWanted).
 bool ListEnabled(ListKind list);
 /// Appends text and CR LF to the list file when the list is enabled.
-void WriteListLine(ListKind list, std::string_view text);
+void WriteListLine(ListFiles& lists, ListKind list, std::string_view text);
 
 }  // namespace tarvel

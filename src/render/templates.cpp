@@ -72,8 +72,8 @@ int32_t AreaFilesFor(const AreaTotals& sums, ListKind list) { return IsNewList(l
 double AreaBytesFor(const AreaTotals& sums, ListKind list) { return IsNewList(list) ? sums.NewBytes : sums.Bytes; }
 
 /// The lines of a template that go straight into the list.
-LineSink IntoList(ListKind list) {
-  return [list](std::string_view text) { WriteListLine(list, text); };
+LineSink IntoList(ListFiles& lists, ListKind list) {
+  return [&lists, list](std::string_view text) { WriteListLine(lists, list, text); };
 }
 
 // Writes every line of a template (cut to 255 characters), with the macros
@@ -116,52 +116,52 @@ bool CopyAreaTemplate(const AreaState& area, ListKind list, std::string_view dir
   return true;
 }
 
-void WriteLayoutA(const AreaRecord& area, ListKind list) {
+void WriteLayoutA(ListFiles& lists, const AreaRecord& area, ListKind list) {
   std::string name = CutText(area.Name, 39);
-  WriteListLine(list, kLightDownRight + Repeat(kLightHorizontal, 77) + kLightDownLeft);
-  WriteListLine(list, std::string(1, kLightVertical) + " " + ShadesUp(4) + "  " + Centre(name, 39) + "  " +
+  WriteListLine(lists, list, kLightDownRight + Repeat(kLightHorizontal, 77) + kLightDownLeft);
+  WriteListLine(lists, list, std::string(1, kLightVertical) + " " + ShadesUp(4) + "  " + Centre(name, 39) + "  " +
                           ShadesDown(4) + " " + kLightVertical);
-  WriteListLine(list, kLightUpRight + Repeat(kLightHorizontal, 77) + kLightUpLeft);
-  WriteListLine(list, "");
+  WriteListLine(lists, list, kLightUpRight + Repeat(kLightHorizontal, 77) + kLightUpLeft);
+  WriteListLine(lists, list, "");
 }
 
-void WriteLayoutB(const AreaRecord& area, ListKind list) {
+void WriteLayoutB(ListFiles& lists, const AreaRecord& area, ListKind list) {
   std::string name = CutText(area.Name, 38);
   const char d = kDoubleHorizontal;
-  WriteListLine(list, kDownSingleRightDouble + Repeat(d, 18) + kDownSingleHorizontalDouble + Repeat(d, 38) +
+  WriteListLine(lists, list, kDownSingleRightDouble + Repeat(d, 18) + kDownSingleHorizontalDouble + Repeat(d, 38) +
                           kDownSingleHorizontalDouble + Repeat(d, 19) + kDownSingleLeftDouble);
-  WriteListLine(list, std::string(1, kLightVertical) + "    " + ShadesUp(3) + "  " + kLightVertical + Centre(name, 38) +
+  WriteListLine(lists, list, std::string(1, kLightVertical) + "    " + ShadesUp(3) + "  " + kLightVertical + Centre(name, 38) +
                           kLightVertical + "  " + ShadesDown(3) + "     " + kLightVertical);
-  WriteListLine(list, kVerticalSingleRightDouble + Repeat(d, 11) + kDownSingleHorizontalDouble + Repeat(d, 6) +
+  WriteListLine(lists, list, kVerticalSingleRightDouble + Repeat(d, 11) + kDownSingleHorizontalDouble + Repeat(d, 6) +
                           kUpSingleHorizontalDouble + kDownSingleHorizontalDouble + Repeat(d, 10) +
                           kDownSingleHorizontalDouble + Repeat(d, 26) + kUpSingleHorizontalDouble + Repeat(d, 19) +
                           kVerticalSingleLeftDouble);
   const std::string bar(1, kLightVertical);
-  WriteListLine(list, bar + " File Name " + bar + "  Size " + bar + "  Date    " + bar + "  Description" +
+  WriteListLine(lists, list, bar + " File Name " + bar + "  Size " + bar + "  Date    " + bar + "  Description" +
                           Repeat(' ', 33) + bar);
-  WriteListLine(list, kUpSingleRightDouble + Repeat(d, 11) + kUpSingleHorizontalDouble + Repeat(d, 7) +
+  WriteListLine(lists, list, kUpSingleRightDouble + Repeat(d, 11) + kUpSingleHorizontalDouble + Repeat(d, 7) +
                           kUpSingleHorizontalDouble + Repeat(d, 10) + kUpSingleHorizontalDouble + Repeat(d, 46) +
                           kUpSingleLeftDouble);
-  WriteListLine(list, "");
+  WriteListLine(lists, list, "");
 }
 
-void WriteLayoutC(const AreaState& area, ListKind list) {
+void WriteLayoutC(ListFiles& lists, const AreaState& area, ListKind list) {
   std::string name = CutText(area.Record.Name, 48);
   const char d = kDoubleHorizontal, s = kLightHorizontal;
   const std::string bar(1, kLightVertical);
-  WriteListLine(list, kDownSingleRightDouble + Repeat(d, 7) + kDownSingleHorizontalDouble + Repeat(d, 69) +
+  WriteListLine(lists, list, kDownSingleRightDouble + Repeat(d, 7) + kDownSingleHorizontalDouble + Repeat(d, 69) +
                           kDownSingleLeftDouble);
-  WriteListLine(list, bar + " #" + PadRight(IntToText(area.Record.AreaNumber), 5) + bar + Centre(name, 48) +
+  WriteListLine(lists, list, bar + " #" + PadRight(IntToText(area.Record.AreaNumber), 5) + bar + Centre(name, 48) +
                           "Access Level : " + PadRight(IntToText(area.Record.AccessLevel), 6) + bar);
-  WriteListLine(list, kLightVerticalRight + Repeat(s, 7) + kLightUpHorizontal + Repeat(s, 14) + kLightDownHorizontal +
+  WriteListLine(lists, list, kLightVerticalRight + Repeat(s, 7) + kLightUpHorizontal + Repeat(s, 14) + kLightDownHorizontal +
                           Repeat(s, 31) + kLightDownHorizontal + Repeat(s, 22) + kLightVerticalLeft);
   // This line counts in kilobytes whatever the size unit of the totals is.
   std::string summary =
       KiloBytesDown(AreaBytesFor(area.Sums, list)) + " KBytes in " + IntToText(AreaFilesFor(area.Sums, list)) + " Files";
-  WriteListLine(list, bar + " " + ShadesUp(5) + " " + bar + Centre(summary, 31) + bar + " " + ShadesDown(5) + " " + bar);
-  WriteListLine(list, kUpSingleRightDouble + Repeat(d, 22) + kUpSingleHorizontalDouble + Repeat(d, 31) +
+  WriteListLine(lists, list, bar + " " + ShadesUp(5) + " " + bar + Centre(summary, 31) + bar + " " + ShadesDown(5) + " " + bar);
+  WriteListLine(lists, list, kUpSingleRightDouble + Repeat(d, 22) + kUpSingleHorizontalDouble + Repeat(d, 31) +
                           kUpSingleHorizontalDouble + Repeat(d, 22) + kUpSingleLeftDouble);
-  WriteListLine(list, "");
+  WriteListLine(lists, list, "");
 }
 
 void WriteLayoutD(const AreaState& area, ListKind list, const LineSink& out) {
@@ -286,17 +286,17 @@ void ExpandMacros(const AreaState& area, std::string& line, [[maybe_unused]] Lis
   for (size_t i = 0; i < std::size(kMacroNames); ++i) ReplaceMacro(line, kMacroNames[i], values[i]);
 }
 
-void WriteAreaHeader(const AreaState& area, ListKind list, std::string_view area_template,
+void WriteAreaHeader(ListFiles& lists, const AreaState& area, ListKind list, std::string_view area_template,
                      std::string_view header_dir, int exit_code) {
   switch (Config.TYPEOFAREAHEADER) {
     case 0:
-      if (!CopyAreaTemplate(area, list, header_dir, "HDR", area_template, IntoList(list), exit_code) &&
+      if (!CopyAreaTemplate(area, list, header_dir, "HDR", area_template, IntoList(lists, list), exit_code) &&
           !Config.EXCLDEFAULTAREAHDR)
-        WriteLayoutA(area.Record, list);
+        WriteLayoutA(lists, area.Record, list);
       break;
-    case 1: WriteLayoutA(area.Record, list); break;
-    case 2: WriteLayoutB(area.Record, list); break;
-    case 3: WriteLayoutC(area, list); break;
+    case 1: WriteLayoutA(lists, area.Record, list); break;
+    case 2: WriteLayoutB(lists, area.Record, list); break;
+    case 3: WriteLayoutC(lists, area, list); break;
     default: break;
   }
 }
@@ -315,33 +315,33 @@ void WriteAreaTail(const AreaState& area, ListKind list, std::string_view tail_t
   }
 }
 
-void WriteListHeader(ListKind list) {
+void WriteListHeader(ListFiles& lists, ListKind list) {
   if (!ListEnabled(list)) return;
   const std::string& head = IsNewList(list) ? Config.NEWHEAD : Config.ALLHEAD;
   if (head.empty()) return;
   // A header that vanished after the configuration was read ends the run
   // with the code that reports a missing header file, rather than leaving
   // a list without its header.
-  CopyTemplate(AreaState{}, list, head, false, IntoList(list), IsNewList(list) ? 531 : 530);
+  CopyTemplate(AreaState{}, list, head, false, IntoList(lists, list), IsNewList(list) ? 531 : 530);
 }
 
-void WriteListEnd(const AreaState& last_area, ListKind list) {
+void WriteListEnd(ListFiles& lists, const AreaState& last_area, ListKind list) {
   if (!ListEnabled(list)) return;
   const bool is_new = IsNewList(list);
   const int exit_code = is_new ? 617 : 616;
   const std::string& total_tail = is_new ? Config.NEWTOTALTAIL : Config.ALLTOTALTAIL;
   if (total_tail.empty()) {
-    WriteListLine(list, "");
+    WriteListLine(lists, list, "");
     if (!Config.NOTOTALS)
-      WriteListLine(list, is_new ? TotalsLine(Run.Totals.NewFiles, Run.Totals.NewBytes)
+      WriteListLine(lists, list, is_new ? TotalsLine(Run.Totals.NewFiles, Run.Totals.NewBytes)
                                  : TotalsLine(Run.Totals.Files, Run.Totals.Bytes));
   } else {
-    CopyTemplate(last_area, list, total_tail, true, IntoList(list), exit_code);
+    CopyTemplate(last_area, list, total_tail, true, IntoList(lists, list), exit_code);
   }
   const std::string& tail = is_new ? Config.NEWTAIL : Config.ALLTAIL;
   if (!tail.empty()) {
-    WriteListLine(list, "");
-    CopyTemplate(last_area, list, tail, false, IntoList(list), exit_code);
+    WriteListLine(lists, list, "");
+    CopyTemplate(last_area, list, tail, false, IntoList(lists, list), exit_code);
   }
 }
 

@@ -23,14 +23,14 @@ void ExpandMacros(const AreaState& area, std::string& line, ListKind list);
 using LineSink = std::function<void(std::string_view line)>;
 
 /// The area's header, straight into the list.
-void WriteAreaHeader(const AreaState& area, ListKind list, std::string_view area_template,
+void WriteAreaHeader(ListFiles& lists, const AreaState& area, ListKind list, std::string_view area_template,
                      std::string_view header_dir, int exit_code);
 /// The area's tail, into `into_part`: the area's part of the list.
 void WriteAreaTail(const AreaState& area, ListKind list, std::string_view tail_template,
                    std::string_view tail_dir, int exit_code, const LineSink& into_part);
-void WriteListHeader(ListKind list);
+void WriteListHeader(ListFiles& lists, ListKind list);
 /// The list's end: the total tail (its macros expanded from the run totals
 /// and from `last_area`, the area the run read last) and the list tail.
-void WriteListEnd(const AreaState& last_area, ListKind list);
+void WriteListEnd(ListFiles& lists, const AreaState& last_area, ListKind list);
 
 }  // namespace tarvel

@@ -32,8 +32,8 @@ class ListOutputTest : public ::testing::Test {
     area_ = AreaState{};
     setenv("TARVEL_NOW", "1995-01-09 14:05:09", 1);
     Derived.AllListWanted = Derived.NewListWanted = true;
-    ASSERT_EQ(0, static_cast<OutputFile&>(Lists.AllList).Open(dir / "all.lst", OpenMode::Create));
-    ASSERT_EQ(0, static_cast<OutputFile&>(Lists.NewList).Open(dir / "new.lst", OpenMode::Create));
+    ASSERT_EQ(0, static_cast<OutputFile&>(lists_.AllList).Open(dir / "all.lst", OpenMode::Create));
+    ASSERT_EQ(0, static_cast<OutputFile&>(lists_.NewList).Open(dir / "new.lst", OpenMode::Create));
     parts_.All.Start(dir.Path().string());
     parts_.New.Start(dir.Path().string());
     area_.Record.AreaNumber = 7;
@@ -47,7 +47,7 @@ class ListOutputTest : public ::testing::Test {
     area_.Sums.NewBytes = 2048;
   }
   void TearDown() override {
-    Lists = ListFiles{};
+    lists_ = ListFiles{};
     unsetenv("TARVEL_NOW");
   }
   // Closes a list or part file and returns what it holds.
@@ -63,6 +63,7 @@ class ListOutputTest : public ::testing::Test {
   }
   AreaState area_;  // the area being listed
   AreaPartFiles parts_;  // the area's parts of the two lists
+  ListFiles lists_;  // the allfiles and newfiles lists
   ScratchDir dir;
 };
 
@@ -198,10 +199,10 @@ TEST_F(ListOutputTest, BuiltInHeaderLayoutsByteForByte) {
     Config.TYPEOFAREAHEADER = c.type;
     Config.EXCLDEFAULTAREAHDR = c.exclude_default;
     Config.NOTATION = 1;
-    WriteAreaHeader(area_, ListKind::All, "", "", 610);
-    WriteAreaHeader(area_, ListKind::New, "", "", 611);
-    EXPECT_EQ(c.all, Bytes(Lists.AllList)) << int(c.type);
-    EXPECT_EQ(c.fresh, Bytes(Lists.NewList)) << int(c.type);
+    WriteAreaHeader(lists_, area_, ListKind::All, "", "", 610);
+    WriteAreaHeader(lists_, area_, ListKind::New, "", "", 611);
+    EXPECT_EQ(c.all, Bytes(lists_.AllList)) << int(c.type);
+    EXPECT_EQ(c.fresh, Bytes(lists_.NewList)) << int(c.type);
     EXPECT_EQ("", Bytes(parts_.All));
   }
 }
@@ -227,7 +228,7 @@ TEST_F(ListOutputTest, BuiltInTailLayoutsByteForByte) {
     Config.NOAREATOTALS = c.no_area_totals;
     WriteAreaTail(area_, ListKind::All, "", "", 549, IntoPart(ListKind::All));
     EXPECT_EQ(c.expected, Bytes(parts_.All)) << int(c.type);
-    EXPECT_EQ("", Bytes(Lists.AllList));
+    EXPECT_EQ("", Bytes(lists_.AllList));
   }
 }
 
@@ -236,11 +237,11 @@ TEST_F(ListOutputTest, LayoutsCutLongNamesOnlyWhereTheBoxIsNarrow) {
   area_.Record.Name = name;
   for (uint8_t type : {1, 2, 3}) {
     Config.TYPEOFAREAHEADER = type;
-    WriteAreaHeader(area_, ListKind::All, "", "", 610);
+    WriteAreaHeader(lists_, area_, ListKind::All, "", "", 610);
   }
   Config.TYPEOFAREAHEADER = 2;
   WriteAreaTail(area_, ListKind::All, "", "", 549, IntoPart(ListKind::All));
-  std::string list = Bytes(Lists.AllList);
+  std::string list = Bytes(lists_.AllList);
   std::string part = Bytes(parts_.All);
   EXPECT_NE(std::string::npos, list.find("  " + name.substr(0, 39) + "  \xDB"));  // layout A
   EXPECT_NE(std::string::npos, list.find("\xB3" + name.substr(0, 38) + "\xB3"));  // layout B
@@ -283,26 +284,26 @@ TEST_F(ListOutputTest, TemplatesExpandMacrosAndPerAreaFilesWin) {
   Config.NOTATION = 3;
   for (uint16_t number : {7, 8}) {
     area_.Record.AreaNumber = number;
-    WriteAreaHeader(area_, ListKind::All, Config.ALLAREA, Config.ALLAREAHDRPATH, 610);
+    WriteAreaHeader(lists_, area_, ListKind::All, Config.ALLAREA, Config.ALLAREAHDRPATH, 610);
     WriteAreaTail(area_, ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH, 549, IntoPart(ListKind::All));
   }
   // Without a directory the template serves every area.
-  WriteAreaHeader(area_, ListKind::New, Config.ALLAREA, "", 611);
-  EXPECT_EQ(CrLf({"Own header of Utilities", "== Utilities (   3) ==", "#8"}), Bytes(Lists.AllList));
+  WriteAreaHeader(lists_, area_, ListKind::New, Config.ALLAREA, "", 611);
+  EXPECT_EQ(CrLf({"Own header of Utilities", "== Utilities (   3) ==", "#8"}), Bytes(lists_.AllList));
   EXPECT_EQ(CrLf({"Own tail 1", "-- 1 MB --"}), Bytes(parts_.All));
-  EXPECT_EQ(CrLf({"== Utilities (   3) ==", "#8"}), Bytes(Lists.NewList));
+  EXPECT_EQ(CrLf({"== Utilities (   3) ==", "#8"}), Bytes(lists_.NewList));
 }
 
 TEST_F(ListOutputTest, ListHeaderIsCopiedUnchanged) {
   dir.Write("head.tpl", "Welcome to @NAME\r\n\x1B[1mbold\r\n");
   Config.ALLHEAD = dir / "head.tpl";
-  WriteListHeader(ListKind::All);
-  WriteListHeader(ListKind::New);  // no NEWHEAD: nothing
+  WriteListHeader(lists_, ListKind::All);
+  WriteListHeader(lists_, ListKind::New);  // no NEWHEAD: nothing
   Derived.AllListWanted = false;
-  WriteListHeader(ListKind::All);  // a list not wanted gets nothing
+  WriteListHeader(lists_, ListKind::All);  // a list not wanted gets nothing
   Derived.AllListWanted = true;
-  EXPECT_EQ(CrLf({"Welcome to @NAME", "\x1B[1mbold"}), Bytes(Lists.AllList));
-  EXPECT_EQ("", Bytes(Lists.NewList));
+  EXPECT_EQ(CrLf({"Welcome to @NAME", "\x1B[1mbold"}), Bytes(lists_.AllList));
+  EXPECT_EQ("", Bytes(lists_.NewList));
 }
 
 TEST_F(ListOutputTest, ListEndTotalsAndTails) {
@@ -338,10 +339,10 @@ TEST_F(ListOutputTest, ListEndTotalsAndTails) {
     Config.ALLTAIL = path(c.all_tail);
     Config.NEWTOTALTAIL = path(c.new_total);
     Config.NEWTAIL = path(c.new_tail);
-    WriteListEnd(area_, ListKind::All);
-    WriteListEnd(area_, ListKind::New);
-    EXPECT_EQ(c.all, Bytes(Lists.AllList)) << c.what;
-    EXPECT_EQ(c.fresh, Bytes(Lists.NewList)) << c.what;
+    WriteListEnd(lists_, area_, ListKind::All);
+    WriteListEnd(lists_, area_, ListKind::New);
+    EXPECT_EQ(c.all, Bytes(lists_.AllList)) << c.what;
+    EXPECT_EQ(c.fresh, Bytes(lists_.NewList)) << c.what;
   }
 }
 
@@ -353,14 +354,14 @@ TEST_F(ListOutputTest, TemplateThatCannotBeOpenedEndsTheRun) {
   } cases[] = {
       {[&] { WriteAreaTail(area_, ListKind::All, gone, "", 549, IntoPart(ListKind::All)); }, 549},
       {[&] { WriteAreaTail(area_, ListKind::New, gone, "", 549, IntoPart(ListKind::New)); }, 549},
-      {[&] { WriteAreaHeader(area_, ListKind::All, gone, "", 610); }, 610},
-      {[&] { WriteAreaHeader(area_, ListKind::New, gone, "", 611); }, 611},
-      {[&] { Config.ALLTOTALTAIL = gone; WriteListEnd(area_, ListKind::All); }, 616},
-      {[&] { Config.ALLTAIL = gone; WriteListEnd(area_, ListKind::All); }, 616},
-      {[&] { Config.NEWTOTALTAIL = gone; WriteListEnd(area_, ListKind::New); }, 617},
-      {[&] { Config.NEWTAIL = gone; WriteListEnd(area_, ListKind::New); }, 617},
-      {[&] { Config.ALLHEAD = gone; WriteListHeader(ListKind::All); }, 530},
-      {[&] { Config.NEWHEAD = gone; WriteListHeader(ListKind::New); }, 531},
+      {[&] { WriteAreaHeader(lists_, area_, ListKind::All, gone, "", 610); }, 610},
+      {[&] { WriteAreaHeader(lists_, area_, ListKind::New, gone, "", 611); }, 611},
+      {[&] { Config.ALLTOTALTAIL = gone; WriteListEnd(lists_, area_, ListKind::All); }, 616},
+      {[&] { Config.ALLTAIL = gone; WriteListEnd(lists_, area_, ListKind::All); }, 616},
+      {[&] { Config.NEWTOTALTAIL = gone; WriteListEnd(lists_, area_, ListKind::New); }, 617},
+      {[&] { Config.NEWTAIL = gone; WriteListEnd(lists_, area_, ListKind::New); }, 617},
+      {[&] { Config.ALLHEAD = gone; WriteListHeader(lists_, ListKind::All); }, 530},
+      {[&] { Config.NEWHEAD = gone; WriteListHeader(lists_, ListKind::New); }, 531},
   };
   for (const Case& c : cases) {
     SetUp();

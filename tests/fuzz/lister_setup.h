@@ -42,7 +42,6 @@ inline void ResetListerGlobals() {
   Config = ConfigRecord{};
   Derived = ConfigCompanions{};
   Exit = ExitState{};
-  Lists = ListFiles{};
   Announce = AnnounceState{};
   Run = RunState{};
 }
@@ -98,7 +97,7 @@ template <class ListArea>
 void ListAreaAndDiscard(ListArea list_area, void (*abort_cleanup)(RunOutputs&)) {
   RunOutputs outputs;
   try {
-    OpenListFiles();
+    OpenListFiles(outputs.Lists);
     OpenSideOutputs(outputs.Side);
     if (!Config.PKTPATH.empty()) CreatePacket();
     list_area(outputs);
