@@ -49,6 +49,7 @@ class AnnounceStateTest : public ::testing::Test {
   }
 
   ScratchDir dir_;
+  AnnounceState announce_;  // the message serials the tests draw
 };
 
 using testing::CodeOf;
@@ -159,11 +160,11 @@ TEST_F(AnnounceStateTest, ReadErrorInAStateFileEndsTheRunNamingIt) {
     std::function<void()> read;
   } cases[] = {
       {"ANNOUNCE.TVL", [] { ReadAnnounceSince("C:\\A.CTL", 0); }},
-      {"MSGID.TVL", [] { NextMessageSerial(0); }},
+      {"MSGID.TVL", [this] { NextMessageSerial(announce_, 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    Announce = AnnounceState{};
+    announce_ = AnnounceState{};
     ClearOutputFailure();
     testing::ScopedReadFault fault(c.file, kErrReadFault);
     testing::EndedWith ended = testing::EndOf(c.read);
@@ -171,7 +172,7 @@ TEST_F(AnnounceStateTest, ReadErrorInAStateFileEndsTheRunNamingIt) {
     EXPECT_EQ(kErrReadFault, ended.OsError);
     EXPECT_EQ("Could not read " + (dir_.Path() / c.file).string(), OutputFailureText());
   }
-  Announce = AnnounceState{};
+  announce_ = AnnounceState{};
   ClearOutputFailure();
 }
 

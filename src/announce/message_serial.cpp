@@ -55,30 +55,30 @@ uint32_t ReadRecordedSerial() {
 
 }  // namespace
 
-uint32_t NextMessageSerial(uint32_t now_serial) {
-  if (!Announce.SerialsLoaded) {
-    Announce.LastSerial = Announce.ReservedSerial = ReadRecordedSerial();
-    Announce.SerialsLoaded = true;
+uint32_t NextMessageSerial(AnnounceState& announce, uint32_t now_serial) {
+  if (!announce.SerialsLoaded) {
+    announce.LastSerial = announce.ReservedSerial = ReadRecordedSerial();
+    announce.SerialsLoaded = true;
   }
-  uint32_t serial = Announce.LastSerial + 1;
+  uint32_t serial = announce.LastSerial + 1;
   if (serial < now_serial) serial = now_serial;
-  if (serial > Announce.ReservedSerial) {
-    const uint32_t block = std::clamp(Announce.SerialBlock, kFirstSerialBlock, kLargestSerialBlock);
+  if (serial > announce.ReservedSerial) {
+    const uint32_t block = std::clamp(announce.SerialBlock, kFirstSerialBlock, kLargestSerialBlock);
     uint32_t reserved = serial + (block - 1);
     if (reserved < serial) reserved = UINT32_MAX;
     if (int error = ReplaceStateFile(kSerialFileName, kSerialTempName, LowerCase(HexLong(reserved)) + "\r\n"))
       EndRun(ExitCode::DiskWrite, error);
-    Announce.ReservedSerial = reserved;
-    Announce.SerialBlock = block * 2;
+    announce.ReservedSerial = reserved;
+    announce.SerialBlock = block * 2;
   }
-  Announce.LastSerial = serial;
+  announce.LastSerial = serial;
   return serial;
 }
 
-void RecordLastMessageSerial() {
-  if (!Announce.SerialsLoaded || Announce.LastSerial >= Announce.ReservedSerial) return;
-  if (ReplaceStateFile(kSerialFileName, kSerialTempName, LowerCase(HexLong(Announce.LastSerial)) + "\r\n") == 0)
-    Announce.ReservedSerial = Announce.LastSerial;
+void RecordLastMessageSerial(AnnounceState& announce) {
+  if (!announce.SerialsLoaded || announce.LastSerial >= announce.ReservedSerial) return;
+  if (ReplaceStateFile(kSerialFileName, kSerialTempName, LowerCase(HexLong(announce.LastSerial)) + "\r\n") == 0)
+    announce.ReservedSerial = announce.LastSerial;
 }
 
 }  // namespace tarvel

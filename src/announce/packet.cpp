@@ -49,15 +49,15 @@ std::string AddressText(const FidoAddress& a) {
 /// Message text into the packet. A zero byte would end the message early and
 /// make the rest unreadable to the mail processor, so one coming from a
 /// damaged list or template is written as a blank.
-void PutText(std::string_view text) {
-  if (!Announce.Packet.IsOpen()) return;
+void PutText(AnnounceState& announce, std::string_view text) {
+  if (!announce.Packet.IsOpen()) return;
   size_t nul;
   while ((nul = text.find('\0')) != std::string_view::npos) {
-    Announce.Packet.Write(text.substr(0, nul));
-    Announce.Packet.Write(" ");
+    announce.Packet.Write(text.substr(0, nul));
+    announce.Packet.Write(" ");
     text.remove_prefix(nul + 1);
   }
-  Announce.Packet.Write(text);
+  announce.Packet.Write(text);
 }
 
 /// One of the zero-terminated texts of a message header, cut to its field.
@@ -70,12 +70,12 @@ void AppendHeaderText(std::string& header, std::string_view text, size_t limit) 
 }
 
 /// Message text that counts towards the message size.
-void PutCountedText(std::string_view text) {
-  PutText(text);
-  Announce.MessageSize += uint32_t(text.size());
+void PutCountedText(AnnounceState& announce, std::string_view text) {
+  PutText(announce, text);
+  announce.MessageSize += uint32_t(text.size());
 }
 
-void PutOriginLine() {
+void PutOriginLine(AnnounceState& announce) {
   const FidoAddress& from = Config.FROMADDR;
   std::string line = " * Origin: " + Config.ORIGIN + " (" + AddressText(from);
   if (from.Point != 0) {
@@ -83,28 +83,28 @@ void PutOriginLine() {
     line += IntToText(from.Point);
   }
   line += ")\r";
-  PutText(line);
-  Announce.Packet.Write(std::string_view("\0", 1));  // end of the message
+  PutText(announce, line);
+  announce.Packet.Write(std::string_view("\0", 1));  // end of the message
 }
 
 /// Every line of a template file, each followed by CR. The file was there
 /// when the configuration was read; one that has gone since ends the run
 /// with the same message, rather than leaving the text out unnoticed.
-void PutTemplateLines(const std::string& path, ExitCode code) {
+void PutTemplateLines(AnnounceState& announce, const std::string& path, ExitCode code) {
   TextReader reader;
   if (int error = reader.Open(path)) EndRun(code, error);
   std::string line;
   while (reader.ReadLine(line)) {
     line += '\r';
-    PutText(line);
+    PutText(announce, line);
   }
 }
 
 }  // namespace
 
-void WriteMessageHeader() {
-  if (!Announce.Packet.IsOpen()) return;
-  ++Announce.MessageCount;
+void WriteMessageHeader(AnnounceState& announce) {
+  if (!announce.Packet.IsOpen()) return;
+  ++announce.MessageCount;
   const FidoAddress& from = Config.FROMADDR;
   const FidoAddress& to = Config.TOADDR;
   std::string header;
@@ -119,10 +119,10 @@ void WriteMessageHeader() {
   AppendHeaderText(header, Config.TONAME, kNameFieldLimit);
   AppendHeaderText(header, Config.FROMNAME, kNameFieldLimit);
   // A long SUBJECT gives way to the part number, which tells the parts apart.
-  std::string part = " (Part " + IntToText(Announce.MessageCount) + ")";
+  std::string part = " (Part " + IntToText(announce.MessageCount) + ")";
   size_t room = part.size() < kSubjectFieldLimit ? kSubjectFieldLimit - part.size() : 0;
   AppendHeaderText(header, CutText(Config.SUBJECT, room) + part, kSubjectFieldLimit);
-  Announce.Packet.Write(header);
+  announce.Packet.Write(header);
 
   std::string control;
   if (!Config.AREATAG.empty()) {
@@ -139,23 +139,23 @@ void WriteMessageHeader() {
   // Every message gets a serial of its own (see NextMessageSerial): parts of
   // one announcement written within the same second must not look like
   // duplicates to the mail processor, which would drop all but the first.
-  uint32_t serial = NextMessageSerial(uint32_t(NowTimestamp()));
+  uint32_t serial = NextMessageSerial(announce, uint32_t(NowTimestamp()));
   control += "\x01MSGID: " + AddressText(from) + "." + IntToText(from.Point) + " " + LowerCase(HexLong(serial)) + "\r";
   control += kPidLine;
-  PutText(control);
+  PutText(announce, control);
 }
 
-void CreatePacket() {
+void CreatePacket(AnnounceState& announce) {
   if (Config.PKTPATH.empty()) return;
-  Announce.Packet = ReplacingFile{};
-  Announce.MessageCount = 0;
-  Announce.MessageSize = 0;
+  announce.Packet = ReplacingFile{};
+  announce.MessageCount = 0;
+  announce.MessageSize = 0;
   // A working name already taken moves on to the next free variant; the
   // final name is chosen only when the packet is published.
   Exit.MessageName = PacketName(uint32_t(NowTimestamp()), ".P$$");
-  if (int error = Announce.Packet.Open("", Exit.MessageName)) EndRun(ExitCode::CannotCreatePacket, error);
-  Exit.MessageName = Announce.Packet.WorkingName();
-  Announce.Open = true;
+  if (int error = announce.Packet.Open("", Exit.MessageName)) EndRun(ExitCode::CannotCreatePacket, error);
+  Exit.MessageName = announce.Packet.WorkingName();
+  announce.Open = true;
 
   HostClock clock = LocalClock();
   const FidoAddress& from = Config.FROMADDR;
@@ -188,67 +188,67 @@ void CreatePacket() {
   AppendWord(header, from.Point);
   AppendWord(header, to.Point);
   AppendLong(header, 1);  // product data
-  Announce.Packet.Write(header);
+  announce.Packet.Write(header);
 
-  WriteMessageHeader();
-  if (!Config.PKTHDR.empty()) PutTemplateLines(Config.PKTHDR, ExitCode::PacketHeaderMissing);
-  PutCountedText("\rToday, " + std::string(kDayNames[clock.DayOfWeek % 7]) + " " + TwoDigits(clock.Day) + "-" +
+  WriteMessageHeader(announce);
+  if (!Config.PKTHDR.empty()) PutTemplateLines(announce, Config.PKTHDR, ExitCode::PacketHeaderMissing);
+  PutCountedText(announce, "\rToday, " + std::string(kDayNames[clock.DayOfWeek % 7]) + " " + TwoDigits(clock.Day) + "-" +
                  TwoDigits(clock.Month) + "-" + FitRight(IntToText(clock.Year), '0', 4) + ", " + Config.BBSNAME +
                  " received the following files :\r\r");
 }
 
-void SplitMessage() { SplitMessage(kFilesBbsTearLine); }
+void SplitMessage(AnnounceState& announce) { SplitMessage(announce, kFilesBbsTearLine); }
 
-void SplitMessage(std::string_view tear_line) {
-  if (!Announce.Packet.IsOpen()) return;
-  Announce.MessageSize = 0;
-  PutText(kContinuedInNext);
-  PutText(std::string(tear_line) + "\r");
-  PutOriginLine();
-  WriteMessageHeader();
-  PutCountedText(kContinuedFromPrevious);
+void SplitMessage(AnnounceState& announce, std::string_view tear_line) {
+  if (!announce.Packet.IsOpen()) return;
+  announce.MessageSize = 0;
+  PutText(announce, kContinuedInNext);
+  PutText(announce, std::string(tear_line) + "\r");
+  PutOriginLine(announce);
+  WriteMessageHeader(announce);
+  PutCountedText(announce, kContinuedFromPrevious);
 }
 
-void SplitFullMessage(std::string_view tear_line) {
-  if (uint64_t(Config.MAXMESSAGESIZE) * 1000u <= Announce.MessageSize) SplitMessage(tear_line);
+void SplitFullMessage(AnnounceState& announce, std::string_view tear_line) {
+  if (uint64_t(Config.MAXMESSAGESIZE) * 1000u <= announce.MessageSize) SplitMessage(announce, tear_line);
 }
 
-void WriteAnnounceHeading(std::string_view area_name) {
-  PutCountedText(std::string(area_name) + "\r" + DashLine());
+void WriteAnnounceHeading(AnnounceState& announce, std::string_view area_name) {
+  PutCountedText(announce, std::string(area_name) + "\r" + DashLine());
 }
 
-void WriteAnnounceFooter(double area_bytes, int32_t area_files) {
-  PutText(DashLine() + PadLeft(IntToText(int64_t(area_bytes)), 21) + " Bytes in " + IntToText(area_files) +
+void WriteAnnounceFooter(AnnounceState& announce, double area_bytes, int32_t area_files) {
+  PutText(announce, DashLine() + PadLeft(IntToText(int64_t(area_bytes)), 21) + " Bytes in " + IntToText(area_files) +
           " File(s)\r\r");
 }
 
-void WriteAnnounceText(std::string_view text) { PutCountedText(text); }
+void WriteAnnounceText(AnnounceState& announce, std::string_view text) { PutCountedText(announce, text); }
 
-void ClosePacket() {
-  if (Config.PKTPATH.empty() || !Announce.Packet.IsOpen()) return;
-  if (!Config.PKTTAIL.empty()) PutTemplateLines(Config.PKTTAIL, ExitCode::PacketTailMissing);
+void ClosePacket(AnnounceState& announce) {
+  if (Config.PKTPATH.empty() || !announce.Packet.IsOpen()) return;
+  if (!Config.PKTTAIL.empty()) PutTemplateLines(announce, Config.PKTTAIL, ExitCode::PacketTailMissing);
   const RunTotals& totals = Run.Totals;
-  PutText(" Totals of " + IntToText(totals.AnnouncedBytes) + " Bytes in " + IntToText(totals.AnnouncedFiles) +
+  PutText(announce, " Totals of " + IntToText(totals.AnnouncedBytes) + " Bytes in " + IntToText(totals.AnnouncedFiles) +
           " File(s)\r");
-  PutText(std::string(kFileDatabaseTearLine) + "\r");
-  PutOriginLine();
-  Announce.Packet.Write(std::string_view("\0\0", 2));  // end of the packet
+  PutText(announce, std::string(kFileDatabaseTearLine) + "\r");
+  PutOriginLine(announce);
+  announce.Packet.Write(std::string_view("\0\0", 2));  // end of the packet
 
   // The packet is on the disk before it gets the name the mail processor
   // looks for; a packet that could not be written whole is removed (the
   // state file is then not updated, so the next run announces again).
-  int error = Announce.Packet.Finish();
-  Announce.Open = false;
-  RecordLastMessageSerial();
+  int error = announce.Packet.Finish();
+  announce.Open = false;
+  RecordLastMessageSerial(announce);
   if (error) {
-    Announce.Packet.Abort();
+    announce.Packet.Abort();
     EndRun(ExitCode::DiskWrite, error);
   }
-  if (totals.AnnouncedFiles == 0 && totals.AnnouncedBytes == 0) Announce.Packet.Abort();
+  if (totals.AnnouncedFiles == 0 && totals.AnnouncedBytes == 0) announce.Packet.Abort();
 }
 
-void PublishPacket() {
-  ReplacingFile& packet = Announce.Packet;
+void PublishPacket(AnnounceState& announce) {
+  ReplacingFile& packet = announce.Packet;
   if (!packet.Pending()) return;
   uint32_t number = uint32_t(NowTimestamp());
   std::string final_name = PacketName(number, ".PKT");
@@ -265,17 +265,17 @@ void PublishPacket() {
     Exit.MessageName = final_name;
     EndRun(ExitCode::CannotCreatePacket, error);
   }
-  Announce.FinalName = final_name;
+  announce.FinalName = final_name;
 }
 
-void FinishPacket() {
-  ClosePacket();
-  PublishPacket();
+void FinishPacket(AnnounceState& announce) {
+  ClosePacket(announce);
+  PublishPacket(announce);
 }
 
-void AbortPacket() {
-  Announce.Packet.Abort();
-  Announce.Open = false;
+void AbortPacket(AnnounceState& announce) {
+  announce.Packet.Abort();
+  announce.Open = false;
 }
 
 }  // namespace tarvel

@@ -24,31 +24,30 @@ struct AnnounceState {
   uint32_t SerialBlock = 0;  // serials the next reservation takes (0: the first block)
   std::string FinalName;     // the ".PKT" name the finished packet got; empty when none
 };
-extern AnnounceState Announce;
 
-void CreatePacket();
-void WriteMessageHeader();
+void CreatePacket(AnnounceState& announce);
+void WriteMessageHeader(AnnounceState& announce);
 /// Closes the current message with a tear line and opens the next part.
-void SplitMessage();  // the FILES.BBS lister's tear line
-void SplitMessage(std::string_view tear_line);
+void SplitMessage(AnnounceState& announce);  // the FILES.BBS lister's tear line
+void SplitMessage(AnnounceState& announce, std::string_view tear_line);
 /// SplitMessage when the current message already holds MAXMESSAGESIZE x
 /// 1000 bytes of text or more.
-void SplitFullMessage(std::string_view tear_line);
+void SplitFullMessage(AnnounceState& announce, std::string_view tear_line);
 inline const std::string kFilesBbsTearLine = std::string("--- Tarvel ") + kVersionText;
 inline const std::string kFileDatabaseTearLine = std::string("--- Tarvel/2 ") + kVersionText;
-void WriteAnnounceHeading(std::string_view area_name);
-void WriteAnnounceFooter(double area_bytes, int32_t area_files);
+void WriteAnnounceHeading(AnnounceState& announce, std::string_view area_name);
+void WriteAnnounceFooter(AnnounceState& announce, double area_bytes, int32_t area_files);
 /// Writes raw announcement text (CR line ends) into the packet and counts it.
-void WriteAnnounceText(std::string_view text);
+void WriteAnnounceText(AnnounceState& announce, std::string_view text);
 /// Ends the packet and puts it on the disk under its working name; a packet
 /// that announced nothing is removed.
-void ClosePacket();
+void ClosePacket(AnnounceState& announce);
 /// Gives the closed packet its final name: the first free ".PKT" name from
 /// the current timestamp on (615 when none is free or the rename fails).
-void PublishPacket();
+void PublishPacket(AnnounceState& announce);
 /// ClosePacket, then PublishPacket.
-void FinishPacket();
+void FinishPacket(AnnounceState& announce);
 /// For AbortCleanup: closes and deletes the packet.
-void AbortPacket();
+void AbortPacket(AnnounceState& announce);
 
 }  // namespace tarvel

@@ -41,7 +41,7 @@ class PacketTest : public ::testing::Test {
   void SetUp() override {
     Config = ConfigRecord{};
     tarvel::Run = RunState{};
-    Announce = AnnounceState{};
+    announce_ = AnnounceState{};
     Exit = ExitState{};
     std::filesystem::remove_all(dir_.Path() / "pkt");
     std::filesystem::remove_all(dir_.Path() / "state");
@@ -57,7 +57,9 @@ class PacketTest : public ::testing::Test {
     Config.FROMADDR = {2, 280, 100, 5};
     Config.TOADDR = {2, 280, 1, 0};
   }
-  void TearDown() override { Announce = AnnounceState{}; }
+  void TearDown() override { announce_ = AnnounceState{}; }
+
+  AnnounceState announce_;  // the packet the tests write
 
   std::vector<std::string> PacketFiles() const {
     std::vector<std::string> names;
@@ -74,10 +76,10 @@ class PacketTest : public ::testing::Test {
   }
   /// What a lister does for one announced entry of an area.
   void AnnounceEntry(std::string_view area, std::string_view lines, int32_t bytes) {
-    if (uint32_t(Config.MAXMESSAGESIZE) * 1000 <= Announce.MessageSize) SplitMessage();
-    if (area != last_area_) WriteAnnounceHeading(area);
+    if (uint32_t(Config.MAXMESSAGESIZE) * 1000 <= announce_.MessageSize) SplitMessage(announce_);
+    if (area != last_area_) WriteAnnounceHeading(announce_, area);
     last_area_ = std::string(area);
-    WriteAnnounceText(lines);
+    WriteAnnounceText(announce_, lines);
     tarvel::Run.Totals.AnnouncedFiles += 1;
     tarvel::Run.Totals.AnnouncedBytes += bytes;
   }
@@ -95,13 +97,13 @@ TEST_F(PacketTest, WritesWholePacketByteForByte) {
   Config.PKTTAIL = dir_ / "pkttail.txt";
   int32_t now = ToTimestamp(kNowDate);
 
-  CreatePacket();
+  CreatePacket(announce_);
   EXPECT_EQ((std::vector<std::string>{Hex(now) + ".P$$"}), PacketFiles());
   AnnounceEntry("Utilities", " UTILS.ZIP     123456 Great tools\r" + std::string(22, ' ') + "for all\r", 123456);
-  WriteAnnounceFooter(123456, 1);
+  WriteAnnounceFooter(announce_, 123456, 1);
   AnnounceEntry("Games", " DOOM.ZIP        2000 Demons\r", 2000);
-  WriteAnnounceFooter(2000, 1);
-  FinishPacket();
+  WriteAnnounceFooter(announce_, 2000, 1);
+  FinishPacket(announce_);
 
   std::string expected;
   for (uint16_t w : {100, 1, 2024, 2, 5, 14, 7, 9, 0, 2, 280, 280}) AppendWord(expected, w);
@@ -129,21 +131,21 @@ TEST_F(PacketTest, WritesWholePacketByteForByte) {
 
   ASSERT_EQ((std::vector<std::string>{Hex(now) + ".PKT"}), PacketFiles());
   EXPECT_EQ(expected, ReadFileBytes(dir_.Path() / "pkt" / (Hex(now) + ".PKT")));
-  EXPECT_FALSE(Announce.Open);
+  EXPECT_FALSE(announce_.Open);
 }
 
 TEST_F(PacketTest, CountsOnlyTheCountedTexts) {
-  CreatePacket();
+  CreatePacket(announce_);
   const uint32_t opening = 71;  // CR, "Today, ", day name, date, ", Test BBS received ...", CR, CR
-  EXPECT_EQ(opening, Announce.MessageSize);
-  WriteAnnounceHeading("Utilities");
-  EXPECT_EQ(opening + 10 + 67, Announce.MessageSize);
-  WriteAnnounceText("abc\r");
-  WriteAnnounceFooter(10, 1);  // footers do not count
-  EXPECT_EQ(opening + 10 + 67 + 4, Announce.MessageSize);
-  SplitMessage();
-  EXPECT_EQ(35u, Announce.MessageSize);
-  EXPECT_EQ(2u, Announce.MessageCount);
+  EXPECT_EQ(opening, announce_.MessageSize);
+  WriteAnnounceHeading(announce_, "Utilities");
+  EXPECT_EQ(opening + 10 + 67, announce_.MessageSize);
+  WriteAnnounceText(announce_, "abc\r");
+  WriteAnnounceFooter(announce_, 10, 1);  // footers do not count
+  EXPECT_EQ(opening + 10 + 67 + 4, announce_.MessageSize);
+  SplitMessage(announce_);
+  EXPECT_EQ(35u, announce_.MessageSize);
+  EXPECT_EQ(2u, announce_.MessageCount);
 }
 
 // The lister's rule: a split before an entry once the limit (in units of
@@ -166,11 +168,11 @@ TEST_F(PacketTest, SplitsMessagesAtTheLimit) {
     SetUp();
     Config.MAXMESSAGESIZE = c.limit;
     last_area_.clear();
-    CreatePacket();
+    CreatePacket(announce_);
     std::string entry = " E" + std::string(97, 'x') + "\r";
     for (int i = 0; i < c.entries; ++i) AnnounceEntry("Area", entry, 10);
-    WriteAnnounceFooter(10.0 * c.entries, c.entries);
-    FinishPacket();
+    WriteAnnounceFooter(announce_, 10.0 * c.entries, c.entries);
+    FinishPacket(announce_);
 
     ReadPacket packet = ReadOnlyPacket();
     ASSERT_EQ("", packet.Error);
@@ -201,10 +203,10 @@ TEST_F(PacketTest, SplitsMessagesAtTheLimit) {
 }
 
 TEST_F(PacketTest, FileDatabaseSplitUsesItsOwnTearLine) {
-  CreatePacket();
+  CreatePacket(announce_);
   AnnounceEntry("Area", " A\r", 1);
-  SplitMessage(kFileDatabaseTearLine);
-  FinishPacket();
+  SplitMessage(announce_, kFileDatabaseTearLine);
+  FinishPacket(announce_);
   ReadPacket packet = ReadOnlyPacket();
   ASSERT_EQ(2u, packet.Messages.size());
   EXPECT_NE(std::string::npos, packet.Messages[0].Text.find("[Continued in next message]\r--- Tarvel/2 2.00b8\r"));
@@ -235,9 +237,9 @@ TEST_F(PacketTest, WritesAddressesAndNetmail) {
     Config.FROMADDR = c.from;
     Config.TOADDR = c.to;
     Config.AREATAG = c.areatag;
-    CreatePacket();
+    CreatePacket(announce_);
     AnnounceEntry("Area", " A\r", 1);
-    FinishPacket();
+    FinishPacket(announce_);
     ReadPacket packet = ReadOnlyPacket();
     ASSERT_EQ("", packet.Error);
     ASSERT_EQ(1u, packet.Messages.size());
@@ -262,9 +264,9 @@ TEST_F(PacketTest, WritesThePacketPassword) {
     SCOPED_TRACE(password);
     SetUp();
     Config.PKTPASSWORD = password;
-    CreatePacket();
+    CreatePacket(announce_);
     AnnounceEntry("Area", " A\r", 1);
-    FinishPacket();
+    FinishPacket(announce_);
     ReadPacket packet = ReadOnlyPacket();
     ASSERT_EQ("", packet.Error);
     EXPECT_EQ(field, packet.Header.substr(26, 8));
@@ -274,17 +276,17 @@ TEST_F(PacketTest, WritesThePacketPassword) {
 }
 
 TEST_F(PacketTest, DeletesAPacketThatAnnouncedNothing) {
-  CreatePacket();
-  FinishPacket();
+  CreatePacket(announce_);
+  FinishPacket(announce_);
   EXPECT_TRUE(PacketFiles().empty());
 }
 
 TEST_F(PacketTest, AbortRemovesTheWorkingPacket) {
-  CreatePacket();
+  CreatePacket(announce_);
   AnnounceEntry("Area", " A\r", 1);
-  AbortPacket();
+  AbortPacket(announce_);
   EXPECT_TRUE(PacketFiles().empty());
-  EXPECT_FALSE(Announce.Open);
+  EXPECT_FALSE(announce_.Open);
 }
 
 // Two runs within one second: the second takes the next free number for
@@ -294,14 +296,14 @@ TEST_F(PacketTest, RunsInTheSameSecondKeepTheirPacketsAndSerialsApart) {
   dir_.Write("pkt/" + Hex(now + 1) + ".PKT", "an earlier packet not tossed yet");
   std::set<std::string> serials;
   for (int run = 0; run < 2; ++run) {
-    Announce = AnnounceState{};
+    announce_ = AnnounceState{};
     tarvel::Run.Totals = RunTotals{};
     last_area_.clear();
     Config.MAXMESSAGESIZE = 0;
-    CreatePacket();
+    CreatePacket(announce_);
     AnnounceEntry("Area", " A\r", 1);
     AnnounceEntry("Area", " B\r", 1);
-    FinishPacket();
+    FinishPacket(announce_);
   }
   EXPECT_EQ((std::vector<std::string>{Hex(now) + ".PKT", Hex(now + 1) + ".PKT", Hex(now + 2) + ".PKT"}),
             PacketFiles());
@@ -318,9 +320,9 @@ TEST_F(PacketTest, RunsInTheSameSecondKeepTheirPacketsAndSerialsApart) {
 TEST_F(PacketTest, SerialsContinueAfterTheRecordedOne) {
   int32_t now = ToTimestamp(kNowDate);
   dir_.Write("state/MSGID.TVL", LowerCase(Hex(now + 1000)) + "\r\n");
-  CreatePacket();
+  CreatePacket(announce_);
   AnnounceEntry("Area", " A\r", 1);
-  FinishPacket();
+  FinishPacket(announce_);
   ReadPacket packet = ReadOnlyPacket();
   ASSERT_EQ(1u, packet.Messages.size());
   EXPECT_NE(std::string::npos, packet.Messages[0].Text.find("2:280/100.5 " + LowerCase(Hex(now + 1001)) + "\r"));
@@ -334,18 +336,18 @@ TEST_F(PacketTest, SerialsContinueAfterTheRecordedOne) {
 TEST_F(PacketTest, NextRunStartsFromItsOwnMoment) {
   int32_t now = ToTimestamp(kNowDate);
   Config.MAXMESSAGESIZE = 0;
-  CreatePacket();
+  CreatePacket(announce_);
   AnnounceEntry("Area", " A\r", 1);
   AnnounceEntry("Area", " B\r", 1);
-  FinishPacket();
+  FinishPacket(announce_);
   EXPECT_EQ(LowerCase(Hex(now + 2)) + "\r\n", ReadFileBytes(dir_.Path() / "state" / "MSGID.TVL"));
   for (const std::string& name : PacketFiles()) std::filesystem::remove(dir_.Path() / "pkt" / name);
 
   ScopedEnv later("TARVEL_NOW", "2024-03-05 14:07:19");
-  Announce = AnnounceState{};
-  CreatePacket();
+  announce_ = AnnounceState{};
+  CreatePacket(announce_);
   AnnounceEntry("Area", " C\r", 1);
-  FinishPacket();
+  FinishPacket(announce_);
   ReadPacket packet = ReadOnlyPacket();
   ASSERT_EQ(2u, packet.Messages.size());
   EXPECT_NE(std::string::npos, packet.Messages[0].Text.find("2:280/100.5 " + LowerCase(Hex(now + 10)) + "\r"));
@@ -357,26 +359,26 @@ TEST_F(PacketTest, NextRunStartsFromItsOwnMoment) {
 // the file does not cover yet, and the finished packet gives the rest back.
 TEST_F(PacketTest, ReservesSerialsInGrowingBlocksAheadOfUse) {
   Config.MAXMESSAGESIZE = 0;  // every entry a message of its own
-  CreatePacket();
+  CreatePacket(announce_);
   std::set<uint32_t> reservations;
   for (int i = 0; i < 1000; ++i) {
     AnnounceEntry("Area", " A\r", 1);
     const uint32_t recorded =
         uint32_t(std::stoul(ReadFileBytes(dir_.Path() / "state" / "MSGID.TVL"), nullptr, 16));
-    ASSERT_GE(recorded, Announce.LastSerial) << "message " << i;
+    ASSERT_GE(recorded, announce_.LastSerial) << "message " << i;
     reservations.insert(recorded);
   }
   EXPECT_LE(reservations.size(), 6u) << "a handful of rewrites, not one per 64 messages";
-  const uint32_t last = Announce.LastSerial;
-  FinishPacket();
+  const uint32_t last = announce_.LastSerial;
+  FinishPacket(announce_);
   EXPECT_EQ(LowerCase(Hex(last)) + "\r\n", ReadFileBytes(dir_.Path() / "state" / "MSGID.TVL"));
 }
 
 TEST_F(PacketTest, WritesZeroBytesOfTextAsBlanks) {
   Config.TONAME = std::string("Al\0l", 4);
-  CreatePacket();
+  CreatePacket(announce_);
   AnnounceEntry(std::string("Ar\0ea", 5), std::string(" A\0B\r", 5), 1);
-  FinishPacket();
+  FinishPacket(announce_);
   ReadPacket packet = ReadOnlyPacket();
   ASSERT_EQ("", packet.Error);
   ASSERT_EQ(1u, packet.Messages.size());
@@ -388,9 +390,9 @@ TEST_F(PacketTest, WritesZeroBytesOfTextAsBlanks) {
 TEST_F(PacketTest, KeepsTheSubjectWithinItsField) {
   Config.SUBJECT = std::string(60, 'S');
   Config.MAXMESSAGESIZE = 0;
-  CreatePacket();
+  CreatePacket(announce_);
   for (int i = 0; i < 1000; ++i) AnnounceEntry("Area", " A\r", 1);
-  FinishPacket();
+  FinishPacket(announce_);
   ReadPacket packet = ReadOnlyPacket();
   ASSERT_EQ("", packet.Error);
   ASSERT_EQ(1001u, packet.Messages.size());
@@ -402,19 +404,19 @@ using testing::CodeOf;
 
 TEST_F(PacketTest, ReportsAPacketThatCannotBeCreated) {
   Config.PKTPATH = dir_ / "no-such-dir" + "/";
-  EXPECT_EQ(615, CodeOf(CreatePacket));
+  EXPECT_EQ(615, CodeOf([this] { CreatePacket(announce_); }));
   EXPECT_EQ(Config.PKTPATH + Hex(ToTimestamp(kNowDate)) + ".P$$", Exit.MessageName);
   EXPECT_NE(0, Exit.LastOsError);
 }
 
 TEST_F(PacketTest, ReportsATemplateThatHasGone) {
   Config.PKTHDR = dir_ / "gone.txt";
-  EXPECT_EQ(540, CodeOf(CreatePacket));
-  Announce = AnnounceState{};
+  EXPECT_EQ(540, CodeOf([this] { CreatePacket(announce_); }));
+  announce_ = AnnounceState{};
   Config.PKTHDR.clear();
   Config.PKTTAIL = dir_ / "gone.txt";
-  CreatePacket();
-  EXPECT_EQ(541, CodeOf(FinishPacket));
+  CreatePacket(announce_);
+  EXPECT_EQ(541, CodeOf([this] { FinishPacket(announce_); }));
 }
 
 // Packets written by other FidoNet software read back with the same reader

@@ -56,7 +56,6 @@ TEST(AbortCleanup, RemovesWhatThisRunWroteAndKeepsEarlierMissingLines) {
     Config = ConfigRecord{};
     Derived = ConfigCompanions{};
     RunOutputs outputs;
-    Announce = AnnounceState{};
     Config.ALLFILE = dir / "ALLFILES.LST";
     Config.NEWFILE = dir / "NEWFILES.LST";
     Config.TEMPPATH = dir / "";
@@ -67,7 +66,7 @@ TEST(AbortCleanup, RemovesWhatThisRunWroteAndKeepsEarlierMissingLines) {
 
     OpenListFiles(outputs.Lists);
     OpenSideOutputs(outputs.Side);
-    CreatePacket();
+    CreatePacket(outputs.Announce);
     AreaState area;
     area.Record.AreaNumber = 1;
     area.Record.Name = "This run";
@@ -85,7 +84,7 @@ TEST(AbortCleanup, RemovesWhatThisRunWroteAndKeepsEarlierMissingLines) {
     EXPECT_EQ("C:\\OLD\\GONE.ZIP     (Area #3 : Earlier run)\r\n", testing::ReadFileBytes(dir / "MISSING.TXT"));
     EXPECT_FALSE(outputs.AreaParts.All.IsOpen());
     EXPECT_FALSE(outputs.AreaParts.New.IsOpen());
-    EXPECT_FALSE(Announce.Open);
+    EXPECT_FALSE(outputs.Announce.Open);
     EXPECT_FALSE(outputs.Side.Missing.IsOpen());
   }
 }

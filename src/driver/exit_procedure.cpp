@@ -269,7 +269,7 @@ std::string Counted(int64_t count, std::string_view thing) {
 
 /// The last line of a plain log: what the run did, how it ended, how long
 /// it took; one line a sysop can grep from many nights of logs.
-std::string SummaryLine(int code) {
+std::string SummaryLine(int code, const AnnounceState& announce) {
   double seconds = MonotonicSeconds() - Run.StartSeconds;
   if (seconds < 0) seconds = 0;
   std::string tail = Counted(WarningCount(), "warning") + ", exit code " + IntToText(code) + ", " +
@@ -280,7 +280,7 @@ std::string SummaryLine(int code) {
   }
   const RunTotals& totals = Run.Totals;
   std::string announced = Counted(totals.AnnouncedFiles, "file") + " announced";
-  if (!Announce.FinalName.empty()) announced += " in " + Announce.FinalName;
+  if (!announce.FinalName.empty()) announced += " in " + announce.FinalName;
   return "Summary : " + Counted(Run.AreasListed, "area") + " listed, " + Counted(totals.Files, "file") +
          ", " + Counted(totals.NewFiles, "new file") + ", " + announced + ", " +
          Counted(ArchivesMade(), "archive") + " made, " + tail;
@@ -308,7 +308,7 @@ void AbortCleanup(RunOutputs& outputs) {
   // Errors are of no interest any more: the run is ending anyway.
   DiscardListFiles(outputs.Lists);
   DiscardAreaPartFiles(outputs.AreaParts);
-  if (!Config.PKTPATH.empty()) AbortPacket();
+  if (!Config.PKTPATH.empty()) AbortPacket(outputs.Announce);
   // The missing-file list is cut back to its length before this run, so the
   // lines earlier runs appended stay.
   AbortSideOutputs(outputs.Side);
@@ -329,7 +329,7 @@ int RunExitProcedure(int code, RunOutputs& outputs) {
   // error the summary comes first, so that the message and its "Exit code"
   // line stay together as the log's last lines.
   if (Run.Started && !FramedScreen()) {
-    pieces.insert(pieces.begin(), Piece{SummaryLine(code), kLightGrey, true});
+    pieces.insert(pieces.begin(), Piece{SummaryLine(code, outputs.Announce), kLightGrey, true});
   }
   if (!pieces.empty() && !LogAtLineStart()) LogNewLine();
   for (const Piece& piece : pieces) {

@@ -258,11 +258,11 @@ void SetSignalMessages() {
 /// published leaves the outbound and the state as they were (the next run
 /// announces the same files), and once the packet is out, the state says so.
 void PublishOutputs(RunOutputs& outputs) {
-  if (!Config.PKTPATH.empty()) PublishPacket();
+  if (!Config.PKTPATH.empty()) PublishPacket(outputs.Announce);
   if (!Config.PKTPATH.empty()) PublishAnnounceState();
   MoveListsToFinalNames(outputs.Lists);
   PublishSideOutputs(outputs.Side);
-  PublishReports();
+  PublishReports(outputs.Reports);
 }
 
 }  // namespace
@@ -294,9 +294,9 @@ void RunTarvel(std::span<const std::string> args, RunOutputs& outputs) {
   TakeRunLock();
   RemoveLeftovers();
 
-  OpenOverviewReport();
+  OpenOverviewReport(outputs.Reports);
   OpenSideOutputs(outputs.Side);
-  if (!Config.PKTPATH.empty()) CreatePacket();
+  if (!Config.PKTPATH.empty()) CreatePacket(outputs.Announce);
   TakeRunTimes();
   OpenListFiles(outputs.Lists);
   Run.Totals = RunTotals{};
@@ -309,10 +309,10 @@ void RunTarvel(std::span<const std::string> args, RunOutputs& outputs) {
 
   // Every output is finished under its working name first, so that a
   // failure anywhere up to here leaves every older output as it was.
-  FinishOverviewReport();
-  WriteTopDownloadReport(TopDownloadTable(outputs.Side));
+  FinishOverviewReport(outputs.Reports);
+  WriteTopDownloadReport(outputs.Reports, TopDownloadTable(outputs.Side));
   CloseSideOutputs(outputs.Side);
-  if (!Config.PKTPATH.empty()) ClosePacket();
+  if (!Config.PKTPATH.empty()) ClosePacket(outputs.Announce);
   FinishLists(outputs.Lists, area);
   if (!Config.PKTPATH.empty()) PrepareAnnounceState(Run.ConfigFileName, Run.Now);
   ShowClosingText();

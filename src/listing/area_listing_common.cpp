@@ -101,13 +101,13 @@ EntryVerdict CountListedEntry(AreaState& area, int64_t size, int64_t stamp) {
   return verdict;
 }
 
-void StartAnnouncedEntry(AreaState& area, std::string_view tear_line, int64_t size) {
+void StartAnnouncedEntry(AnnounceState& announce, AreaState& area, std::string_view tear_line, int64_t size) {
   AreaTotals& sums = area.Sums;
   // Checked before each entry only, so an entry and its continuation lines
   // always stay in one message.
-  SplitFullMessage(tear_line);
+  SplitFullMessage(announce, tear_line);
   if (!sums.HasAnnouncedFiles) {
-    WriteAnnounceHeading(area.Record.Name);
+    WriteAnnounceHeading(announce, area.Record.Name);
     sums.HasAnnouncedFiles = true;
   }
   sums.AnnouncedFiles++;
@@ -116,9 +116,9 @@ void StartAnnouncedEntry(AreaState& area, std::string_view tear_line, int64_t si
   AddToByteCount(Run.Totals.AnnouncedBytes, size);
 }
 
-void WriteAnnounceLine(std::string& text) {
+void WriteAnnounceLine(AnnounceState& announce, std::string& text) {
   text.push_back('\r');
-  WriteAnnounceText(text);
+  WriteAnnounceText(announce, text);
 }
 
 void WriteAreaTails(RunOutputs& out, const AreaState& area) {

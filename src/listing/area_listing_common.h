@@ -50,9 +50,9 @@ bool AreaAnnounced(const AreaFlags& flags);
 /// has reached MAXMESSAGESIZE x 1000 bytes (with the lister's tear line),
 /// the area heading before the area's first entry, and the entry counted in
 /// the area's and the run's announced totals.
-void StartAnnouncedEntry(AreaState& area, std::string_view tear_line, int64_t size);
+void StartAnnouncedEntry(AnnounceState& announce, AreaState& area, std::string_view tear_line, int64_t size);
 /// Ends the text with CR and writes it into the packet (counted there).
-void WriteAnnounceLine(std::string& text);
+void WriteAnnounceLine(AnnounceState& announce, std::string& text);
 
 /// The area tails: the allfiles list's when it is enabled, the newfiles
 /// list's when it is enabled and the area has new files.

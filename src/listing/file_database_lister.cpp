@@ -130,7 +130,7 @@ void EmitLine(RunOutputs& out, const AreaState& area, std::string_view line) {
     if (entry.New) WriteAreaLine(out.AreaParts, area, ListKind::New, Pass.Out);
     if (entry.Announced) {
       BuildAnnounceEntryLine(Pass.Out, Pass.Prefix, line);
-      WriteAnnounceLine(Pass.Out);
+      WriteAnnounceLine(out.Announce, Pass.Out);
     }
     return;
   }
@@ -139,7 +139,7 @@ void EmitLine(RunOutputs& out, const AreaState& area, std::string_view line) {
   if (entry.New) WriteAreaLine(out.AreaParts, area, ListKind::New, Pass.Out);
   if (entry.Announced) {
     BuildAnnounceContinuationLine(Pass.Out, line);
-    WriteAnnounceLine(Pass.Out);
+    WriteAnnounceLine(out.Announce, Pass.Out);
   }
 }
 
@@ -238,7 +238,7 @@ void ListFileRecord(RunOutputs& out, AreaState& area) {
       MarkNew(Pass.Prefix);
     }
     if (verdict.Announced) {
-      StartAnnouncedEntry(area, kFileDatabaseTearLine, size);
+      StartAnnouncedEntry(out.Announce, area, kFileDatabaseTearLine, size);
       entry.Announced = true;
     }
   }
@@ -285,12 +285,12 @@ void ListAllRecords(RunOutputs& out, AreaState& area) {
 
 void FinishArea(RunOutputs& out, const AreaState& area, std::string_view header_path, std::string_view text_path) {
   const AreaTotals& sums = area.Sums;
-  AddOverviewRow(area.Record.Name, sums.Bytes, sums.Files);
+  AddOverviewRow(out.Reports, area.Record.Name, sums.Bytes, sums.Files);
   if (Config.ADDHEADER) MaintainFileDatabaseHeaderBlock(area, header_path, text_path);
   ShowAreaDone();
   WriteAreaTails(out, area);
   if (sums.HasAnnouncedFiles && !Config.PKTPATH.empty()) {
-    WriteAnnounceFooter(double(uint32_t(sums.AnnouncedBytes)), sums.AnnouncedFiles);
+    WriteAnnounceFooter(out.Announce, double(uint32_t(sums.AnnouncedBytes)), sums.AnnouncedFiles);
   }
   FinishAreaInList(out.Lists, out.AreaParts, area, ListKind::All);
   FinishAreaInList(out.Lists, out.AreaParts, area, ListKind::New);

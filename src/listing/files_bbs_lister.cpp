@@ -110,14 +110,14 @@ void WriteContinuationLines(RunOutputs& out, const AreaState& area, ListKind lis
   }
 }
 
-void AnnounceEntry(AreaState& area, int64_t size) {
-  StartAnnouncedEntry(area, kFilesBbsTearLine, size);
+void AnnounceEntry(RunOutputs& out, AreaState& area, int64_t size) {
+  StartAnnouncedEntry(out.Announce, area, kFilesBbsTearLine, size);
   BuildAnnounceEntryLine(Pass.Out, Pass.Prefix, Pass.Lines.Line[0]);
-  WriteAnnounceLine(Pass.Out);
+  WriteAnnounceLine(out.Announce, Pass.Out);
   for (size_t k = 1; k < kDescriptionLineCount; ++k) {
     if (IsBlankLine(Pass.Lines.Line[k])) continue;
     BuildAnnounceContinuationLine(Pass.Out, Pass.Lines.Line[k]);
-    WriteAnnounceLine(Pass.Out);
+    WriteAnnounceLine(out.Announce, Pass.Out);
   }
 }
 
@@ -291,7 +291,7 @@ void ListEntryLine(RunOutputs& out, AreaState& area, std::string_view line) {
 
   if (found) {
     if (verdict.Announced) {
-      AnnounceEntry(area, size);
+      AnnounceEntry(out, area, size);
       entry.InAnnouncement = true;
     }
     if (verdict.New) {
@@ -338,7 +338,7 @@ void ListContinuationLine(RunOutputs& out, const AreaState& area, std::string_vi
     for (size_t k = 0; k < kDescriptionLineCount; ++k) {
       if (k > 0 && IsBlankLine(Pass.Lines.Line[k])) continue;
       BuildAnnounceContinuationLine(Pass.Out, Pass.Lines.Line[k]);
-      WriteAnnounceLine(Pass.Out);
+      WriteAnnounceLine(out.Announce, Pass.Out);
     }
   }
 }
@@ -373,7 +373,7 @@ uint32_t ListAllLines(RunOutputs& out, AreaState& area) {
 
 void FinishArea(RunOutputs& out, const AreaState& area) {
   const AreaTotals& sums = area.Sums;
-  AddOverviewRow(area.Record.Name, sums.Bytes, sums.Files);
+  AddOverviewRow(out.Reports, area.Record.Name, sums.Bytes, sums.Files);
   if (Pass.OpenError != 0) {
     ShowAreaDone("-- Unreadable #" + IntToText(Pass.OpenError) + " --");
     LogWarning(UnreadableListWarning(area.Record, Pass.OpenError));
@@ -383,7 +383,7 @@ void FinishArea(RunOutputs& out, const AreaState& area) {
   if (Config.ADDHEADER) MaintainFilesBbsHeaderBlock(area);
   FinishAreaInList(out.Lists, out.AreaParts, area, ListKind::All);
   if (sums.HasAnnouncedFiles && !Config.PKTPATH.empty()) {
-    WriteAnnounceFooter(double(uint32_t(sums.AnnouncedBytes)), sums.AnnouncedFiles);
+    WriteAnnounceFooter(out.Announce, double(uint32_t(sums.AnnouncedBytes)), sums.AnnouncedFiles);
   }
   FinishAreaInList(out.Lists, out.AreaParts, area, ListKind::New);
 }

@@ -1,8 +1,10 @@
 // run_outputs.h -- What the run writes while it lists its areas, in one set the driver owns.
 #pragma once
 
+#include "announce/packet.h"
 #include "listing/area_parts.h"
 #include "listing/side_outputs.h"
+#include "render/reports.h"
 
 namespace tarvel {
 
@@ -14,6 +16,8 @@ struct RunOutputs {
   ListFiles Lists;          // the allfiles and newfiles lists
   AreaPartFiles AreaParts;  // the current area's parts of the two lists
   SideOutputFiles Side;     // missing-file list, FREQ list, FILES.IDX, JSON list, top downloads
+  ReportOutputs Reports;    // the overview and top-downloads reports
+  AnnounceState Announce;   // the packet that announces the new files
 };
 
 }  // namespace tarvel

@@ -15,8 +15,6 @@
 
 namespace tarvel {
 
-ReportFiles OverviewFiles;
-ReportFiles TopDownloadFiles;
 
 namespace {
 
@@ -101,15 +99,15 @@ std::string ReportBaseName(std::string_view configured) {
   return CutText(PathPart(configured, 1) + PathPart(configured, 2), kPathCapacity);
 }
 
-void OpenOverviewReport() {
+void OpenOverviewReport(ReportOutputs& reports) {
   if (Config.AREAOVERVIEW.empty()) return;
-  OpenReport(OverviewFiles, Config.AREAOVERVIEW, ExitCode::CannotCreateOverview);
-  WriteReportTitle(OverviewFiles, OverviewColour(1));
-  WriteReportLine(OverviewColour(2) + OverviewRule(kTopJunction), OverviewFiles);
+  OpenReport(reports.Overview, Config.AREAOVERVIEW, ExitCode::CannotCreateOverview);
+  WriteReportTitle(reports.Overview, OverviewColour(1));
+  WriteReportLine(OverviewColour(2) + OverviewRule(kTopJunction), reports.Overview);
   WriteReportLine(OverviewColour(3) + PadRight(" FileArea Name", 46) + OverviewColour(2) + std::string(kBar) + OverviewColour(3) + "  Size (kB)   " +
                       OverviewColour(2) + std::string(kBar) + OverviewColour(3) + "  # of Files   ",
-                  OverviewFiles);
-  WriteReportLine(OverviewColour(2) + OverviewRule(kMidJunction), OverviewFiles);
+                  reports.Overview);
+  WriteReportLine(OverviewColour(2) + OverviewRule(kMidJunction), reports.Overview);
 }
 
 /// Appends a number blank-padded on the left to `width` columns.
@@ -122,8 +120,8 @@ void AppendNumber(std::string& out, int64_t value, size_t width) {
 
 // A run adds one row per area: it is put together in one buffer kept from
 // row to row.
-void AddOverviewRow(std::string_view area_name, double area_bytes, int32_t area_files) {
-  if (!OverviewFiles.Ansi.IsOpen()) return;
+void AddOverviewRow(ReportOutputs& reports, std::string_view area_name, double area_bytes, int32_t area_files) {
+  if (!reports.Overview.Ansi.IsOpen()) return;
   static std::string row;
   const int64_t kilobytes = area_bytes > 0 ? int64_t(area_bytes / 1024) : 0;
   row.assign(OverviewColour(4));
@@ -144,23 +142,23 @@ void AddOverviewRow(std::string_view area_name, double area_bytes, int32_t area_
   row += OverviewColour(6);
   AppendNumber(row, area_files, 10);
   row += "   ";
-  WriteReportLine(row, OverviewFiles);
+  WriteReportLine(row, reports.Overview);
 }
 
-void FinishOverviewReport() {
-  if (!OverviewFiles.Ansi.IsOpen()) return;
-  WriteReportLine(OverviewColour(2) + OverviewRule(kMidJunction), OverviewFiles);
+void FinishOverviewReport(ReportOutputs& reports) {
+  if (!reports.Overview.Ansi.IsOpen()) return;
+  WriteReportLine(OverviewColour(2) + OverviewRule(kMidJunction), reports.Overview);
   WriteReportLine(OverviewColour(3) + " " + PadRight(" Total:", kOverviewNameWidth) + OverviewColour(2) + std::string(kBar) + OverviewColour(5) +
                       PadLeft(RealToText(Run.Totals.Bytes / 1024 / 1024, 0), 10) + " MB " + OverviewColour(2) +
                       std::string(kBar) + OverviewColour(6) + PadLeft(IntToText(Run.Totals.Files), 10) + "   ",
-                  OverviewFiles);
-  WriteReportFooter(OverviewFiles, OverviewColour(1));
-  FinishReportFiles(OverviewFiles);
+                  reports.Overview);
+  WriteReportFooter(reports.Overview, OverviewColour(1));
+  FinishReportFiles(reports.Overview);
 }
 
-void WriteTopDownloadReport(std::span<const TopDownloadEntry> table) {
+void WriteTopDownloadReport(ReportOutputs& reports, std::span<const TopDownloadEntry> table) {
   if (Config.TOPDOWNLOAD.empty()) return;
-  ReportFiles& files = TopDownloadFiles;
+  ReportFiles& files = reports.TopDownloads;
   OpenReport(files, Config.TOPDOWNLOAD, ExitCode::CannotCreateTopDownload);
   const std::string bar(kBar);
   WriteReportTitle(files, TopColour(1));
@@ -193,9 +191,9 @@ std::vector<std::string> ReportsWorkingNames() {
   return names;
 }
 
-void PublishReports() {
-  PublishReportFiles(OverviewFiles);
-  PublishReportFiles(TopDownloadFiles);
+void PublishReports(ReportOutputs& reports) {
+  PublishReportFiles(reports.Overview);
+  PublishReportFiles(reports.TopDownloads);
 }
 
 }  // namespace tarvel

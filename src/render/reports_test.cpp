@@ -45,9 +45,9 @@ const Lines kTopHead = Head({TopRule('\xC2'),
                              TopRule('\xC5')});
 
 /// The top-downloads report of the table the side outputs gathered, as the run writes it.
-void WriteTopDownloads() {
+void WriteTopDownloads(ReportOutputs& reports) {
   SideOutputFiles side;
-  WriteTopDownloadReport(TopDownloadTable(side));
+  WriteTopDownloadReport(reports, TopDownloadTable(side));
 }
 
 class ReportsTest : public ::testing::Test {
@@ -61,21 +61,22 @@ class ReportsTest : public ::testing::Test {
   std::string Ascii(const std::string& base) { return testing::ReadFileBytes(dir / (base + ".ASC")); }
   testing::ScratchDir dir;
   SideOutputFiles side_;  // gathers the top-downloads table
+  ReportOutputs reports_;  // the reports the tests write
 };
 
 TEST_F(ReportsTest, OverviewRowsShowKilobytesAndTheTotalMegabytes) {
   Config.AREAOVERVIEW = dir / "OVERVIEW.TXT";
-  OpenOverviewReport();
-  EXPECT_EQ(dir / "OVERVIEW", OverviewFiles.BaseName);  // the extension is dropped
+  OpenOverviewReport(reports_);
+  EXPECT_EQ(dir / "OVERVIEW", reports_.Overview.BaseName);  // the extension is dropped
   const std::string name45 = S(44, 'N') + "E";
-  AddOverviewRow("Small", 1023, 1);
-  AddOverviewRow("Half", 1536, 2);
-  AddOverviewRow(name45, 0, 0);
-  AddOverviewRow(std::string("Colour\0" "14 0 marker", 18), 10 * 1024, 3);
+  AddOverviewRow(reports_, "Small", 1023, 1);
+  AddOverviewRow(reports_, "Half", 1536, 2);
+  AddOverviewRow(reports_, name45, 0, 0);
+  AddOverviewRow(reports_, std::string("Colour\0" "14 0 marker", 18), 10 * 1024, 3);
   tarvel::Run.Totals.Bytes = 1572864;  // 1.5 MB is rounded up
   tarvel::Run.Totals.Files = 6;
-  FinishOverviewReport();
-  PublishReports();
+  FinishOverviewReport(reports_);
+  PublishReports(reports_);
   const std::string mid = kBar + S(10);
   EXPECT_EQ(testing::CrLf(kOverviewHead +
                           Lines{" Small" + S(40) + mid + "0   " + kBar + S(9) + "1   ",
@@ -100,9 +101,9 @@ TEST_F(ReportsTest, OverviewWithoutAreasAndTotalsBelowHalfAMegabyteMore) {
     SCOPED_TRACE(c.bytes);
     Config.AREAOVERVIEW = dir / "OV";
     tarvel::Run.Totals.Bytes = c.bytes;
-    OpenOverviewReport();
-    FinishOverviewReport();
-    PublishReports();
+    OpenOverviewReport(reports_);
+    FinishOverviewReport(reports_);
+    PublishReports(reports_);
     EXPECT_EQ(testing::CrLf(kOverviewHead +
                             Lines{kOverviewMidRule, "  Total:" + S(38) + kBar +
                                                         S(10 - std::string(c.megabytes).size()) + c.megabytes +
@@ -113,11 +114,11 @@ TEST_F(ReportsTest, OverviewWithoutAreasAndTotalsBelowHalfAMegabyteMore) {
 }
 
 TEST_F(ReportsTest, NothingWithoutAnOverviewName) {
-  OpenOverviewReport();
-  AddOverviewRow("Area", 1, 1);
-  FinishOverviewReport();
-  WriteTopDownloadReport(TopDownloadTable(side_));
-  PublishReports();
+  OpenOverviewReport(reports_);
+  AddOverviewRow(reports_, "Area", 1, 1);
+  FinishOverviewReport(reports_);
+  WriteTopDownloadReport(reports_, TopDownloadTable(side_));
+  PublishReports(reports_);
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
@@ -127,10 +128,10 @@ TEST_F(ReportsTest, TopDownloadsRankTheFilledPositionsOnly) {
   OfferTopDownload(side_, "BIG.ZIP", 65535, "The most wanted file");
   OfferTopDownload(side_, "SMALL.ZIP", 3, "");
   OfferTopDownload(side_, "MIDDLE.ZIP", 300, S(48, 'd'));
-  WriteTopDownloadReport(TopDownloadTable(side_));
+  WriteTopDownloadReport(reports_, TopDownloadTable(side_));
   EXPECT_FALSE(testing::PathExists(dir / "TOP.ASC"));  // not before the run publishes its outputs
-  PublishReports();
-  EXPECT_EQ(dir / "TOP", TopDownloadFiles.BaseName);
+  PublishReports(reports_);
+  EXPECT_EQ(dir / "TOP", reports_.TopDownloads.BaseName);
   EXPECT_EQ(testing::CrLf(kTopHead +
                           Lines{"   1 " + kBar + " BIG.ZIP      " + kBar + "65535 " + kBar + " The most wanted file",
                                 "   2 " + kBar + " MIDDLE.ZIP   " + kBar + "  300 " + kBar + " " + S(48, 'd'),
@@ -142,15 +143,15 @@ TEST_F(ReportsTest, TopDownloadsRankTheFilledPositionsOnly) {
 
 TEST_F(ReportsTest, TopDownloadsWithoutATable) {
   Config.TOPDOWNLOAD = dir / "TOP";
-  WriteTopDownloadReport(TopDownloadTable(side_));
-  PublishReports();
+  WriteTopDownloadReport(reports_, TopDownloadTable(side_));
+  PublishReports(reports_);
   EXPECT_EQ(testing::CrLf(kTopHead + Lines{TopRule('\xC1')} + kFooter), Ascii("TOP"));
 }
 
 TEST_F(ReportsTest, ReportThatCannotBeCreatedEndsTheRun) {
   struct Case {
     std::string* name;
-    void (*write)();
+    void (*write)(ReportOutputs&);
     int code;
   } cases[] = {{&Config.AREAOVERVIEW, OpenOverviewReport, 620}, {&Config.TOPDOWNLOAD, WriteTopDownloads, 621}};
   for (const Case& c : cases) {
@@ -159,7 +160,7 @@ TEST_F(ReportsTest, ReportThatCannotBeCreatedEndsTheRun) {
     *c.name = dir / "MISSING/REPORT.TXT";
     RunEnded ended;
     try {
-      c.write();
+      c.write(reports_);
     } catch (const RunEnded& e) {
       ended = e;
     }

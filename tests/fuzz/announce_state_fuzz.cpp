@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(ReadAnnounceSince(name, fallback) == moment);
 
   dir.Write("MSGID.TVL", serial_file);
-  Announce = AnnounceState{};
-  const uint32_t first = NextMessageSerial(now_serial);
+  AnnounceState announce;
+  const uint32_t first = NextMessageSerial(announce, now_serial);
   Require(first >= now_serial);
-  if (first != UINT32_MAX) Require(NextMessageSerial(now_serial) > first);
-  RecordLastMessageSerial();
+  if (first != UINT32_MAX) Require(NextMessageSerial(announce, now_serial) > first);
+  RecordLastMessageSerial(announce);
   return 0;
 }

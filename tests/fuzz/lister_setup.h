@@ -42,7 +42,6 @@ inline void ResetListerGlobals() {
   Config = ConfigRecord{};
   Derived = ConfigCompanions{};
   Exit = ExitState{};
-  Announce = AnnounceState{};
   Run = RunState{};
 }
 
@@ -99,7 +98,7 @@ void ListAreaAndDiscard(ListArea list_area, void (*abort_cleanup)(RunOutputs&)) 
   try {
     OpenListFiles(outputs.Lists);
     OpenSideOutputs(outputs.Side);
-    if (!Config.PKTPATH.empty()) CreatePacket();
+    if (!Config.PKTPATH.empty()) CreatePacket(outputs.Announce);
     list_area(outputs);
   } catch (const RunEnded& ended) {
     Require(ended.Code == 101 || ended.Code == 405 || ended.Code == 406);
