@@ -79,7 +79,8 @@ class DatabaseTextReader {
 };
 
 /// Lists the area from FILESBBSPATH + HDR\FDBn.HDR and TXT\FDBn.TXT, n the
-/// area number; its totals and header-block mark start anew.
+/// area number; its totals and header-block mark start anew. Its lines,
+/// side list entries, announcement and overview row go into `out`.
 void ListFileDatabaseArea(RunOutputs& out, AreaState& area);
 
 }  // namespace tarvel

@@ -7,7 +7,8 @@
 namespace tarvel {
 
 /// Lists the area from its FILES.BBS; its totals and header-block mark
-/// start anew and hold the area's own once it is listed.
+/// start anew and hold the area's own once it is listed. Its lines, side
+/// list entries, announcement and overview row go into `out`.
 void ListFilesBbsArea(RunOutputs& out, AreaState& area);
 
 }  // namespace tarvel

@@ -1,4 +1,4 @@
-// run_outputs.h -- What the run writes while it lists its areas, in one set the driver owns.
+// run_outputs.h -- Everything one run writes, in one set that is handed to whatever writes.
 #pragma once
 
 #include "announce/packet.h"
@@ -8,10 +8,11 @@
 
 namespace tarvel {
 
-/// The outputs the listers write into: the driver makes one set for the
-/// run and hands it to each lister, which passes it on to what writes.
-/// The set outlives the run's sequence, so that the exit procedure can
-/// still drop what an ended run left half-written.
+/// The run's outputs. main() makes the one set of a run; the driver opens,
+/// finishes and publishes them and hands the set to each lister, which
+/// passes on the part a writer needs (its lists, parts, side lists, report
+/// or packet). The set outlives the run's sequence, so that the exit
+/// procedure can still drop what an ended run left half-written.
 struct RunOutputs {
   ListFiles Lists;          // the allfiles and newfiles lists
   AreaPartFiles AreaParts;  // the current area's parts of the two lists
