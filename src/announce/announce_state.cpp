@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "announce/packet.h"
 #include "fs/byte_reader.h"
 #include "fs/file_helpers.h"
 #include "fs/replacing_file.h"
@@ -125,10 +126,6 @@ std::string StateDirectory() {
 
 namespace {
 
-// The new ANNOUNCE.TVL, finished under its working name until the run
-// publishes its outputs.
-ReplacingFile g_pending_state;
-
 /// Writes a state file's new content under its working name; 0 or the OS
 /// error, noted with the state directory that could not take it.
 int WriteStateWorkingFile(ReplacingFile& file, std::string_view file_name, std::string_view temp_name,
@@ -185,7 +182,7 @@ int64_t ReadAnnounceSince(const std::string& config_file_name, int64_t fallback)
 // leaves the previous ANNOUNCE.TVL as it was; a failure ends the run (101),
 // since a state that was not recorded makes the next run announce the same
 // files again.
-void PrepareAnnounceState(const std::string& config_file_name, int64_t moment) {
+void PrepareAnnounceState(AnnounceState& announce, const std::string& config_file_name, int64_t moment) {
   std::string old_bytes;
   std::string content;
   std::string entry = EntryLine(config_file_name, moment);
@@ -207,16 +204,16 @@ void PrepareAnnounceState(const std::string& config_file_name, int64_t moment) {
     content = dashes + "\r\nAnnouncement File for Tarvel - PLEASE DON'T MODIFY THIS FILE!!\r\n" + dashes +
               "\r\n\r\n" + entry + "\r\n";
   }
-  if (int error = WriteStateWorkingFile(g_pending_state, kStateFileName, kStateTempName, content))
+  if (int error = WriteStateWorkingFile(announce.NewState, kStateFileName, kStateTempName, content))
     EndRun(ExitCode::DiskWrite, error);
 }
 
-void PublishAnnounceState() {
-  if (!g_pending_state.Pending()) return;
-  if (int error = g_pending_state.Publish()) EndRun(ExitCode::DiskWrite, error);
+void PublishAnnounceState(AnnounceState& announce) {
+  if (!announce.NewState.Pending()) return;
+  if (int error = announce.NewState.Publish()) EndRun(ExitCode::DiskWrite, error);
 }
 
-void DiscardAnnounceState() { g_pending_state.Abort(); }
+void DiscardAnnounceState(AnnounceState& announce) { announce.NewState.Abort(); }
 
 std::vector<std::string> RemoveStateLeftovers() {
   const std::string dir = StateDirectory();
@@ -225,9 +222,9 @@ std::vector<std::string> RemoveStateLeftovers() {
   return removed;
 }
 
-void WriteAnnounceState(const std::string& config_file_name, int64_t moment) {
-  PrepareAnnounceState(config_file_name, moment);
-  PublishAnnounceState();
+void WriteAnnounceState(AnnounceState& announce, const std::string& config_file_name, int64_t moment) {
+  PrepareAnnounceState(announce, config_file_name, moment);
+  PublishAnnounceState(announce);
 }
 
 }  // namespace tarvel

@@ -8,20 +8,22 @@
 
 namespace tarvel {
 
+struct AnnounceState;  // packet.h
+
 /// The stored moment of this configuration, or `fallback` when none.
 int64_t ReadAnnounceSince(const std::string& config_file_name, int64_t fallback);
 /// Writes the new state file with this configuration's moment (every other
 /// line kept) under its working name; PublishAnnounceState puts it in place.
-void PrepareAnnounceState(const std::string& config_file_name, int64_t moment);
+void PrepareAnnounceState(AnnounceState& announce, const std::string& config_file_name, int64_t moment);
 /// The state written by PrepareAnnounceState replaces the older one (101 on failure).
-void PublishAnnounceState();
+void PublishAnnounceState(AnnounceState& announce);
 /// PrepareAnnounceState, then PublishAnnounceState.
-void WriteAnnounceState(const std::string& config_file_name, int64_t moment);
+void WriteAnnounceState(AnnounceState& announce, const std::string& config_file_name, int64_t moment);
 /// Removes the working files of the state files that earlier runs left
 /// (ANNOUNCE.$$$, MSGID.$$$ and their variants); the names removed.
 std::vector<std::string> RemoveStateLeftovers();
 /// Removes a state written but not published.
-void DiscardAnnounceState();
+void DiscardAnnounceState(AnnounceState& announce);
 
 /// The directory that holds the state files, in host form ending in "/":
 /// TARVEL_STATE_DIR when set; else the program's own directory when an

@@ -90,12 +90,12 @@ TEST_F(AnnounceStateTest, ReadsANameWithBlanks) {
 }
 
 TEST_F(AnnounceStateTest, RewritesOnlyItsOwnEntry) {
-  WriteAnnounceState("C:\\A.CTL", At(1995, 12, 21, 23, 15, 8));
+  WriteAnnounceState(announce_, "C:\\A.CTL", At(1995, 12, 21, 23, 15, 8));
   EXPECT_EQ(kHeading + CrLf({"C:\\A.CTL 21-12-1995 23:15:08"}), State());
 
-  WriteAnnounceState("C:\\B.CTL", At(1996, 1, 2, 3, 4, 5));
+  WriteAnnounceState(announce_, "C:\\B.CTL", At(1996, 1, 2, 3, 4, 5));
   dir_.Write("ANNOUNCE.TVL", State() + "   some note\r\n" + std::string(300, 'L') + "\nlast line");
-  WriteAnnounceState("C:\\A.CTL", At(1996, 2, 29, 0, 0, 1));
+  WriteAnnounceState(announce_, "C:\\A.CTL", At(1996, 2, 29, 0, 0, 1));
   EXPECT_EQ(kHeading + CrLf({"C:\\A.CTL 29-02-1996 00:00:01", "C:\\B.CTL 02-01-1996 03:04:05", "some note",
                              std::string(300, 'L'), "last line"}),
             State());
@@ -108,7 +108,7 @@ TEST_F(AnnounceStateTest, RewritesOnlyItsOwnEntry) {
 TEST_F(AnnounceStateTest, IgnoresALeftoverWorkingFile) {
   dir_.Write("ANNOUNCE.$$$", CrLf({"C:\\A.CTL 01-01-1999 00:00:00"}));
   EXPECT_EQ(7, ReadAnnounceSince("C:\\A.CTL", 7));
-  WriteAnnounceState("C:\\A.CTL", At(2000, 1, 1, 0, 0, 0));
+  WriteAnnounceState(announce_, "C:\\A.CTL", At(2000, 1, 1, 0, 0, 0));
   EXPECT_EQ(kHeading + CrLf({"C:\\A.CTL 01-01-2000 00:00:00"}), State());
   RemoveStateLeftovers();
   EXPECT_FALSE(testing::PathExists(dir_.Path() / "ANNOUNCE.$$$"));
@@ -116,7 +116,7 @@ TEST_F(AnnounceStateTest, IgnoresALeftoverWorkingFile) {
   // Nor is a link left under the working name followed.
   dir_.Write("other.txt", "someone else's file");
   std::filesystem::create_symlink(dir_.Path() / "other.txt", dir_.Path() / "ANNOUNCE.$$$");
-  WriteAnnounceState("C:\\A.CTL", At(2001, 1, 1, 0, 0, 0));
+  WriteAnnounceState(announce_, "C:\\A.CTL", At(2001, 1, 1, 0, 0, 0));
   EXPECT_EQ("someone else's file", ReadFileBytes(dir_.Path() / "other.txt"));
   EXPECT_EQ(kHeading + CrLf({"C:\\A.CTL 01-01-2001 00:00:00"}), State());
 }
@@ -126,7 +126,7 @@ TEST_F(AnnounceStateTest, NeverLosesTheOldStateOnFailure) {
   // that has forgotten every other configuration.
   std::filesystem::create_directory(dir_.Path() / "ANNOUNCE.TVL");
   EXPECT_EQ(100, CodeOf([] { ReadAnnounceSince("C:\\A.CTL", 0); }));
-  EXPECT_EQ(100, CodeOf([] { WriteAnnounceState("C:\\A.CTL", 0); }));
+  EXPECT_EQ(100, CodeOf([this] { WriteAnnounceState(announce_, "C:\\A.CTL", 0); }));
   EXPECT_TRUE(std::filesystem::is_directory(dir_.Path() / "ANNOUNCE.TVL"));
   std::filesystem::remove(dir_.Path() / "ANNOUNCE.TVL");
 
@@ -136,7 +136,7 @@ TEST_F(AnnounceStateTest, NeverLosesTheOldStateOnFailure) {
   dir_.Write("ANNOUNCE.TVL", before);
   {
     testing::FileSizeLimit limit(8);
-    EXPECT_EQ(101, CodeOf([] { WriteAnnounceState("C:\\A.CTL", 0); }));
+    EXPECT_EQ(101, CodeOf([this] { WriteAnnounceState(announce_, "C:\\A.CTL", 0); }));
   }
   EXPECT_NE(0, Exit.LastOsError);
   EXPECT_EQ(before, State());
@@ -144,7 +144,7 @@ TEST_F(AnnounceStateTest, NeverLosesTheOldStateOnFailure) {
 
   // A directory in the way of the working name is passed over.
   std::filesystem::create_directory(dir_.Path() / "ANNOUNCE.$$$");
-  WriteAnnounceState("C:\\A.CTL", At(2001, 1, 1, 0, 0, 0));
+  WriteAnnounceState(announce_, "C:\\A.CTL", At(2001, 1, 1, 0, 0, 0));
   EXPECT_EQ(CrLf({"C:\\A.CTL 01-01-2001 00:00:00"}), State());
   EXPECT_TRUE(std::filesystem::is_directory(dir_.Path() / "ANNOUNCE.$$$"));
 }

@@ -23,6 +23,9 @@ struct AnnounceState {
   uint32_t ReservedSerial = 0;
   uint32_t SerialBlock = 0;  // serials the next reservation takes (0: the first block)
   std::string FinalName;     // the ".PKT" name the finished packet got; empty when none
+  // The new ANNOUNCE.TVL (announce_state.h), finished under its working name
+  // until the run publishes its outputs.
+  ReplacingFile NewState;
 };
 
 void CreatePacket(AnnounceState& announce);

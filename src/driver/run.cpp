@@ -259,7 +259,7 @@ void SetSignalMessages() {
 /// announces the same files), and once the packet is out, the state says so.
 void PublishOutputs(RunOutputs& outputs) {
   if (!Config.PKTPATH.empty()) PublishPacket(outputs.Announce);
-  if (!Config.PKTPATH.empty()) PublishAnnounceState();
+  if (!Config.PKTPATH.empty()) PublishAnnounceState(outputs.Announce);
   MoveListsToFinalNames(outputs.Lists);
   PublishSideOutputs(outputs.Side);
   PublishReports(outputs.Reports);
@@ -314,7 +314,7 @@ void RunTarvel(std::span<const std::string> args, RunOutputs& outputs) {
   CloseSideOutputs(outputs.Side);
   if (!Config.PKTPATH.empty()) ClosePacket(outputs.Announce);
   FinishLists(outputs.Lists, area);
-  if (!Config.PKTPATH.empty()) PrepareAnnounceState(Run.ConfigFileName, Run.Now);
+  if (!Config.PKTPATH.empty()) PrepareAnnounceState(outputs.Announce, Run.ConfigFileName, Run.Now);
   ShowClosingText();
   // Then they take their final names.
   PublishOutputs(outputs);

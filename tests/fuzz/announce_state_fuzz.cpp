@@ -44,15 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view old_state = input.Rest;
 
   dir.Write("ANNOUNCE.TVL", old_state);
+  AnnounceState announce;
   (void)ReadAnnounceSince(name, fallback);
-  WriteAnnounceState(name, moment);
+  WriteAnnounceState(announce, name, moment);
   Require(ReadAnnounceSince(name, fallback) == moment);
   // Written once more, the file reads the same.
-  WriteAnnounceState(name, moment);
+  WriteAnnounceState(announce, name, moment);
   Require(ReadAnnounceSince(name, fallback) == moment);
 
   dir.Write("MSGID.TVL", serial_file);
-  AnnounceState announce;
   const uint32_t first = NextMessageSerial(announce, now_serial);
   Require(first >= now_serial);
   if (first != UINT32_MAX) Require(NextMessageSerial(announce, now_serial) > first);
