@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "test_support.h"
@@ -11,6 +12,24 @@ namespace tarvel {
 namespace {
 
 using testing::ScratchDir;
+
+/// A name looked up in an index, and the entry's name it must find (nullptr: none).
+struct LookUp {
+  const char* name;
+  const char* found;
+};
+
+void ExpectLookUps(DirectoryIndex& index, std::span<const LookUp> cases) {
+  for (const LookUp& c : cases) {
+    const FoundEntry* entry = index.Find(c.name);
+    if (c.found == nullptr) {
+      EXPECT_EQ(nullptr, entry) << c.name;
+    } else {
+      ASSERT_NE(nullptr, entry) << c.name;
+      EXPECT_EQ(c.found, entry->Name) << c.name;
+    }
+  }
+}
 
 TEST(DirectoryIndex, FindsNamesAsADirectorySearchWould) {
   ScratchDir dir;
@@ -24,10 +43,7 @@ TEST(DirectoryIndex, FindsNamesAsADirectorySearchWould) {
   ASSERT_EQ(0, index.Read(dir / "area"));
   EXPECT_EQ(5u, index.Size());
 
-  struct Case {
-    const char* name;
-    const char* found;  // nullptr: not found
-  } cases[] = {
+  const LookUp cases[] = {
       {"utils.zip", "utils.zip"},    // the exact spelling wins
       {"Utils.ZIP", "Utils.ZIP"},
       {"readme.txt", "README.TXT"},  // letter case does not matter
@@ -42,15 +58,7 @@ TEST(DirectoryIndex, FindsNamesAsADirectorySearchWould) {
       {"*.XYZ", nullptr},
       {"NOTES.T?T", "notes.txt"},
   };
-  for (const Case& c : cases) {
-    const FoundEntry* entry = index.Find(c.name);
-    if (c.found == nullptr) {
-      EXPECT_EQ(nullptr, entry) << c.name;
-    } else {
-      ASSERT_NE(nullptr, entry) << c.name;
-      EXPECT_EQ(c.found, entry->Name) << c.name;
-    }
-  }
+  ExpectLookUps(index, cases);
   // Neither spelling is exact: one of the two, with its own size.
   const FoundEntry* either = index.Find("UTILS.ZIP");
   ASSERT_NE(nullptr, either);
@@ -70,10 +78,7 @@ TEST(DirectoryIndex, FoldsOnlyAsciiLettersInNamesOfAnyLength) {
     dir.Write(std::string("area/") + name, name);
   DirectoryIndex index;
   ASSERT_EQ(0, index.Read(dir / "area"));
-  struct Case {
-    const char* name;
-    const char* found;  // nullptr: not found
-  } cases[] = {
+  const LookUp cases[] = {
       {"AT@.ZIP", "at@.zip"},
       {"AT`.ZIP", nullptr},  // '`' is no lower-case '@'
       {"BR[.ZIP", "br[.zip"},
@@ -98,15 +103,7 @@ TEST(DirectoryIndex, FoldsOnlyAsciiLettersInNamesOfAnyLength) {
       {"SIXTEEN_B?TES.AB", "Sixteen_Bytes.ab"},
       {"?", "x"},
   };
-  for (const Case& c : cases) {
-    const FoundEntry* entry = index.Find(c.name);
-    if (c.found == nullptr) {
-      EXPECT_EQ(nullptr, entry) << c.name;
-    } else {
-      ASSERT_NE(nullptr, entry) << c.name;
-      EXPECT_EQ(c.found, entry->Name) << c.name;
-    }
-  }
+  ExpectLookUps(index, cases);
 }
 
 TEST(DirectoryIndex, NextDirectoryReplacesThePrevious) {

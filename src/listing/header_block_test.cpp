@@ -14,6 +14,7 @@
 #include "console/screen.h"
 #include "fs/text_reader.h"
 #include "render/templates.h"
+#include "list_layouts.h"
 #include "test_support.h"
 #include "util/bytes.h"
 #include "util/config_record.h"
@@ -23,40 +24,40 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string S(size_t n, char c = ' ') { return std::string(n, c); }
+using testing::Chars;
 std::string Shades(size_t n, bool up) {
   const std::string chars = up ? "\xB0\xB1\xB2\xDB" : "\xDB\xB2\xB1\xB0";
   std::string out;
-  for (char c : chars) out += S(n, c);
+  for (char c : chars) out += Chars(n, c);
   return out;
 }
 
 // The three blocks as they must stand in the file, byte for byte.
-const std::string kBlock1Top = " \xDA" + S(76, '\xC4') + "\xBF";
-const std::string kBlock2Top = " \xD5" + S(18, '\xCD') + "\xD1" + S(37, '\xCD') + "\xD1" + S(19, '\xCD') + "\xB8";
-const std::string kBlock3Top = " \xD5" + S(7, '\xCD') + "\xD1" + S(68, '\xCD') + "\xB8";
+const std::string kBlock1Top = " \xDA" + Chars(76, '\xC4') + "\xBF";
+const std::string kBlock2Top = " \xD5" + Chars(18, '\xCD') + "\xD1" + Chars(37, '\xCD') + "\xD1" + Chars(19, '\xCD') + "\xB8";
+const std::string kBlock3Top = " \xD5" + Chars(7, '\xCD') + "\xD1" + Chars(68, '\xCD') + "\xB8";
 
 Lines Block1(const std::string& centred_name) {
   return {kBlock1Top, " \xB3 " + Shades(4, true) + " " + centred_name + " " + Shades(4, false) + " \xB3",
-          " \xC0" + S(76, '\xC4') + "\xD9"};
+          " \xC0" + Chars(76, '\xC4') + "\xD9"};
 }
 
 Lines Block2(const std::string& centred_name) {
   return {kBlock2Top,
           " \xB3    " + Shades(3, true) + "  \xB3" + centred_name + "\xB3  " + Shades(3, false) + "     \xB3",
-          " \xC6" + S(11, '\xCD') + "\xD1" + S(6, '\xCD') + "\xCF\xD1" + S(10, '\xCD') + "\xD1" + S(25, '\xCD') +
-              "\xCF" + S(19, '\xCD') + "\xB5",
+          " \xC6" + Chars(11, '\xCD') + "\xD1" + Chars(6, '\xCD') + "\xCF\xD1" + Chars(10, '\xCD') + "\xD1" + Chars(25, '\xCD') +
+              "\xCF" + Chars(19, '\xCD') + "\xB5",
           " \xB3 File Name \xB3  Size \xB3  Date    \xB3  Description                                \xB3",
-          " \xD4" + S(11, '\xCD') + "\xCF" + S(7, '\xCD') + "\xCF" + S(10, '\xCD') + "\xCF" + S(45, '\xCD') + "\xBE"};
+          " \xD4" + Chars(11, '\xCD') + "\xCF" + Chars(7, '\xCD') + "\xCF" + Chars(10, '\xCD') + "\xCF" + Chars(45, '\xCD') + "\xBE"};
 }
 
 Lines Block3(const std::string& number, const std::string& centred_name, const std::string& level,
              const std::string& centred_figures) {
   return {kBlock3Top,
           " \xB3 #" + number + "\xB3" + centred_name + "Access Level : " + level + "\xB3",
-          " \xC3" + S(7, '\xC4') + "\xC1" + S(14, '\xC4') + "\xC2" + S(30, '\xC4') + "\xC2" + S(22, '\xC4') + "\xB4",
+          " \xC3" + Chars(7, '\xC4') + "\xC1" + Chars(14, '\xC4') + "\xC2" + Chars(30, '\xC4') + "\xC2" + Chars(22, '\xC4') + "\xB4",
           " \xB3 " + Shades(5, true) + " \xB3" + centred_figures + "\xB3 " + Shades(5, false) + " \xB3",
-          " \xD4" + S(22, '\xCD') + "\xCF" + S(30, '\xCD') + "\xCF" + S(22, '\xCD') + "\xBE"};
+          " \xD4" + Chars(22, '\xCD') + "\xCF" + Chars(30, '\xCD') + "\xCF" + Chars(22, '\xCD') + "\xBE"};
 }
 
 TEST(BuildHeaderBlockLines, EveryTypeByteForByte) {
@@ -71,21 +72,21 @@ TEST(BuildHeaderBlockLines, EveryTypeByteForByte) {
   };
   const std::string forty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";
   const Case cases[] = {
-      {1, 1, "Utilities", 0, 0, 0, Block1(S(15) + "Utilities" + S(16))},
+      {1, 1, "Utilities", 0, 0, 0, Block1(Chars(15) + "Utilities" + Chars(16))},
       {1, 1, forty, 0, 0, 0, Block1(forty)},
       // Bytes that would end a line or the file show as blanks.
       {1, 1, std::string("A\rB\nC\x1A" "D", 7) + std::string(1, '\0'), 0, 0, 0,
-       Block1(S(16) + "A B C D " + S(16))},
-      {2, 1, "Games", 0, 0, 0, Block2(S(16) + "Games" + S(16))},
+       Block1(Chars(16) + "A B C D " + Chars(16))},
+      {2, 1, "Games", 0, 0, 0, Block2(Chars(16) + "Games" + Chars(16))},
       // A name longer than the field keeps its middle.
       {2, 1, forty, 0, 0, 0, Block2("BCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ab")},
       // KB are truncated: 1536 KB and 1023 bytes.
-      {3, 12, "Games", 100, 1536.0 * 1024 + 1023, 3, Block3("12   ", S(21) + "Games" + S(21), "100   ",
-                                                            S(4) + "1536 KBytes in 3 Files" + S(4))},
-      {3, 65535, forty, 65535, 0, 0, Block3("65535", S(3) + forty + S(4), "65535 ",
-                                            S(5) + "0 KBytes in 0 Files" + S(6))},
+      {3, 12, "Games", 100, 1536.0 * 1024 + 1023, 3, Block3("12   ", Chars(21) + "Games" + Chars(21), "100   ",
+                                                            Chars(4) + "1536 KBytes in 3 Files" + Chars(4))},
+      {3, 65535, forty, 65535, 0, 0, Block3("65535", Chars(3) + forty + Chars(4), "65535 ",
+                                            Chars(5) + "0 KBytes in 0 Files" + Chars(6))},
       {3, 7, "Big", 5, 4.0e12, 2000000000,
-       Block3("7    ", S(22) + "Big" + S(22), "5     ", "6250000 KBytes in 2000000000 F")},
+       Block3("7    ", Chars(22) + "Big" + Chars(22), "5     ", "6250000 KBytes in 2000000000 F")},
       {0, 1, "None", 0, 0, 0, {}},
       {4, 1, "None", 0, 0, 0, {}},
   };
@@ -175,7 +176,7 @@ TEST(SkipHeaderBlockCommentLine, SkipsTheCommentRecordsOfTheBlockFromItsFirstLin
 
 // Line ends of every kind, a line longer than 255 characters, no line end
 // at the end and a Ctrl-Z: the list keeps every byte of it.
-const std::string kOriginalList = "UTILS.ZIP    Great tools\r\n +more\nOLD.ZIP      " + S(300, 'x') +
+const std::string kOriginalList = "UTILS.ZIP    Great tools\r\n +more\nOLD.ZIP      " + Chars(300, 'x') +
                                   "\r\rGONE.ZIP     gone\r\n\r\nlast line" + "\x1A";
 
 class HeaderBlockFile : public ::testing::Test {
@@ -213,7 +214,7 @@ class HeaderBlockFile : public ::testing::Test {
 };
 
 Lines Block3Of(const std::string& figures) {
-  return Block3("12   ", S(21) + "Games" + S(21), "100   ", figures);
+  return Block3("12   ", Chars(21) + "Games" + Chars(21), "100   ", figures);
 }
 
 TEST_F(HeaderBlockFile, InsertedOnceAboveTheUntouchedListAndSkippedLater) {
@@ -224,9 +225,9 @@ TEST_F(HeaderBlockFile, InsertedOnceAboveTheUntouchedListAndSkippedLater) {
     Lines Block;
   };
   const Case cases[] = {
-      {1, Block1(S(17) + "Games" + S(18))},
-      {2, Block2(S(16) + "Games" + S(16))},
-      {3, Block3Of(S(5) + "1 KBytes in 3 Files" + S(6))},
+      {1, Block1(Chars(17) + "Games" + Chars(18))},
+      {2, Block2(Chars(16) + "Games" + Chars(16))},
+      {3, Block3Of(Chars(5) + "1 KBytes in 3 Files" + Chars(6))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.Type));
@@ -268,7 +269,7 @@ TEST_F(HeaderBlockFile, ReplacedListKeepsItsPermissions) {
 
 TEST_F(HeaderBlockFile, Block3GetsTheNewFiguresInPlace) {
   Config.TYPEOFAREAHEADER = 3;
-  const Lines first_block = Block3Of(S(5) + "1 KBytes in 1 Files" + S(6));
+  const Lines first_block = Block3Of(Chars(5) + "1 KBytes in 1 Files" + Chars(6));
   dir_.Write("FILES.BBS", testing::CrLf(first_block) + "\r\n" + kOriginalList);
   ListedLines();
   ASSERT_TRUE(area_.HeaderBlockFound);
@@ -277,11 +278,11 @@ TEST_F(HeaderBlockFile, Block3GetsTheNewFiguresInPlace) {
   area_.Sums.Bytes = 10.0 * 1024 * 1024;
   area_.Sums.Files = 12345;
   MaintainFilesBbsHeaderBlock(area_);
-  Lines block = Block3("12   ", S(16) + "Games and more" + S(17), "5     ", S(1) + "10240 KBytes in 12345 Files" + S(2));
+  Lines block = Block3("12   ", Chars(16) + "Games and more" + Chars(17), "5     ", Chars(1) + "10240 KBytes in 12345 Files" + Chars(2));
   EXPECT_EQ(testing::CrLf(block) + "\r\n" + kOriginalList, List());
   // Blocks 1 and 2 carry no figures and are never rewritten.
   Config.TYPEOFAREAHEADER = 2;
-  const std::string block2 = testing::CrLf(Block2(S(16) + "Games" + S(16))) + "\r\n" + kOriginalList;
+  const std::string block2 = testing::CrLf(Block2(Chars(16) + "Games" + Chars(16))) + "\r\n" + kOriginalList;
   dir_.Write("FILES.BBS", block2);
   ListedLines();
   ASSERT_TRUE(area_.HeaderBlockFound);
@@ -293,7 +294,7 @@ TEST_F(HeaderBlockFile, Block3GetsTheNewFiguresInPlace) {
 TEST_F(HeaderBlockFile, Block3NotInItsWrittenFormIsLeftAlone) {
   Config.TYPEOFAREAHEADER = 3;
   area_.Sums.Files = 1;
-  const Lines block = Block3Of(S(5) + "1 KBytes in 1 Files" + S(6));
+  const Lines block = Block3Of(Chars(5) + "1 KBytes in 1 Files" + Chars(6));
   const std::string variants[] = {
       // Line ends changed by an editor, a line edited, a short file.
       block[0] + "\n" + block[1] + "\n" + block[2] + "\n" + block[3] + "\n" + block[4] + "\n\nUTILS.ZIP  x\n",
@@ -330,7 +331,7 @@ TEST_F(HeaderBlockFile, FailuresLeaveTheListAsItWas) {
   // A write that fails half-way (here: the file size limit) removes the
   // new file and keeps the list.
   console_.clear();
-  const std::string big_list = kOriginalList + S(4000, 'y');
+  const std::string big_list = kOriginalList + Chars(4000, 'y');
   dir_.Write("FILES.BBS", big_list);
   rlimit old_limit{};
   getrlimit(RLIMIT_FSIZE, &old_limit);
@@ -384,7 +385,7 @@ std::string Record(std::string_view name, uint32_t text_position) {
 std::string CommentRecord(uint32_t text_position) {
   std::string record(170, '\0');
   AppendLong(record, text_position);
-  return record + S(20, '\0');
+  return record + Chars(20, '\0');
 }
 
 class HeaderBlockDatabase : public HeaderBlockFile {
@@ -412,7 +413,7 @@ TEST_F(HeaderBlockDatabase, InsertedAsCommentRecordsAndRefreshedInPlace) {
   area_.Sums.Bytes = 5000;
   area_.Sums.Files = 1;
   MaintainFileDatabaseHeaderBlock(area_, header_, text_);
-  const Lines block = Block3Of(S(5) + "4 KBytes in 1 Files" + S(6));
+  const Lines block = Block3Of(Chars(5) + "4 KBytes in 1 Files" + Chars(6));
   // A zero first ends the last text; then one text per line with its CR,
   // and the empty comment's zero.
   std::string texts = original_text_ + std::string(1, '\0');
@@ -436,7 +437,7 @@ TEST_F(HeaderBlockDatabase, InsertedAsCommentRecordsAndRefreshedInPlace) {
   area_.Sums.Files = 20;
   area_.Record.AreaNumber = 3;
   MaintainFileDatabaseHeaderBlock(area_, header_, text_);
-  const Lines fresh = Block3("3    ", S(21) + "Games" + S(21), "100   ", S(3) + "2048 KBytes in 20 Files" + S(4));
+  const Lines fresh = Block3("3    ", Chars(21) + "Games" + Chars(21), "100   ", Chars(3) + "2048 KBytes in 20 Files" + Chars(4));
   const size_t first = original_text_.size() + 1;
   texts.replace(first + 80, 79, fresh[1]);
   texts.replace(first + 240, 79, fresh[3]);
@@ -450,7 +451,7 @@ TEST_F(HeaderBlockDatabase, TextEndingInItsZeroGetsNoOtherAndBlock1HasThreeRecor
   original_text_.push_back('\0');
   dir_.Write("TXT/FDB12.TXT", original_text_);
   MaintainFileDatabaseHeaderBlock(area_, header_, text_);
-  const Lines block = Block1(S(17) + "Games" + S(18));
+  const Lines block = Block1(Chars(17) + "Games" + Chars(18));
   const uint32_t at = uint32_t(original_text_.size());
   EXPECT_EQ(CommentRecord(at) + CommentRecord(at + 80) + CommentRecord(at + 160) + CommentRecord(at + 240) +
                 original_header_,

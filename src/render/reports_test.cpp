@@ -8,6 +8,7 @@
 
 #include "driver/exit_procedure.h"
 #include "listing/side_outputs.h"
+#include "list_layouts.h"
 #include "test_support.h"
 #include "util/config_record.h"
 #include "util/datetime.h"
@@ -18,7 +19,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string S(size_t n, char c = ' ') { return std::string(n, c); }
+using testing::Chars;
 const std::string kBar = "\xB3";
 
 Lines operator+(Lines a, const Lines& b) {
@@ -32,16 +33,16 @@ Lines Head(const Lines& table_head) {
 
 const Lines kFooter = {"", "This list was created by Tarvel/2 (C) The Tarvel developers"};
 
-const std::string kOverviewMidRule = " " + S(45, '\xC4') + "\xC5" + S(14, '\xC4') + "\xC5" + S(15, '\xC4');
-const Lines kOverviewHead = Head({" " + S(45, '\xC4') + "\xC2" + S(14, '\xC4') + "\xC2" + S(15, '\xC4'),
-                                  " FileArea Name" + S(32) + kBar + "  Size (kB)   " + kBar + "  # of Files   ",
+const std::string kOverviewMidRule = " " + Chars(45, '\xC4') + "\xC5" + Chars(14, '\xC4') + "\xC5" + Chars(15, '\xC4');
+const Lines kOverviewHead = Head({" " + Chars(45, '\xC4') + "\xC2" + Chars(14, '\xC4') + "\xC2" + Chars(15, '\xC4'),
+                                  " FileArea Name" + Chars(32) + kBar + "  Size (kB)   " + kBar + "  # of Files   ",
                                   kOverviewMidRule});
 
 std::string TopRule(char junction) {
-  return " " + S(4, '\xC4') + junction + S(14, '\xC4') + junction + S(6, '\xC4') + junction + S(48, '\xC4');
+  return " " + Chars(4, '\xC4') + junction + Chars(14, '\xC4') + junction + Chars(6, '\xC4') + junction + Chars(48, '\xC4');
 }
 const Lines kTopHead = Head({TopRule('\xC2'),
-                             "   # " + kBar + " File Name    " + kBar + " #DL  " + kBar + " Description" + S(36),
+                             "   # " + kBar + " File Name    " + kBar + " #DL  " + kBar + " Description" + Chars(36),
                              TopRule('\xC5')});
 
 /// The top-downloads report of the table the side outputs gathered, as the run writes it.
@@ -68,7 +69,7 @@ TEST_F(ReportsTest, OverviewRowsShowKilobytesAndTheTotalMegabytes) {
   Config.AREAOVERVIEW = dir / "OVERVIEW.TXT";
   OpenOverviewReport(reports_);
   EXPECT_EQ(dir / "OVERVIEW", reports_.Overview.BaseName);  // the extension is dropped
-  const std::string name45 = S(44, 'N') + "E";
+  const std::string name45 = Chars(44, 'N') + "E";
   AddOverviewRow(reports_, "Small", 1023, 1);
   AddOverviewRow(reports_, "Half", 1536, 2);
   AddOverviewRow(reports_, name45, 0, 0);
@@ -77,13 +78,13 @@ TEST_F(ReportsTest, OverviewRowsShowKilobytesAndTheTotalMegabytes) {
   tarvel::Run.Totals.Files = 6;
   FinishOverviewReport(reports_);
   PublishReports(reports_);
-  const std::string mid = kBar + S(10);
+  const std::string mid = kBar + Chars(10);
   EXPECT_EQ(testing::CrLf(kOverviewHead +
-                          Lines{" Small" + S(40) + mid + "0   " + kBar + S(9) + "1   ",
-                                " Half" + S(41) + mid + "1   " + kBar + S(9) + "2   ",
-                                " " + name45 + mid + "0   " + kBar + S(9) + "0   ",
-                                " Colour 14 0 marker" + S(27) + kBar + S(9) + "10   " + kBar + S(9) + "3   ",
-                                kOverviewMidRule, "  Total:" + S(38) + kBar + S(9) + "2 MB " + kBar + S(9) + "6   "} +
+                          Lines{" Small" + Chars(40) + mid + "0   " + kBar + Chars(9) + "1   ",
+                                " Half" + Chars(41) + mid + "1   " + kBar + Chars(9) + "2   ",
+                                " " + name45 + mid + "0   " + kBar + Chars(9) + "0   ",
+                                " Colour 14 0 marker" + Chars(27) + kBar + Chars(9) + "10   " + kBar + Chars(9) + "3   ",
+                                kOverviewMidRule, "  Total:" + Chars(38) + kBar + Chars(9) + "2 MB " + kBar + Chars(9) + "6   "} +
                           kFooter),
             Ascii("OVERVIEW"));
   EXPECT_FALSE(testing::PathExists(dir / "OVERVIEW.TXT"));
@@ -105,9 +106,9 @@ TEST_F(ReportsTest, OverviewWithoutAreasAndTotalsBelowHalfAMegabyteMore) {
     FinishOverviewReport(reports_);
     PublishReports(reports_);
     EXPECT_EQ(testing::CrLf(kOverviewHead +
-                            Lines{kOverviewMidRule, "  Total:" + S(38) + kBar +
-                                                        S(10 - std::string(c.megabytes).size()) + c.megabytes +
-                                                        " MB " + kBar + S(9) + "0   "} +
+                            Lines{kOverviewMidRule, "  Total:" + Chars(38) + kBar +
+                                                        Chars(10 - std::string(c.megabytes).size()) + c.megabytes +
+                                                        " MB " + kBar + Chars(9) + "0   "} +
                             kFooter),
               Ascii("OV"));
   }
@@ -127,14 +128,14 @@ TEST_F(ReportsTest, TopDownloadsRankTheFilledPositionsOnly) {
   Config.TOPFILES = 10;
   OfferTopDownload(side_, "BIG.ZIP", 65535, "The most wanted file");
   OfferTopDownload(side_, "SMALL.ZIP", 3, "");
-  OfferTopDownload(side_, "MIDDLE.ZIP", 300, S(48, 'd'));
+  OfferTopDownload(side_, "MIDDLE.ZIP", 300, Chars(48, 'd'));
   WriteTopDownloadReport(reports_, TopDownloadTable(side_));
   EXPECT_FALSE(testing::PathExists(dir / "TOP.ASC"));  // not before the run publishes its outputs
   PublishReports(reports_);
   EXPECT_EQ(dir / "TOP", reports_.TopDownloads.BaseName);
   EXPECT_EQ(testing::CrLf(kTopHead +
                           Lines{"   1 " + kBar + " BIG.ZIP      " + kBar + "65535 " + kBar + " The most wanted file",
-                                "   2 " + kBar + " MIDDLE.ZIP   " + kBar + "  300 " + kBar + " " + S(48, 'd'),
+                                "   2 " + kBar + " MIDDLE.ZIP   " + kBar + "  300 " + kBar + " " + Chars(48, 'd'),
                                 "   3 " + kBar + " SMALL.ZIP    " + kBar + "    3 " + kBar + " ",
                                 TopRule('\xC1')} +
                           kFooter),

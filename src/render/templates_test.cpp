@@ -9,6 +9,7 @@
 #include "areas/area_record.h"
 #include "driver/exit_procedure.h"
 #include "listing/area_parts.h"
+#include "list_layouts.h"
 #include "test_support.h"
 #include "util/config_record.h"
 #include "util/run_state.h"
@@ -20,7 +21,7 @@ using testing::CrLf;
 using testing::ReadFileBytes;
 using testing::ScratchDir;
 
-std::string R(char c, size_t n) { return std::string(n, c); }
+using testing::Chars;
 
 using testing::CodeOf;
 
@@ -102,8 +103,8 @@ TEST(ReplaceMacro, PlainAndFormattedForms) {
       {pad145 + ".@NAME", "@NAME", "ABC", pad145 + ".@NAME"},
       {pad145 + "@NAME@NAME", "@NAME", "ABC", pad145 + "ABC@NAME"},
       // A longer value pushes a later macro out of the window.
-      {"@NAME" + R('.', 140) + "@NAME", "@NAME", "0123456789", "0123456789" + R('.', 140) + "@NAME"},
-      {"@NAME" + R('.', 140) + "@NAME", "@NAME", "0123", "0123" + R('.', 140) + "0123"},
+      {"@NAME" + Chars(140, '.') + "@NAME", "@NAME", "0123456789", "0123456789" + Chars(140, '.') + "@NAME"},
+      {"@NAME" + Chars(140, '.') + "@NAME", "@NAME", "0123", "0123" + Chars(140, '.') + "0123"},
       // An empty value joins its neighbours; the search starts over at the front.
       {"@NAM@NAMEE", "@NAME", "", ""},
       {"x@(L0)NAME!", "@NAME", "ABC", "x!"},
@@ -111,7 +112,7 @@ TEST(ReplaceMacro, PlainAndFormattedForms) {
       {"a  b", "@ B", "X", "a  b"},
       {"a @ b", "@ B", "X", "a X"},
       // The line keeps at most 255 characters.
-      {R('a', 100) + "@NAME" + R('b', 100), "@NAME", R('v', 100), (R('a', 100) + R('v', 100) + R('b', 100)).substr(0, 255)},
+      {Chars(100, 'a') + "@NAME" + Chars(100, 'b'), "@NAME", Chars(100, 'v'), (Chars(100, 'a') + Chars(100, 'v') + Chars(100, 'b')).substr(0, 255)},
   };
   for (const Case& c : cases) {
     std::string line = c.line;
@@ -154,30 +155,30 @@ TEST_F(ListOutputTest, ExpandMacrosFillsEveryMacroInEachSizeUnit) {
 
 TEST_F(ListOutputTest, BuiltInHeaderLayoutsByteForByte) {
   const std::string a = CrLf({
-      "\xDA" + R('\xC4', 77) + "\xBF",
-      "\xB3 \xB0\xB0\xB0\xB0\xB1\xB1\xB1\xB1\xB2\xB2\xB2\xB2\xDB\xDB\xDB\xDB  " + R(' ', 15) + "Utilities" +
-          R(' ', 15) + "  \xDB\xDB\xDB\xDB\xB2\xB2\xB2\xB2\xB1\xB1\xB1\xB1\xB0\xB0\xB0\xB0 \xB3",
-      "\xC0" + R('\xC4', 77) + "\xD9",
+      "\xDA" + Chars(77, '\xC4') + "\xBF",
+      "\xB3 \xB0\xB0\xB0\xB0\xB1\xB1\xB1\xB1\xB2\xB2\xB2\xB2\xDB\xDB\xDB\xDB  " + Chars(15, ' ') + "Utilities" +
+          Chars(15, ' ') + "  \xDB\xDB\xDB\xDB\xB2\xB2\xB2\xB2\xB1\xB1\xB1\xB1\xB0\xB0\xB0\xB0 \xB3",
+      "\xC0" + Chars(77, '\xC4') + "\xD9",
       "",
   });
   const std::string b = CrLf({
-      "\xD5" + R('\xCD', 18) + "\xD1" + R('\xCD', 38) + "\xD1" + R('\xCD', 19) + "\xB8",
-      "\xB3    \xB0\xB0\xB0\xB1\xB1\xB1\xB2\xB2\xB2\xDB\xDB\xDB  \xB3" + R(' ', 14) + "Utilities" + R(' ', 15) +
+      "\xD5" + Chars(18, '\xCD') + "\xD1" + Chars(38, '\xCD') + "\xD1" + Chars(19, '\xCD') + "\xB8",
+      "\xB3    \xB0\xB0\xB0\xB1\xB1\xB1\xB2\xB2\xB2\xDB\xDB\xDB  \xB3" + Chars(14, ' ') + "Utilities" + Chars(15, ' ') +
           "\xB3  \xDB\xDB\xDB\xB2\xB2\xB2\xB1\xB1\xB1\xB0\xB0\xB0     \xB3",
-      "\xC6" + R('\xCD', 11) + "\xD1" + R('\xCD', 6) + "\xCF\xD1" + R('\xCD', 10) + "\xD1" + R('\xCD', 26) + "\xCF" +
-          R('\xCD', 19) + "\xB5",
-      "\xB3 File Name \xB3  Size \xB3  Date    \xB3  Description" + R(' ', 33) + "\xB3",
-      "\xD4" + R('\xCD', 11) + "\xCF" + R('\xCD', 7) + "\xCF" + R('\xCD', 10) + "\xCF" + R('\xCD', 46) + "\xBE",
+      "\xC6" + Chars(11, '\xCD') + "\xD1" + Chars(6, '\xCD') + "\xCF\xD1" + Chars(10, '\xCD') + "\xD1" + Chars(26, '\xCD') + "\xCF" +
+          Chars(19, '\xCD') + "\xB5",
+      "\xB3 File Name \xB3  Size \xB3  Date    \xB3  Description" + Chars(33, ' ') + "\xB3",
+      "\xD4" + Chars(11, '\xCD') + "\xCF" + Chars(7, '\xCD') + "\xCF" + Chars(10, '\xCD') + "\xCF" + Chars(46, '\xCD') + "\xBE",
       "",
   });
   auto layout_c = [](const std::string& centred) {
     return CrLf({
-        "\xD5" + R('\xCD', 7) + "\xD1" + R('\xCD', 69) + "\xB8",
-        "\xB3 #7    \xB3" + R(' ', 19) + "Utilities" + R(' ', 20) + "Access Level : 10    \xB3",
-        "\xC3" + R('\xC4', 7) + "\xC1" + R('\xC4', 14) + "\xC2" + R('\xC4', 31) + "\xC2" + R('\xC4', 22) + "\xB4",
-        "\xB3 " + R('\xB0', 5) + R('\xB1', 5) + R('\xB2', 5) + R('\xDB', 5) + " \xB3" + centred + "\xB3 " +
-            R('\xDB', 5) + R('\xB2', 5) + R('\xB1', 5) + R('\xB0', 5) + " \xB3",
-        "\xD4" + R('\xCD', 22) + "\xCF" + R('\xCD', 31) + "\xCF" + R('\xCD', 22) + "\xBE",
+        "\xD5" + Chars(7, '\xCD') + "\xD1" + Chars(69, '\xCD') + "\xB8",
+        "\xB3 #7    \xB3" + Chars(19, ' ') + "Utilities" + Chars(20, ' ') + "Access Level : 10    \xB3",
+        "\xC3" + Chars(7, '\xC4') + "\xC1" + Chars(14, '\xC4') + "\xC2" + Chars(31, '\xC4') + "\xC2" + Chars(22, '\xC4') + "\xB4",
+        "\xB3 " + Chars(5, '\xB0') + Chars(5, '\xB1') + Chars(5, '\xB2') + Chars(5, '\xDB') + " \xB3" + centred + "\xB3 " +
+            Chars(5, '\xDB') + Chars(5, '\xB2') + Chars(5, '\xB1') + Chars(5, '\xB0') + " \xB3",
+        "\xD4" + Chars(22, '\xCD') + "\xCF" + Chars(31, '\xCD') + "\xCF" + Chars(22, '\xCD') + "\xBE",
         "",
     });
   };
@@ -211,9 +212,9 @@ TEST_F(ListOutputTest, BuiltInTailLayoutsByteForByte) {
   const std::string totals = CrLf({"", "3 Files, 1.5 MegaBytes"});
   const std::string d = CrLf({
       "",
-      "\xD5" + R('\xCD', 77) + "\xB8",
-      "\xB3" + R(' ', 20) + "Utilities contains 1536kB in 3 files" + R(' ', 21) + "\xB3",
-      "\xD4" + R('\xCD', 77) + "\xBE",
+      "\xD5" + Chars(77, '\xCD') + "\xB8",
+      "\xB3" + Chars(20, ' ') + "Utilities contains 1536kB in 3 files" + Chars(21, ' ') + "\xB3",
+      "\xD4" + Chars(77, '\xCD') + "\xBE",
   });
   struct Case {
     uint8_t type;
@@ -245,7 +246,7 @@ TEST_F(ListOutputTest, LayoutsCutLongNamesOnlyWhereTheBoxIsNarrow) {
   std::string part = Bytes(parts_.All);
   EXPECT_NE(std::string::npos, list.find("  " + name.substr(0, 39) + "  \xDB"));  // layout A
   EXPECT_NE(std::string::npos, list.find("\xB3" + name.substr(0, 38) + "\xB3"));  // layout B
-  EXPECT_NE(std::string::npos, list.find(R(' ', 4) + name + R(' ', 4) + "Access"));  // layout C
+  EXPECT_NE(std::string::npos, list.find(Chars(4, ' ') + name + Chars(4, ' ') + "Access"));  // layout C
   EXPECT_NE(std::string::npos, part.find(name + " contains"));                      // layout D
 }
 
