@@ -27,11 +27,36 @@ void AreaPart::Start(std::string_view spill_directory) {
   open_ = true;
 }
 
+bool AreaPart::MakeRoom(size_t bytes) {
+  if (error_ != 0) return false;
+  if (buffer_.size() - used_ >= bytes) return true;
+  // Doubling, but never far past the bound: the part spills once it holds
+  // the bound, so more room than one line beyond it is never used.
+  const size_t wanted = std::max(used_ + bytes, std::min(2 * buffer_.size(), bound_ + kTextCapacity + 2));
+  buffer_.resize(std::max(wanted, size_t(4096)));
+  return true;
+}
+
 void AreaPart::Write(std::string_view bytes) {
   size_ += int64_t(bytes.size());
-  if (error_ != 0) return;
-  buffer_.append(bytes);
-  if (buffer_.size() >= bound_) Spill();
+  if (!MakeRoom(bytes.size())) return;
+  std::copy(bytes.begin(), bytes.end(), buffer_.begin() + ptrdiff_t(used_));
+  used_ += bytes.size();
+  if (used_ >= bound_) Spill();
+}
+
+void AreaPart::WriteLine(std::string_view head, size_t blanks, std::string_view text) {
+  const size_t length = head.size() + blanks + text.size() + 2;
+  size_ += int64_t(length);
+  if (!MakeRoom(length)) return;
+  char* at = buffer_.data() + used_;
+  at = std::copy(head.begin(), head.end(), at);
+  at = std::fill_n(at, blanks, ' ');
+  at = std::copy(text.begin(), text.end(), at);
+  *at++ = '\r';
+  *at = '\n';
+  used_ += length;
+  if (used_ >= bound_) Spill();
 }
 
 /// The folder an outgrown part goes to, as the log names it (TEMPPATH, or
@@ -44,14 +69,14 @@ void AreaPart::Spill() {
   if (!spill_.IsOpen()) {
     if (int error = OpenUnnamedTempFile(directory_, spill_)) {
       error_ = error;
-      buffer_.clear();
+      used_ = 0;
       NoteOutputFailureText("Could not create a temporary file in " + SpillFolderShown());
       return;
     }
   }
-  error_ = WriteHostFile(spill_, buffer_);
+  error_ = WriteHostFile(spill_, std::string_view(buffer_.data(), used_));
   if (error_ != 0) NoteOutputFailureText("Could not write a temporary file in " + SpillFolderShown());
-  buffer_.clear();
+  used_ = 0;
 }
 
 int AreaPart::ReadSpilled(const std::function<void(std::string_view)>& take) {
@@ -68,7 +93,7 @@ int AreaPart::ReadSpilled(const std::function<void(std::string_view)>& take) {
 
 int AreaPart::CopyInto(OutputFile& list_file) {
   if (int error = ReadSpilled([&](std::string_view bytes) { list_file.Write(bytes); })) return error;
-  list_file.Write(buffer_);
+  list_file.Write(std::string_view(buffer_.data(), used_));
   return 0;
 }
 
@@ -76,13 +101,13 @@ std::string AreaPart::Contents() {
   // A part that cannot be read back gives what was read of it.
   std::string bytes;
   ReadSpilled([&](std::string_view block) { bytes.append(block); });
-  return bytes + buffer_;
+  return bytes.append(buffer_, 0, used_);
 }
 
 void AreaPart::Discard() {
   // The memory of a large area is given back rather than kept for the next.
-  if (buffer_.capacity() > bound_) std::string().swap(buffer_);
-  buffer_.clear();
+  if (buffer_.size() > bound_) std::string().swap(buffer_);
+  used_ = 0;
   spill_.Close();
   size_ = 0;
   error_ = 0;
@@ -93,7 +118,19 @@ void WriteAreaLine(AreaPartFiles& parts, const AreaState& area, ListKind list, s
   if (!ListEnabled(list) || area.Flags.ExcludedFromLists) return;
   AreaPart& part = PartOf(parts, list);
   if (!part.IsOpen()) return;
-  part.WriteLine(text.substr(0, std::min(text.size(), kTextCapacity)));
+  part.WriteLine(text.substr(0, std::min(text.size(), kTextCapacity)), 0, {});
+}
+
+void WriteAreaLine(AreaPartFiles& parts, const AreaState& area, ListKind list, std::string_view head, size_t blanks,
+                   std::string_view text) {
+  if (!ListEnabled(list) || area.Flags.ExcludedFromLists) return;
+  AreaPart& part = PartOf(parts, list);
+  if (!part.IsOpen()) return;
+  // The line as a whole is cut to the capacity, whichever piece that falls in.
+  head = head.substr(0, std::min(head.size(), kTextCapacity));
+  blanks = std::min(blanks, kTextCapacity - head.size());
+  text = text.substr(0, std::min(text.size(), kTextCapacity - head.size() - blanks));
+  part.WriteLine(head, blanks, text);
 }
 
 int CreateAreaPartFiles(AreaPartFiles& parts, const AreaState& area) {

@@ -26,7 +26,10 @@ class AreaPart {
   void Start(std::string_view spill_directory);
   bool IsOpen() const { return open_; }
   void Write(std::string_view bytes);
-  void WriteLine(std::string_view text) { Write(text); Write("\r\n"); }
+  void WriteLine(std::string_view text) { WriteLine(text, 0, {}); }
+  /// One line made of `head`, `blanks` blanks and `text`, and CR LF: the
+  /// pieces go straight into the part.
+  void WriteLine(std::string_view head, size_t blanks, std::string_view text);
   /// Bytes written since Start.
   int64_t Size() const { return size_; }
   /// True once the part has moved into its temporary file.
@@ -46,12 +49,18 @@ class AreaPart {
   void SpillInto(HostFile file) { spill_ = std::move(file); }
 
  private:
+  /// Room for `bytes` more at buffer_[used_]; false after a failed spill.
+  bool MakeRoom(size_t bytes);
   void Spill();
   /// Hands what went into the temporary file to `take`, block by block;
   /// 0, or the error of the read that failed.
   int ReadSpilled(const std::function<void(std::string_view)>& take);
   std::string SpillFolderShown() const;
+  // buffer_ is the storage (its size is the room); used_ bytes of it are
+  // the part so far. Lines are put in with one copy each, no growth checks
+  // per piece.
   std::string buffer_;
+  size_t used_ = 0;
   std::string directory_;
   HostFile spill_;
   size_t bound_ = kDefaultSpillBound;
@@ -68,6 +77,9 @@ struct AreaPartFiles {
 /// Writes text and CR LF to the list's area part when the list is enabled
 /// and the area is not excluded from the lists.
 void WriteAreaLine(AreaPartFiles& parts, const AreaState& area, ListKind list, std::string_view text);
+/// The same for a line made of `head`, `blanks` blanks and `text`.
+void WriteAreaLine(AreaPartFiles& parts, const AreaState& area, ListKind list, std::string_view head, size_t blanks,
+                   std::string_view text);
 
 /// Starts the area's parts for each enabled list, unless the area is
 /// excluded from the lists. Returns 0 (kept for the callers' error path:

@@ -69,16 +69,20 @@ size_t FileDateWidth(uint8_t form) {
   }
 }
 
-void AppendFileDate(std::string& out, const DateTime& date, uint8_t form) {
+namespace {
+
+// The most characters a date text can take: a damaged date shows every
+// digit of its fields (five each) with two separators.
+constexpr size_t kLongestDateText = 17;
+
+/// Writes the date in the FILEDATE form at `at`; the end.
+char* PutFileDate(char* at, const DateTime& date, uint8_t form) {
   if (form > 11) form = 0;
   const char separator = form < 6 ? '-' : '/';
   const int kind = form % 6;
   const bool month_first = kind == 2 || kind == 5;
   const bool month_name = kind == 0 || kind == 3;
   const bool full_year = kind <= 2;
-  // Built in place and appended once: every entry line carries a date.
-  char text[48];
-  char* at = text;
   if (month_first) {
     at = PutTwoDigits(at, date.Month);
     *at++ = separator;
@@ -94,22 +98,59 @@ void AppendFileDate(std::string& out, const DateTime& date, uint8_t form) {
     }
   }
   *at++ = separator;
-  if (full_year) at = std::to_chars(at, at + 12, unsigned(date.Year)).ptr;
-  else at = PutTwoDigits(at, date.Year % 100u);
-  out.append(text, at);
+  if (full_year) return std::to_chars(at, at + 12, unsigned(date.Year)).ptr;
+  return PutTwoDigits(at, date.Year % 100u);
+}
+
+/// The date texts of the days seen lately. The files of a BBS share few
+/// days, and every entry line carries one, so each day's text is made once
+/// and copied after that. One per thread: only the lister formats entries,
+/// but the tests call in from wherever they run.
+struct DateTextCache {
+  struct Slot {
+    uint64_t Key = 0;  // 0: empty
+    uint8_t Size = 0;
+    char Text[kLongestDateText + 7];
+  };
+  std::array<Slot, 256> Slots{};
+};
+
+std::string_view CachedDateText(const DateTime& date, uint8_t form) {
+  thread_local DateTextCache cache;
+  const uint64_t key = uint64_t(date.Year) << 40 | uint64_t(date.Month) << 24 | uint64_t(date.Day) << 8 |
+                       uint64_t(form) << 1 | 1u;
+  DateTextCache::Slot& slot = cache.Slots[(date.Day + 31u * date.Month + 373u * date.Year + 7u * form) & 255u];
+  if (slot.Key != key) {
+    slot.Key = key;
+    slot.Size = uint8_t(PutFileDate(slot.Text, date, form) - slot.Text);
+  }
+  return std::string_view(slot.Text, slot.Size);
+}
+
+}  // namespace
+
+void AppendFileDate(std::string& out, const DateTime& date, uint8_t form) {
+  char text[kLongestDateText + 7];
+  out.append(text, PutFileDate(text, date, form));
 }
 
 void BuildEntryPrefix(std::string& prefix, std::string_view name, int64_t size,
                       const DateTime& date) {
-  prefix.assign(name.substr(0, kEntryNameWidth));
-  prefix.append(kEntryNameWidth - prefix.size(), kBlank);
+  // Put together in place and assigned once: every entry has a prefix.
+  char text[kEntryNameWidth + 24 + 1 + kLongestDateText + 2];
+  name = name.substr(0, kEntryNameWidth);
+  char* at = std::copy(name.begin(), name.end(), text);
+  at = std::fill_n(at, kEntryNameWidth - name.size(), kBlank);
   char digits[24];
   const size_t length = size_t(std::to_chars(digits, digits + sizeof digits, size).ptr - digits);
-  if (length < kEntrySizeWidth) prefix.append(kEntrySizeWidth - length, kBlank);
-  prefix.append(digits, length);
-  prefix.push_back(kBlank);
-  AppendFileDate(prefix, date, Config.FILEDATE);
-  prefix.append(2, kBlank);
+  if (length < kEntrySizeWidth) at = std::fill_n(at, kEntrySizeWidth - length, kBlank);
+  at = std::copy(digits, digits + length, at);
+  *at++ = kBlank;
+  const std::string_view date_text = CachedDateText(date, Config.FILEDATE);
+  at = std::copy(date_text.begin(), date_text.end(), at);
+  *at++ = kBlank;
+  *at++ = kBlank;
+  prefix.assign(text, at);
 }
 
 void BuildMissingPrefix(std::string& prefix, std::string_view name) {
@@ -188,31 +229,20 @@ void WrapText(std::string_view text, size_t width, std::string_view& line,
   }
 }
 
-namespace {
-
-/// `line` becomes `blanks` blanks followed by `text`; a line that is already
-/// just those blanks (the usual state of the further lines) is left alone.
-void SetCutLine(std::string& line, size_t blanks, std::string_view text) {
-  if (text.empty() && line.size() == blanks && IsBlankLine(line)) return;
-  line.assign(blanks, kBlank);
-  line.append(text);
-}
-
-}  // namespace
-
 // The text still to cut is `lead` blanks followed by `rest`: the indent of a
 // boxed entry (and any blanks a cut left at the front) is counted, never
-// copied, so a cut costs only the line it makes. Cuts as WrapText does: at
-// the last blank within the width, or nowhere when there is none.
-void CutDescriptionLines(std::string_view text, bool boxed, DescriptionLines& lines) {
+// copied, and a line is only a count and a piece of the text. Cuts as
+// WrapText does: at the last blank within the width, or nowhere when there
+// is none.
+void CutDescriptionLines(std::string_view text, bool boxed, DescriptionLines& lines, size_t first_lead) {
   const size_t width = WrapWidth();
   const size_t indent = boxed ? BoxedIndent() : 0;
-  size_t lead = 0;
+  size_t lead = first_lead;
   std::string_view rest = text;
   for (size_t k = 0; k < kDescriptionLineCount; ++k) {
-    std::string& line = lines.Line[k];
+    CutLine& line = lines.Line[k];
     if (k + 1 == kDescriptionLineCount || lead + rest.size() < width) {
-      SetCutLine(line, lead, rest);
+      line = CutLine{lead, rest};
       lead = indent;
       rest = {};
       continue;
@@ -220,18 +250,24 @@ void CutDescriptionLines(std::string_view text, bool boxed, DescriptionLines& li
     size_t p = width;
     while (p >= 1 && p > lead && rest[p - 1 - lead] != kBlank) --p;
     if (p == 0) {  // no blank to cut at: the whole text is the line
-      SetCutLine(line, lead, rest);
+      line = CutLine{lead, rest};
       lead = indent;
       rest = {};
     } else if (p <= lead) {  // the cut falls in the leading blanks
-      SetCutLine(line, p, {});
+      line = CutLine{p, {}};
       lead = indent + (lead - p);
     } else {
-      SetCutLine(line, lead, rest.substr(0, p - lead));
+      line = CutLine{lead, rest.substr(0, p - lead)};
       rest.remove_prefix(p - lead);
       lead = indent;
     }
   }
+}
+
+std::string JoinedLine(const CutLine& line) {
+  std::string joined(line.Lead, kBlank);
+  joined.append(line.Text);
+  return joined;
 }
 
 bool IsBlankLine(std::string_view line) {
@@ -246,20 +282,27 @@ void BuildListContinuationLine(std::string& out, std::string_view line) {
   out.append(line);
 }
 
-void BuildAnnounceEntryLine(std::string& out, std::string_view prefix,
-                            std::string_view first_line) {
+void BuildAnnounceEntryLine(std::string& out, std::string_view prefix, const CutLine& first_line) {
   // The prefix ends in: blank, date, two blanks. What stands before that
   // blank is the name and size columns (wider when the size has more digits).
   const size_t tail = FileDateWidth(Config.FILEDATE) + 3;
   out.assign(1, kBlank);
   out.append(prefix.substr(0, prefix.size() > tail ? prefix.size() - tail : 0));
-  out.push_back(kBlank);
-  out.append(first_line);
+  out.append(1 + first_line.Lead, kBlank);
+  out.append(first_line.Text);
+}
+
+void BuildAnnounceEntryLine(std::string& out, std::string_view prefix, std::string_view first_line) {
+  BuildAnnounceEntryLine(out, prefix, CutLine{0, first_line});
+}
+
+void BuildAnnounceContinuationLine(std::string& out, const CutLine& line) {
+  out.assign(kAnnounceIndent + line.Lead, kBlank);
+  out.append(line.Text);
 }
 
 void BuildAnnounceContinuationLine(std::string& out, std::string_view line) {
-  out.assign(kAnnounceIndent, kBlank);
-  out.append(line);
+  BuildAnnounceContinuationLine(out, CutLine{0, line});
 }
 
 }  // namespace tarvel

@@ -61,22 +61,37 @@ size_t WrapWidth();
 void WrapText(std::string_view text, size_t width, std::string_view& line,
               std::string_view& rest);
 
+/// One line of a cut description: `Lead` blanks, then `Text`, a piece of the
+/// text that was cut (so it is valid only while that text is unchanged).
+/// Nothing is copied while cutting; the writers put the blanks and the
+/// piece straight into their output.
+struct CutLine {
+  size_t Lead = 0;
+  std::string_view Text;
+};
+/// The line as one string (blanks and text).
+std::string JoinedLine(const CutLine& line);
+
 /// The six description lines of an entry (lines 1 to 5 wrapped, line 6 the
 /// rest however long). A boxed description gets BoxedIndent() blanks in
-/// front of every rest before it is wrapped again.
+/// front of every rest before it is wrapped again. `first_lead` blanks
+/// stand before `text` (a boxed continuation line's indent), counted
+/// rather than copied.
 struct DescriptionLines {
-  std::array<std::string, kDescriptionLineCount> Line;
-  std::string Work, Next;  // scratch, kept for their capacity
+  std::array<CutLine, kDescriptionLineCount> Line;
 };
-void CutDescriptionLines(std::string_view text, bool boxed, DescriptionLines& lines);
+void CutDescriptionLines(std::string_view text, bool boxed, DescriptionLines& lines, size_t first_lead = 0);
 /// True when a line is empty or all blanks (such lines 2-6 are not written).
 bool IsBlankLine(std::string_view line);
+inline bool IsBlankLine(const CutLine& line) { return IsBlankLine(line.Text); }
 
 /// Description-column blanks followed by the line.
 void BuildListContinuationLine(std::string& out, std::string_view line);
 /// " ", the name and size columns of the prefix, " ", the first description line.
 void BuildAnnounceEntryLine(std::string& out, std::string_view prefix, std::string_view first_line);
+void BuildAnnounceEntryLine(std::string& out, std::string_view prefix, const CutLine& first_line);
 /// The announcement indent (22 blanks) followed by the line.
 void BuildAnnounceContinuationLine(std::string& out, std::string_view line);
+void BuildAnnounceContinuationLine(std::string& out, const CutLine& line);
 
 }  // namespace tarvel

@@ -264,10 +264,10 @@ TEST(CutDescriptionLines, SixLinesLastTakesTheRest) {
                       lines);
   const char* expected[] = {"one two ", "three ", "four five ", "six seven ", "eight ",
                             "nine ten eleven twelve thirteen"};
-  for (size_t k = 0; k < 6; ++k) EXPECT_EQ(expected[k], lines.Line[k]) << k;
+  for (size_t k = 0; k < 6; ++k) EXPECT_EQ(expected[k], JoinedLine(lines.Line[k])) << k;
 
   CutDescriptionLines("short", false, lines);
-  EXPECT_EQ("short", lines.Line[0]);
+  EXPECT_EQ("short", JoinedLine(lines.Line[0]));
   for (size_t k = 1; k < 6; ++k) EXPECT_TRUE(IsBlankLine(lines.Line[k])) << k;
 }
 
@@ -277,9 +277,9 @@ TEST(CutDescriptionLines, BoxedRestsGetTheIndent) {
   Config.LENGTHDWNLDCOUNTER = 2;
   DescriptionLines lines;
   CutDescriptionLines("[00] \xDA\xC4 box top \xB3 side", true, lines);
-  EXPECT_EQ("[00] \xDA\xC4 box ", lines.Line[0]);
-  EXPECT_EQ("     top \xB3 ", lines.Line[1]);
-  EXPECT_EQ("     side", lines.Line[2]);
+  EXPECT_EQ("[00] \xDA\xC4 box ", JoinedLine(lines.Line[0]));
+  EXPECT_EQ("     top \xB3 ", JoinedLine(lines.Line[1]));
+  EXPECT_EQ("     side", JoinedLine(lines.Line[2]));
   EXPECT_TRUE(IsBlankLine(lines.Line[3]));
   EXPECT_TRUE(IsBlankLine(lines.Line[5]));
 }

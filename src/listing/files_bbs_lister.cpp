@@ -89,14 +89,16 @@ void ShowProgress() {
 // ---- writing an entry -----------------------------------------------------
 
 /// The first line and the non-blank further description lines of an entry.
+/// A further description line, indented to the description column.
+void WriteListContinuationLine(RunOutputs& out, const AreaState& area, ListKind list, const CutLine& line) {
+  WriteAreaLine(out.AreaParts, area, list, {}, size_t(Derived.DescriptionColumn) + line.Lead, line.Text);
+}
+
 void WriteEntryLines(RunOutputs& out, const AreaState& area, ListKind list) {
-  Pass.Out.assign(Pass.Prefix);
-  Pass.Out.append(Pass.Lines.Line[0]);
-  WriteAreaLine(out.AreaParts, area, list, Pass.Out);
+  const CutLine& first = Pass.Lines.Line[0];
+  WriteAreaLine(out.AreaParts, area, list, Pass.Prefix, first.Lead, first.Text);
   for (size_t k = 1; k < kDescriptionLineCount; ++k) {
-    if (IsBlankLine(Pass.Lines.Line[k])) continue;
-    BuildListContinuationLine(Pass.Out, Pass.Lines.Line[k]);
-    WriteAreaLine(out.AreaParts, area, list, Pass.Out);
+    if (!IsBlankLine(Pass.Lines.Line[k])) WriteListContinuationLine(out, area, list, Pass.Lines.Line[k]);
   }
 }
 
@@ -104,9 +106,7 @@ void WriteEntryLines(RunOutputs& out, const AreaState& area, ListKind list) {
 /// when not blank.
 void WriteContinuationLines(RunOutputs& out, const AreaState& area, ListKind list) {
   for (size_t k = 0; k < kDescriptionLineCount; ++k) {
-    if (k > 0 && IsBlankLine(Pass.Lines.Line[k])) continue;
-    BuildListContinuationLine(Pass.Out, Pass.Lines.Line[k]);
-    WriteAreaLine(out.AreaParts, area, list, Pass.Out);
+    if (k == 0 || !IsBlankLine(Pass.Lines.Line[k])) WriteListContinuationLine(out, area, list, Pass.Lines.Line[k]);
   }
 }
 
@@ -323,10 +323,9 @@ void ListContinuationLine(RunOutputs& out, const AreaState& area, std::string_vi
   std::string_view text = line.substr(marker);
   if (!text.empty()) text.remove_prefix(1);
   AddJsonDescription(out.Side, text);
-  Pass.Description.clear();
-  if (entry.Boxed) Pass.Description.assign(BoxedIndent(), kBlank);
-  Pass.Description.append(text);
-  CutDescriptionLines(Pass.Description, entry.Boxed, Pass.Lines);
+  // A boxed entry's further lines stand behind its indent; the lines are
+  // cut from the list line itself, which stays put until the next is read.
+  CutDescriptionLines(text, entry.Boxed, Pass.Lines, entry.Boxed ? BoxedIndent() : 0);
 
   if (ListEnabled(ListKind::All) && (!Config.KILLMISS || !entry.Missing)) {
     WriteContinuationLines(out, area, ListKind::All);

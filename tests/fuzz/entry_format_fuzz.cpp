@@ -97,9 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(width >= 1);
   for (size_t k = 0; k + 1 < kDescriptionLineCount; ++k) {
     // A line is cut at a blank within the width, or not at all.
-    if (lines.Line[k].size() > width) Require(lines.Line[k].substr(0, width).find(' ') == std::string::npos);
+    const std::string line = JoinedLine(lines.Line[k]);
+    if (line.size() > width) Require(line.substr(0, width).find(' ') == std::string::npos);
   }
-  for (const std::string& line : lines.Line) {
+  for (const CutLine& cut : lines.Line) {
+    const std::string line = JoinedLine(cut);
     (void)IsBlankLine(line);
     BuildListContinuationLine(out, line);
     Require(out.size() == size_t(Derived.DescriptionColumn) + line.size());
