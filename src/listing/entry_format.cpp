@@ -40,9 +40,8 @@ void ApplyNameCaseTo(std::string& name) {
       break;
     case 2: name = NameCase(name); break;
     default:
-      for (char& c : name) {
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-      }
+      // Without a branch per character: every entry's name passes here.
+      for (char& c : name) c = char(c ^ (uint8_t(c - 'a') < 26u ? 0x20 : 0));
       break;
   }
   if (name.size() > kEntryNameWidth) name.resize(kEntryNameWidth);
@@ -141,10 +140,19 @@ void BuildEntryPrefix(std::string& prefix, std::string_view name, int64_t size,
   name = name.substr(0, kEntryNameWidth);
   char* at = std::copy(name.begin(), name.end(), text);
   at = std::fill_n(at, kEntryNameWidth - name.size(), kBlank);
+  // The size's digits are made from the right, behind the blanks that
+  // align them (a size of more than eight digits widens the column).
   char digits[24];
-  const size_t length = size_t(std::to_chars(digits, digits + sizeof digits, size).ptr - digits);
+  char* first = digits + sizeof digits;
+  uint64_t rest = size < 0 ? uint64_t(0) - uint64_t(size) : uint64_t(size);
+  do {
+    *--first = char('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (size < 0) *--first = '-';
+  const size_t length = size_t(digits + sizeof digits - first);
   if (length < kEntrySizeWidth) at = std::fill_n(at, kEntrySizeWidth - length, kBlank);
-  at = std::copy(digits, digits + length, at);
+  at = std::copy(first, digits + sizeof digits, at);
   *at++ = kBlank;
   const std::string_view date_text = CachedDateText(date, Config.FILEDATE);
   at = std::copy(date_text.begin(), date_text.end(), at);
@@ -243,6 +251,11 @@ void CutDescriptionLines(std::string_view text, bool boxed, DescriptionLines& li
     CutLine& line = lines.Line[k];
     if (k + 1 == kDescriptionLineCount || lead + rest.size() < width) {
       line = CutLine{lead, rest};
+      if (indent < width) {
+        // The text is used up: every further line is just the indent.
+        for (++k; k < kDescriptionLineCount; ++k) lines.Line[k] = CutLine{indent, {}};
+        return;
+      }
       lead = indent;
       rest = {};
       continue;

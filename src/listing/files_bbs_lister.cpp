@@ -2,6 +2,8 @@
 #include "listing/files_bbs_lister.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -310,7 +312,14 @@ void ListEntryLine(RunOutputs& out, AreaState& area, std::string_view line) {
 /// The first character past the indent of blanks and TABs (the line's
 /// size when there is none).
 size_t SkipIndent(std::string_view line) {
+  // Continuation lines are often indented by some thirty blanks: eight at
+  // a time first, then byte by byte (TABs, and the last few blanks).
+  constexpr uint64_t kEightBlanks = 0x2020202020202020u;
   size_t at = 0;
+  for (uint64_t word; at + 8 <= line.size(); at += 8) {
+    std::memcpy(&word, line.data() + at, 8);
+    if (word != kEightBlanks) break;
+  }
   while (at < line.size() && (line[at] == kBlank || line[at] == '\t')) ++at;
   return at;
 }
