@@ -39,10 +39,7 @@ void ApplyNameCaseTo(std::string& name) {
       }
       break;
     case 2: name = NameCase(name); break;
-    default:
-      // Without a branch per character: every entry's name passes here.
-      for (char& c : name) c = char(c ^ (uint8_t(c - 'a') < 26u ? 0x20 : 0));
-      break;
+    default: UpperCaseInPlace(name); break;
   }
   if (name.size() > kEntryNameWidth) name.resize(kEntryNameWidth);
 }

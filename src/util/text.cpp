@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/host.h"
@@ -125,6 +126,37 @@ std::string UpperCase(std::string_view s) {
   std::string out = CutText(s, kTextCapacity);
   for (char& c : out) c = UpperChar(c);
   return out;
+}
+
+namespace {
+
+/// The ASCII letters of eight bytes in upper case. For each byte below 0x80
+/// the two sums set its top bit when it is at least 'a' and when it is
+/// above 'z'; what is between gets its 0x20 bit cleared.
+uint64_t UpperCaseWord(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu, kTop = 0x8080808080808080u;
+  const uint64_t low7 = word & kLow7;
+  const uint64_t at_least_a = low7 + 0x1F1F1F1F1F1F1F1Fu;  // 0x80 - 'a'
+  const uint64_t above_z = low7 + 0x0505050505050505u;     // 0x80 - 'z' - 1
+  const uint64_t lower = at_least_a & ~above_z & ~word & kTop;
+  return word ^ (lower >> 2);
+}
+
+}  // namespace
+
+void UpperCaseInPlace(std::string& s) {
+  size_t at = 0;
+  for (uint64_t word; at + 8 <= s.size(); at += 8) {
+    std::memcpy(&word, s.data() + at, 8);
+    word = UpperCaseWord(word);
+    std::memcpy(s.data() + at, &word, 8);
+  }
+  if (at == s.size()) return;
+  uint64_t word = 0;
+  const size_t rest = s.size() - at;
+  std::memcpy(&word, s.data() + at, rest);
+  word = UpperCaseWord(word);
+  std::memcpy(s.data() + at, &word, rest);
 }
 
 std::string LowerCase(std::string_view s) {

@@ -24,6 +24,9 @@ std::string Centre(std::string_view s, size_t n, char c = ' ');
 std::string Strip(std::string_view s, char c, char mode);
 
 std::string UpperCase(std::string_view s);
+/// Upper-cases the ASCII letters of `s` where it stands (other bytes, CP437
+/// letters among them, stay as they are), eight bytes at a time.
+void UpperCaseInPlace(std::string& s);
 std::string LowerCase(std::string_view s);
 std::string NameCase(std::string_view s);
 char UpperChar(char c);

@@ -75,6 +75,24 @@ TEST(CaseConversion, KnowsOnlyAsciiLetters) {
   EXPECT_EQ(std::string(255, 'A'), UpperCase(std::string(300, 'a')));
 }
 
+TEST(CaseConversion, InPlaceWordsAgreeWithEveryByte) {
+  // Every byte value at every place of the first word and its tail, beside
+  // neighbours that sit next to the letters' bounds ('`', '{', '@', '[').
+  for (size_t length = 1; length <= 17; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      for (int value = 0; value < 256; ++value) {
+        std::string text(length, '`');
+        for (size_t i = 0; i < length; i += 2) text[i] = "{@[z"[i % 4];
+        text[at] = char(value);
+        std::string expected = text;
+        for (char& c : expected) c = UpperChar(c);
+        UpperCaseInPlace(text);
+        ASSERT_EQ(expected, text) << length << " " << at << " " << value;
+      }
+    }
+  }
+}
+
 TEST(NameCase, CapitalisesWordsAndKeepsDutchParticles) {
   struct Case {
     const char* Text;
