@@ -38,7 +38,11 @@ std::string PacketName(uint32_t number, std::string_view extension) {
   return name + HexLong(number) + std::string(extension);
 }
 
-std::string DashLine() { return std::string(66, '-') + "\r"; }
+std::string DashLine() {
+  std::string line(66, '-');
+  line.push_back('\r');
+  return line;
+}
 
 std::string TwoDigits(unsigned n) { return FitRight(IntToText(n), '0', 2); }
 
