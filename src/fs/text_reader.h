@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,9 @@ namespace tarvel {
 /// run (see ByteReader).
 class TextReader {
  public:
-  /// 0 or the OS error number.
-  int Open(std::string_view path);
+  /// 0 or the OS error number. `buffer`, when not empty, is read through
+  /// instead of the reader's own (see ByteReader::Open).
+  int Open(std::string_view path, std::span<char> buffer = {});
   bool IsOpen() const { return bytes_.IsOpen(); }
   /// Passes over a UTF-8 byte-order mark at the very start of the file, as
   /// some editors write one before the first line. Call right after Open.

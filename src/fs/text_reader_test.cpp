@@ -92,6 +92,61 @@ TEST(TextReader, LinesAcrossBufferBoundaries) {
   EXPECT_EQ("end", lines[2].Text);
 }
 
+// Every line end, control byte and CP437 byte read through buffers of many
+// small sizes: a line, its CR LF or a control byte split by a buffer's end
+// reads as it does in one buffer.
+TEST(TextReader, ControlBytesAndLinesSplitByTheBuffer) {
+  ScratchDir dir;
+  struct Case {
+    std::string content;
+    size_t max_line;
+    std::vector<Line> expected;
+  } cases[] = {
+      {"tab\there\r\nnext", 255, {{"tab\there", 10}, {"next", 14}}},
+      {std::string("nul\0bel\x07" "esc\x1B" "us\x1F" "del\x7F" "\r\n", 21), 255,
+       {{std::string("nul\0bel\x07" "esc\x1B" "us\x1F" "del\x7F", 19), 21}}},
+      {"\xC9\xCD\xBB \x80\xFF\xE0\xB0\x9A\r\n\xDB\xDB\n", 255,
+       {{"\xC9\xCD\xBB \x80\xFF\xE0\xB0\x9A", 11}, {"\xDB\xDB", 14}}},
+      {"\x20\x1F\x20\x1A" "gone", 255, {{"\x20\x1F\x20", 3}}},
+      {"0123456\r0123456\n01234567\r\n", 255, {{"0123456", 8}, {"0123456", 16}, {"01234567", 26}}},
+      {"\r\r\n\n\r", 255, {{"", 1}, {"", 3}, {"", 4}, {"", 5}}},
+      {"a very long line cut short\r\nok\r\n", 6, {{"a very", 28}, {"ok", 32}}},
+      {"cut\x1A", 2, {{"cu", 3}}},
+      {"\t\t\t\t\t\t\t\t\t\t\x1A", 255, {{"\t\t\t\t\t\t\t\t\t\t", 10}}},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // A line end at every offset from a word's start.
+  for (size_t length = 0; length < 20; ++length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += char(i % 2 ? '\xB1' : ' ' + char(i));
+    Case c{text + "\r\n" + text + "\n" + text + "\x1A" "x\r\n", 255,
+           {{text, int64_t(length + 2)}, {text, int64_t(2 * length + 3)}}};
+    // Nothing before the Ctrl-Z is no line.
+    if (length != 0) c.expected.push_back({text, int64_t(3 * length + 3)});
+    all.push_back(c);
+  }
+  int n = 0;
+  for (const Case& c : all) {
+    std::string name = "split" + std::to_string(n++) + ".txt";
+    dir.Write(name, c.content);
+    for (size_t buffer_size : {1, 2, 3, 5, 7, 8, 9, 16, 0}) {
+      SCOPED_TRACE(name + " buffer " + std::to_string(buffer_size));
+      std::vector<char> buffer(buffer_size);
+      TextReader reader;
+      ASSERT_EQ(0, reader.Open(dir / name, buffer));
+      std::vector<Line> lines;
+      std::string line;
+      while (reader.ReadLine(line, c.max_line)) lines.push_back({line, reader.Position()});
+      EXPECT_TRUE(reader.AtEnd());
+      ASSERT_EQ(c.expected.size(), lines.size());
+      for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(c.expected[i].Text, lines[i].Text) << "line " << i;
+        EXPECT_EQ(c.expected[i].PositionAfter, lines[i].PositionAfter) << "line " << i;
+      }
+    }
+  }
+}
+
 TEST(TextReader, SeekToAPositionGivenEarlier) {
   ScratchDir dir;
   dir.Write("f.txt", "one\r\ntwo\r\nthree\r\n");
