@@ -1,6 +1,9 @@
 // area_listing_common.cpp -- Steps the FILES.BBS and the file-database listers share.
 #include "listing/area_listing_common.h"
 
+#include <climits>
+#include <cstdint>
+
 #include "announce/packet.h"
 #include "areas/area_record.h"
 #include "console/screen.h"
@@ -52,20 +55,63 @@ std::string UnreadableListWarning(const AreaRecord& area, int os_error) {
          IntToText(os_error) + "); it is listed as an empty area";
 }
 
-void ShowAreaProgress(int64_t position, int64_t size, int& shown_percent) {
-  int64_t percent = size > 0 ? (position * 100 + size / 2) / size : 100;
-  if (percent > 100) percent = 100;
-  if (percent < 0) percent = 0;
+PercentWindow PercentWindowAt(int64_t position, int64_t size) {
+  constexpr int64_t kNowhere = INT64_MIN, kEverywhere = INT64_MAX;
+  if (size <= 0) return {100, kNowhere, kEverywhere};
+  // The percentage is (position * 100 + size / 2) / size, rounded down; it
+  // reaches p from the first position with position * 100 >= p * size - size / 2.
+  const int64_t half = size / 2;
+  auto first_with = [&](int64_t percent) {
+    const int64_t least = percent * size - half;
+    // Rounded up, for negative amounts too (positions below 0 show 0%).
+    return least <= 0 ? -(-least / 100) : (least + 99) / 100;
+  };
+  int64_t percent = (position * 100 + half) / size;
+  if (position < 0) percent = 0;
+  if (percent >= 100) return {100, first_with(100), kEverywhere};
+  if (percent <= 0) return {0, kNowhere, first_with(1)};
+  return {int(percent), first_with(percent), first_with(percent + 1)};
+}
+
+namespace {
+
+/// The percentage window ShowAreaProgress worked out last, and the size of
+/// the file it is for (each thread that shows progress keeps its own).
+struct ProgressMemory {
+  int64_t Size = -1;
+  PercentWindow Window;
+};
+thread_local ProgressMemory t_progress;
+
+[[gnu::noinline]] void ShowNewProgress(int64_t position, int64_t size, int& shown_percent) {
+  ProgressMemory& memory = t_progress;
+  if (size != memory.Size || position < memory.Window.From || position >= memory.Window.To) {
+    memory.Window = PercentWindowAt(position, size);
+    memory.Size = size;
+  }
+  const int percent = memory.Window.Percent;
   if (percent == shown_percent) return;
-  shown_percent = int(percent);
+  shown_percent = percent;
   // "(  5%)" .. "(100%)", put together without a string: a small area
   // shows a new percentage for nearly every line.
   char status[6] = {'(', ' ', ' ', ' ', '%', ')'};
-  for (int at = 3, rest = int(percent); at >= 1; --at, rest /= 10) {
+  for (int at = 3, rest = percent; at >= 1; --at, rest /= 10) {
     status[at] = char('0' + rest % 10);
     if (rest < 10) break;
   }
   LogStatus(std::string_view(status, sizeof status), kLightGrey);
+}
+
+}  // namespace
+
+void ShowAreaProgress(int64_t position, int64_t size, int& shown_percent) {
+  // Called for every line of a list: while the position stays within the
+  // positions of the percentage already shown, there is nothing to do.
+  const ProgressMemory& memory = t_progress;
+  if (size == memory.Size && position >= memory.Window.From && position < memory.Window.To &&
+      memory.Window.Percent == shown_percent)
+    return;
+  ShowNewProgress(position, size, shown_percent);
 }
 
 void ShowAreaDone(std::string_view status) {

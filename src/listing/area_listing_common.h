@@ -17,6 +17,15 @@ void CheckListDriveSpace(ListFiles& lists);
 /// Shows "(nnn%)" for a position in a file of `size` bytes when the rounded
 /// percentage differs from `shown_percent` (which it then becomes).
 void ShowAreaProgress(int64_t position, int64_t size, int& shown_percent);
+
+/// The rounded percentage (0 to 100) of a position in a file of `size`
+/// bytes, and the positions [From, To) that show the same percentage.
+struct PercentWindow {
+  int Percent = 0;
+  int64_t From = 0;
+  int64_t To = 0;
+};
+PercentWindow PercentWindowAt(int64_t position, int64_t size);
 /// The end of an area on screen: "(100%)" (or the status given), the end of
 /// the log line, and the run totals on the totals row.
 void ShowAreaDone(std::string_view status = "(100%)");
