@@ -213,9 +213,15 @@ void PlainOverwrite(std::string_view text) {
   std::string& line = Console.Line;
   const size_t at = std::min(Console.LineCursor, line.size());
   const size_t over = std::min(text.size(), line.size() - at);
+  Console.LineCursor += text.size();
+  if (over == text.size()) {
+    // The common case, a percentage over the one before it: what covers no
+    // more than the line holds is copied over in place.
+    std::char_traits<char>::move(line.data() + at, text.data(), over);
+    return;
+  }
   line.replace(at, over, text.substr(0, over));
   line.append(text.substr(over));
-  Console.LineCursor += text.size();
 }
 
 void PlainNewLine() {

@@ -170,6 +170,28 @@ TEST(LogWindow, PlainLinesCarryTheirStatusOnce) {
             out);
 }
 
+// Each status overwrites the one before it from the mark on: one of the same
+// width replaces it, a longer one runs on, a shorter one leaves the rest.
+TEST(LogWindow, PlainStatusesOverwriteFromTheMark) {
+  struct Case {
+    std::vector<std::string> Statuses;
+    std::string Shown;
+  } cases[] = {
+      {{"(  1%)", "( 12%)", "(100%)"}, "(100%)"},
+      {{"(  1%)", "-- Unreadable --", "( 99%)"}, "( 99%)eadable --"},
+      {{"-- Skip --", "(  7%)"}, "(  7%)p --"},
+      {{"( 5%)", "(  5%)", "( 50%)"}, "( 50%)"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    SetupConsoleMode(Plain(), &out);
+    tarvel::testing::ConsoleCaptureReset capture_reset;
+    AreaLine(7, "Area", c.Statuses);
+    RestoreConsole();
+    EXPECT_EQ("Processing :     7 - Area" + std::string(36, ' ') + c.Shown + "\n", out) << c.Shown;
+  }
+}
+
 TEST(LogWarning, OneLineInTheLogAndOnTheErrorStreamEachCounted) {
   struct Case {
     const char* Name;
