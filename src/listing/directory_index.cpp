@@ -41,10 +41,17 @@ uint64_t LoadShort(const char* p, size_t n) {
   return word;
 }
 
-/// True when one of the eight bytes is `byte`.
-bool HasByte(uint64_t x, uint8_t byte) {
-  const uint64_t v = x ^ (byte * kOnes);
-  return ((v - kOnes) & ~v & (0x80 * kOnes)) != 0;
+/// The high bit of each zero byte of x (the lowest one exact, a borrow may
+/// mark bytes above it).
+uint64_t ZeroBytes(uint64_t x) { return (x - kOnes) & ~x; }
+
+/// True when one of the sixteen key bytes is a * or a ? (which upper-casing
+/// leaves as they are).
+bool WordsHoldWildcards(const uint64_t (&word)[2]) {
+  constexpr uint64_t kStars = '*' * kOnes, kMarks = '?' * kOnes;
+  return ((ZeroBytes(word[0] ^ kStars) | ZeroBytes(word[0] ^ kMarks) | ZeroBytes(word[1] ^ kStars) |
+           ZeroBytes(word[1] ^ kMarks)) &
+          (0x80 * kOnes)) != 0;
 }
 
 void UpperInto(std::string& out, std::string_view name) {
@@ -60,20 +67,20 @@ DirectoryIndex::NameKey DirectoryIndex::KeyOf(std::string_view name) {
   const size_t n = name.size();
   NameKey key;
   if (n >= 8) {
-    key.Word[0] = Load8(p);
+    key.Word[0] = UpperWord(Load8(p));
     // Bytes 8 to 15, loaded as the last eight bytes and shifted down.
-    if (n >= kKeyBytes) key.Word[1] = Load8(p + 8);
-    else if (n > 8) key.Word[1] = Load8(p + n - 8) >> (8 * (kKeyBytes - n));
+    if (n >= kKeyBytes) key.Word[1] = UpperWord(Load8(p + 8));
+    else if (n > 8) key.Word[1] = UpperWord(Load8(p + n - 8) >> (8 * (kKeyBytes - n)));
   } else {
-    key.Word[0] = LoadShort(p, n);
+    key.Word[0] = UpperWord(LoadShort(p, n));
   }
-  key.Wildcards = HasByte(key.Word[0], '*') || HasByte(key.Word[0], '?') || HasByte(key.Word[1], '*') ||
-                  HasByte(key.Word[1], '?');
-  for (size_t i = kKeyBytes; i < n && !key.Wildcards; ++i) key.Wildcards = p[i] == '*' || p[i] == '?';
-  key.Word[0] = UpperWord(key.Word[0]);
-  key.Word[1] = UpperWord(key.Word[1]);
   key.Length = uint32_t(n);
   return key;
+}
+
+bool DirectoryIndex::HoldsWildcards(const NameKey& key, std::string_view name) {
+  if (WordsHoldWildcards(key.Word)) return true;
+  return name.size() > kKeyBytes && name.find_first_of("*?", kKeyBytes) != std::string_view::npos;
 }
 
 size_t DirectoryIndex::HashOf(const NameKey& key) {
@@ -122,7 +129,7 @@ void DirectoryIndex::MakeIndex() {
 const FoundEntry* DirectoryIndex::Find(std::string_view name) {
   if (name.empty()) return nullptr;
   const NameKey key = KeyOf(name);
-  if (key.Wildcards) {
+  if (HoldsWildcards(key, name)) {
     for (const FoundEntry& entry : entries_) {
       if (MatchesDosPattern(name, entry.Name)) return &entry;
     }

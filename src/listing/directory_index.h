@@ -34,12 +34,13 @@ class DirectoryIndex {
   struct NameKey {
     uint64_t Word[2] = {0, 0};
     uint32_t Length = 0;
-    bool Wildcards = false;  // the name holds * or ?
     bool operator==(const NameKey& other) const {
       return Word[0] == other.Word[0] && Word[1] == other.Word[1] && Length == other.Length;
     }
   };
   static NameKey KeyOf(std::string_view name);
+  /// True when the name (with its key) holds * or ?.
+  static bool HoldsWildcards(const NameKey& key, std::string_view name);
   static size_t HashOf(const NameKey& key);
   bool SameName(uint32_t i, const NameKey& key, std::string_view name);
   void MakeIndex();
