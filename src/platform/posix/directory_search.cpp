@@ -199,6 +199,10 @@ namespace posix {
 
 void FillFoundEntry(std::string_view name, const struct stat& st, FoundEntry& found) {
   found.Name.assign(name);
+  FillFoundDetails(name, st, found);
+}
+
+void FillFoundDetails(std::string_view name, const struct stat& st, FoundEntry& found) {
   found.Size = st.st_size > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(st.st_size < 0 ? 0 : st.st_size);
   found.PackedTime = PackedLocalTime(st.st_mtim.tv_sec);
   uint8_t attributes = 0;
@@ -318,7 +322,9 @@ int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& en
       if (name == "." || name == "..") continue;
       // A link whose target is gone is no file a user can download.
       if (fstatat(fd, entry->d_name, &st, 0) != 0) continue;
-      posix::FillFoundEntry(name, st, entries.emplace_back());
+      // Built with its name (a short one sits in the string itself): cheaper
+      // than assigning the name to an empty entry.
+      posix::FillFoundDetails(name, st, entries.emplace_back(FoundEntry{std::string(name)}));
     }
   }
   close(fd);
