@@ -50,9 +50,11 @@ void AreaPart::WriteLine(std::string_view head, size_t blanks, std::string_view 
   size_ += int64_t(length);
   if (!MakeRoom(length)) return;
   char* at = buffer_.data() + used_;
-  at = std::copy(head.begin(), head.end(), at);
-  at = std::fill_n(at, blanks, ' ');
-  at = std::copy(text.begin(), text.end(), at);
+  // Most lines leave one piece empty (a further line has no head, an entry
+  // line seldom blanks): an empty piece costs no call.
+  if (!head.empty()) at = std::copy(head.begin(), head.end(), at);
+  if (blanks != 0) at = std::fill_n(at, blanks, ' ');
+  if (!text.empty()) at = std::copy(text.begin(), text.end(), at);
   *at++ = '\r';
   *at = '\n';
   used_ += length;

@@ -52,7 +52,7 @@ struct FilesBbsPass {
   TextReader Reader;
   DirectoryIndex Directory;
   CurrentEntry Entry;
-  std::string Line, Name, DiskName, Description, Prefix, Out, Digits;
+  std::string Line, Name, Description, Prefix, Out, Digits;
   DescriptionLines Lines;
   int ShownPercent = 0;
   std::string AreaHostPath;  // the area's directory as the JSON list names it
@@ -75,8 +75,9 @@ void EraseLeadingBlanks(std::string& text) {
 }
 
 std::string_view TrimTrailingBlanks(std::string_view text) {
-  size_t end = text.find_last_not_of(kBlank);
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == kBlank) --end;
+  return text.substr(0, end);
 }
 
 void PadNameColumn(std::string& name) {
@@ -182,24 +183,28 @@ void StripMaximusFlags(std::string& description) {
   }
 }
 
-/// The name column and the description of a list line.
-void SplitNameAndDescription(std::string_view line, bool maximus) {
+/// The name column and the description of a list line; the name as the
+/// line spells it (a piece of the line).
+std::string_view SplitNameAndDescription(std::string_view line, bool maximus) {
   if (maximus) {
     const size_t blank = line.find(kBlank);
-    Pass.Name.assign(line.substr(0, std::min(blank, kEntryNameWidth)));
+    const std::string_view name = line.substr(0, std::min(blank, kEntryNameWidth));
+    Pass.Name.assign(name);
     Pass.Description.assign(blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1));
-  } else {
-    Pass.Name.assign(line.substr(0, kEntryNameWidth));
-    PadNameColumn(Pass.Name);
-    Pass.Description.assign(line.size() > kEntryNameWidth + 1 ? line.substr(kEntryNameWidth + 1) : "");
+    return name;
   }
+  const std::string_view name = line.substr(0, kEntryNameWidth);
+  Pass.Name.assign(name);
+  PadNameColumn(Pass.Name);
+  Pass.Description.assign(line.size() > kEntryNameWidth + 1 ? line.substr(kEntryNameWidth + 1) : "");
+  return name;
 }
 
 /// Look-up: one index of the directory per area, no search per file. The
 /// entry on disk (its size, date and, for a Maximus list, its name), or
 /// nullptr with `found` false.
-const FoundEntry* LookUpOnDisk(bool maximus, bool& found, int64_t& size, DateTime& date) {
-  const FoundEntry* on_disk = Pass.Directory.Find(Pass.DiskName);
+const FoundEntry* LookUpOnDisk(std::string_view disk_name, bool maximus, bool& found, int64_t& size, DateTime& date) {
+  const FoundEntry* on_disk = Pass.Directory.Find(disk_name);
   found = on_disk != nullptr;
   if (found) {
     size = on_disk->Size;
@@ -251,21 +256,21 @@ void ListEntryLine(RunOutputs& out, AreaState& area, std::string_view line) {
   entry.DownloadCount = 0;
   const bool maximus = IsMaximusList();
 
-  SplitNameAndDescription(line, maximus);
+  const std::string_view name_field = SplitNameAndDescription(line, maximus);
   int64_t size = 0;
   DateTime date;
   if (flags.IsCdRom) ReadCdRomFields(line, size, date);
   // The look-up takes the name as the list spells it: an entry spelt
   // exactly so wins over other spellings (Readme.txt and README.TXT can
   // share a folder); the list shows the name in its configured case.
-  Pass.DiskName.assign(TrimTrailingBlanks(Pass.Name));
+  const std::string_view disk_name = TrimTrailingBlanks(name_field);
   ApplyNameCaseTo(Pass.Name);
   if (Config.STRIPLEADING) EraseLeadingBlanks(Pass.Description);
   if (maximus) StripMaximusFlags(Pass.Description);
 
   bool found = true;
   const FoundEntry* on_disk = nullptr;
-  if (!flags.IsCdRom) on_disk = LookUpOnDisk(maximus, found, size, date);
+  if (!flags.IsCdRom) on_disk = LookUpOnDisk(disk_name, maximus, found, size, date);
   if (found && maximus) PadNameColumn(Pass.Name);
 
   EntryVerdict verdict;
