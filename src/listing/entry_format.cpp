@@ -246,11 +246,16 @@ void CutDescriptionLines(std::string_view text, bool boxed, DescriptionLines& li
   std::string_view rest = text;
   for (size_t k = 0; k < kDescriptionLineCount; ++k) {
     CutLine& line = lines.Line[k];
+    // This line gets its own value: the run of indent lines starts later.
+    if (k >= lines.IndentFrom) lines.IndentFrom = k + 1;
     if (k + 1 == kDescriptionLineCount || lead + rest.size() < width) {
       line = CutLine{lead, rest};
       if (indent < width) {
         // The text is used up: every further line is just the indent.
-        for (++k; k < kDescriptionLineCount; ++k) lines.Line[k] = CutLine{indent, {}};
+        const size_t filled = lines.IndentOf == indent ? lines.IndentFrom : kDescriptionLineCount;
+        for (size_t j = k + 1; j < filled; ++j) lines.Line[j] = CutLine{indent, {}};
+        lines.IndentFrom = k + 1;
+        lines.IndentOf = indent;
         return;
       }
       lead = indent;

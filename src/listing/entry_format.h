@@ -79,11 +79,14 @@ std::string JoinedLine(const CutLine& line);
 /// rather than copied.
 struct DescriptionLines {
   std::array<CutLine, kDescriptionLineCount> Line;
+  // Line[IndentFrom] onwards are just the indent IndentOf: most texts take
+  // one line, and the lines behind it are then already as they should be.
+  size_t IndentFrom = kDescriptionLineCount, IndentOf = 0;
 };
 void CutDescriptionLines(std::string_view text, bool boxed, DescriptionLines& lines, size_t first_lead = 0);
 /// True when a line is empty or all blanks (such lines 2-6 are not written).
 bool IsBlankLine(std::string_view line);
-inline bool IsBlankLine(const CutLine& line) { return IsBlankLine(line.Text); }
+inline bool IsBlankLine(const CutLine& line) { return line.Text.empty() || IsBlankLine(line.Text); }
 
 /// Description-column blanks followed by the line.
 void BuildListContinuationLine(std::string& out, std::string_view line);

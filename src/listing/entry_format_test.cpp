@@ -282,6 +282,15 @@ TEST(CutDescriptionLines, BoxedRestsGetTheIndent) {
   EXPECT_EQ("     side", JoinedLine(lines.Line[2]));
   EXPECT_TRUE(IsBlankLine(lines.Line[3]));
   EXPECT_TRUE(IsBlankLine(lines.Line[5]));
+
+  // The same lines cut again without the box: no indent is left behind.
+  CutDescriptionLines("short", false, lines);
+  for (size_t k = 1; k < 6; ++k) EXPECT_EQ("", JoinedLine(lines.Line[k])) << k;
+  // A boxed further line of the list stands behind the indent.
+  CutDescriptionLines("top \xB3 side", true, lines, BoxedIndent());
+  EXPECT_EQ("     top \xB3 ", JoinedLine(lines.Line[0]));
+  EXPECT_EQ("     side", JoinedLine(lines.Line[1]));
+  EXPECT_EQ("     ", JoinedLine(lines.Line[2]));
 }
 
 TEST(BuildListContinuationLine, IndentedToTheDescriptionColumn) {

@@ -2,6 +2,7 @@
 #include "listing/files_bbs_lister.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -323,7 +324,10 @@ size_t SkipIndent(std::string_view line) {
   size_t at = 0;
   for (uint64_t word; at + 8 <= line.size(); at += 8) {
     std::memcpy(&word, line.data() + at, 8);
-    if (word != kEightBlanks) break;
+    if (const uint64_t other = word ^ kEightBlanks; other != 0) {
+      at += size_t(std::countr_zero(other)) / 8;  // the first byte that is no blank
+      break;
+    }
   }
   while (at < line.size() && (line[at] == kBlank || line[at] == '\t')) ++at;
   return at;
