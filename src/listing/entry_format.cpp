@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "util/config_record.h"
 #include "util/text.h"
@@ -139,13 +140,21 @@ void BuildEntryPrefix(std::string& prefix, std::string_view name, int64_t size,
   at = std::fill_n(at, kEntryNameWidth - name.size(), kBlank);
   // The size's digits are made from the right, behind the blanks that
   // align them (a size of more than eight digits widens the column).
+  static constexpr char kPairs[] =
+      "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+      "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
   char digits[24];
   char* first = digits + sizeof digits;
   uint64_t rest = size < 0 ? uint64_t(0) - uint64_t(size) : uint64_t(size);
-  do {
-    *--first = char('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
+  for (; rest >= 10; rest /= 100) {  // two digits a step
+    first -= 2;
+    std::memcpy(first, kPairs + 2 * (rest % 100), 2);
+    if (rest < 100) {
+      rest = 0;
+      break;
+    }
+  }
+  if (rest != 0 || first == digits + sizeof digits) *--first = char('0' + rest);
   if (size < 0) *--first = '-';
   const size_t length = size_t(digits + sizeof digits - first);
   if (length < kEntrySizeWidth) at = std::fill_n(at, kEntrySizeWidth - length, kBlank);

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "util/config_record.h"
 
 namespace tarvel {
@@ -89,6 +93,22 @@ TEST(BuildEntryPrefix, ColumnsOfTheFirstLine) {
   Reset(1);
   BuildEntryPrefix(prefix, "A", 0, Date(1995, 3, 5));
   EXPECT_EQ("A" + std::string(18, ' ') + "0 05-03-1995  ", prefix);
+}
+
+TEST(BuildEntryPrefix, SizeDigitsOfEveryLength) {
+  Reset(0);
+  std::string prefix;
+  std::vector<int64_t> sizes = {-7, -1234567, INT64_MIN, INT64_MAX};
+  for (int64_t size = 0; size < 1100; ++size) sizes.push_back(size);
+  for (int64_t ten = 10; ten <= 1000000000000000000; ten *= 10) {
+    for (int64_t size : {ten - 1, ten, ten + 1, ten + ten / 2}) sizes.push_back(size);
+  }
+  for (int64_t size : sizes) {
+    std::string digits = std::to_string(size);
+    if (digits.size() < 8) digits.insert(0, 8 - digits.size(), ' ');
+    BuildEntryPrefix(prefix, "A.ZIP", size, Date(1995, 3, 5));
+    ASSERT_EQ("A.ZIP       " + digits + " 05-Mar-1995  ", prefix) << size;
+  }
 }
 
 TEST(MarkNew, NextToLastCharacter) {
