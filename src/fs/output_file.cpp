@@ -8,6 +8,9 @@ namespace tarvel {
 namespace {
 
 constexpr size_t kOutputBufferSize = 256 * 1024;
+// A piece this large (an area's part of a list) is not copied into the
+// buffer: it goes to the file together with what is buffered, in one call.
+constexpr size_t kUnbufferedPiece = 16 * 1024;
 // A list of many megabytes is sent on to the disk in pieces of this size
 // while the run goes on writing, so the sync at its end waits for the last
 // piece only, not for the whole file.
@@ -46,14 +49,13 @@ void OutputFile::Write(std::string_view bytes) {
     error_ = kErrInvalidHandle;
     return;
   }
-  if (buffer_.size() + bytes.size() > kOutputBufferSize) {
-    if (Flush() != 0) return;
-    if (bytes.size() >= kOutputBufferSize) {
-      error_ = WriteHostFile(file_, bytes);
-      if (error_ == 0) HandOver(bytes.size());
-      return;
-    }
+  if (bytes.size() >= kUnbufferedPiece) {
+    error_ = WriteHostFile(file_, buffer_, bytes);
+    if (error_ == 0) HandOver(buffer_.size() + bytes.size());
+    buffer_.clear();
+    return;
   }
+  if (buffer_.size() + bytes.size() > kOutputBufferSize && Flush() != 0) return;
   buffer_.append(bytes);
 }
 

@@ -61,6 +61,26 @@ TEST(OutputFile, ManyMegabytesArriveWholeWhileSentOnInPieces) {
   EXPECT_EQ(expected + tail, ReadFileBytes(dir / "BIG.A$$"));
 }
 
+// Small pieces are gathered in the buffer, large ones go out beside it:
+// pieces on both sides of each bound arrive whole and in order.
+TEST(OutputFile, PiecesAroundTheBoundsArriveInOrder) {
+  ScratchDir dir;
+  OutputFile out;
+  ASSERT_EQ(0, out.Open(dir / "MIX.A$$", OpenMode::Create));
+  std::string expected;
+  int i = 0;
+  for (size_t size : {size_t(1), size_t(16383), size_t(16384), size_t(16385), size_t(7), size_t(262143),
+                      size_t(262144), size_t(262145), size_t(100), size_t(300000), size_t(16384), size_t(0),
+                      size_t(5)}) {
+    const std::string piece(size, char('a' + i++ % 26));
+    out.Write(piece);
+    expected += piece;
+  }
+  EXPECT_EQ(int64_t(expected.size()), out.Size());
+  EXPECT_EQ(0, out.Close(true));
+  EXPECT_EQ(expected, ReadFileBytes(dir / "MIX.A$$"));
+}
+
 TEST(OutputFile, FullDeviceErrorIsKeptAndEndsTheRun) {
   OutputFile out;
   if (out.Open("/dev/full", OpenMode::Create) != 0) GTEST_SKIP() << "no /dev/full";

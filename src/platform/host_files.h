@@ -100,6 +100,7 @@ class HostFile {
   friend int OpenHostFile(std::string_view, OpenMode, HostFile&);
   friend int OpenUnnamedTempFile(std::string_view, HostFile&);
   friend int WriteHostFile(HostFile&, std::string_view);
+  friend int WriteHostFile(HostFile&, std::string_view, std::string_view);
   friend int TruncateHostFile(HostFile&, int64_t);
   friend int CopyHostFileAccess(HostFile&, HostFile&);
   int fd_ = -1;
@@ -116,6 +117,8 @@ int OpenUnnamedTempFile(std::string_view directory, HostFile& file);
 int ReadHostFile(HostFile& file, std::span<char> buffer, size_t& got);
 /// Writes every byte or fails (kErrDiskFull for a full disk).
 int WriteHostFile(HostFile& file, std::string_view bytes);
+/// Writes `first` and then `second` in one call where the system takes both.
+int WriteHostFile(HostFile& file, std::string_view first, std::string_view second);
 int SeekHostFile(HostFile& file, int64_t offset);
 int TellHostFile(HostFile& file, int64_t& offset);
 int SizeOfHostFile(HostFile& file, int64_t& size);

@@ -2,8 +2,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -176,6 +178,26 @@ int WriteHostFile(HostFile& file, std::string_view bytes) {
   }
   if (file.directory_.Inode != 0) posix::NoteChangeIn(file.directory_);
   return 0;
+}
+
+int WriteHostFile(HostFile& file, std::string_view first, std::string_view second) {
+  if (!file.IsOpen()) return kErrInvalidHandle;
+  // One gathered write for both; what a short write leaves goes the plain way.
+  while (!first.empty() && !second.empty()) {
+    iovec pieces[2] = {{const_cast<char*>(first.data()), first.size()},
+                       {const_cast<char*>(second.data()), second.size()}};
+    ssize_t n = writev(file.Descriptor(), pieces, 2);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return posix::ErrorFromErrno(errno, posix::HostAction::Write);
+    }
+    if (n == 0) return kErrDiskFull;
+    const size_t from_first = std::min(size_t(n), first.size());
+    first.remove_prefix(from_first);
+    second.remove_prefix(size_t(n) - from_first);
+  }
+  if (int error = WriteHostFile(file, first)) return error;
+  return WriteHostFile(file, second);
 }
 
 int SeekHostFile(HostFile& file, int64_t offset) {
