@@ -100,8 +100,9 @@ TEST(BuildEntryPrefix, SizeDigitsOfEveryLength) {
   std::string prefix;
   std::vector<int64_t> sizes = {-7, -1234567, INT64_MIN, INT64_MAX};
   for (int64_t size = 0; size < 1100; ++size) sizes.push_back(size);
-  for (int64_t ten = 10; ten <= 1000000000000000000; ten *= 10) {
+  for (int64_t ten = 10;; ten *= 10) {
     for (int64_t size : {ten - 1, ten, ten + 1, ten + ten / 2}) sizes.push_back(size);
+    if (ten > INT64_MAX / 10) break;
   }
   for (int64_t size : sizes) {
     std::string digits = std::to_string(size);

@@ -117,11 +117,18 @@ bool CopyAreaTemplate(const AreaState& area, ListKind list, std::string_view dir
 }
 
 void WriteLayoutA(ListFiles& lists, const AreaRecord& area, ListKind list) {
-  std::string name = CutText(area.Name, 39);
-  WriteListLine(lists, list, kLightDownRight + Repeat(kLightHorizontal, 77) + kLightDownLeft);
-  WriteListLine(lists, list, std::string(1, kLightVertical) + " " + ShadesUp(4) + "  " + Centre(name, 39) + "  " +
-                          ShadesDown(4) + " " + kLightVertical);
-  WriteListLine(lists, list, kLightUpRight + Repeat(kLightHorizontal, 77) + kLightUpLeft);
+  // Every area of a list gets this header: its fixed parts are made once.
+  static const std::string top = kLightDownRight + Repeat(kLightHorizontal, 77) + kLightDownLeft;
+  static const std::string bottom = kLightUpRight + Repeat(kLightHorizontal, 77) + kLightUpLeft;
+  static const std::string left = std::string(1, kLightVertical) + " " + ShadesUp(4) + "  ";
+  static const std::string right = "  " + ShadesDown(4) + " " + kLightVertical;
+  static std::string middle;
+  middle.assign(left);
+  middle.append(Centre(CutText(area.Name, 39), 39));
+  middle.append(right);
+  WriteListLine(lists, list, top);
+  WriteListLine(lists, list, middle);
+  WriteListLine(lists, list, bottom);
   WriteListLine(lists, list, "");
 }
 
