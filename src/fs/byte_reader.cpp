@@ -33,9 +33,12 @@ void InjectReadFault(std::string path_end, int error) {
 int ByteReader::Open(std::string_view path, std::span<char> buffer) {
   Close();
   if (int error = OpenHostFile(path, OpenMode::Read, file_)) return error;
-  if (int error = SizeOfHostFile(file_, size_)) {
-    file_.Close();
-    return error;
+  size_ = file_.SizeWhenOpened();
+  if (size_ < 0) {
+    if (int error = SizeOfHostFile(file_, size_)) {
+      file_.Close();
+      return error;
+    }
   }
   path_.assign(path);
   if (buffer.empty()) {

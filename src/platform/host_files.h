@@ -93,6 +93,8 @@ class HostFile {
 
   bool IsOpen() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }
+  /// The file's size when OpenHostFile opened it (-1 when not known).
+  int64_t SizeWhenOpened() const { return opened_size_; }
   /// Closes; returns the error of the close (0 when fine or not open).
   int Close();
 
@@ -105,6 +107,7 @@ class HostFile {
   friend int CopyHostFileAccess(HostFile&, HostFile&);
   int fd_ = -1;
   DirectoryStamp directory_;  // where writes are counted as changes (0/0: nowhere)
+  int64_t opened_size_ = -1;
 };
 
 int OpenHostFile(std::string_view path, OpenMode mode, HostFile& file);

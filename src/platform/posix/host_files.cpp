@@ -23,9 +23,11 @@ int OpenError(const posix::HostPath& resolved) {
 
 }  // namespace
 
-HostFile::HostFile(HostFile&& other) noexcept : fd_(other.fd_), directory_(other.directory_) {
+HostFile::HostFile(HostFile&& other) noexcept
+    : fd_(other.fd_), directory_(other.directory_), opened_size_(other.opened_size_) {
   other.fd_ = -1;
   other.directory_ = DirectoryStamp{};
+  other.opened_size_ = -1;
 }
 
 HostFile& HostFile::operator=(HostFile&& other) noexcept {
@@ -33,8 +35,10 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
     Close();
     fd_ = other.fd_;
     directory_ = other.directory_;
+    opened_size_ = other.opened_size_;
     other.fd_ = -1;
     other.directory_ = DirectoryStamp{};
+    other.opened_size_ = -1;
   }
   return *this;
 }
@@ -46,6 +50,7 @@ int HostFile::Close() {
   int fd = fd_;
   fd_ = -1;
   directory_ = DirectoryStamp{};
+  opened_size_ = -1;
   // After close() the descriptor is gone even when it reports EINTR, so it
   // is never retried.
   if (close(fd) != 0 && errno != EINTR) return posix::ErrorFromErrno(errno, posix::HostAction::Write);
@@ -105,7 +110,8 @@ int OpenHostFile(std::string_view path, OpenMode mode, HostFile& file) {
   // A directory opens for reading on this host but not on DOS; refuse it
   // here so a directory named like a file list is not read as empty.
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool stated = fstat(fd, &st) == 0;
+  if (stated && S_ISDIR(st.st_mode)) {
     close(fd);
     return kErrAccessDenied;
   }
@@ -117,6 +123,9 @@ int OpenHostFile(std::string_view path, OpenMode mode, HostFile& file) {
   // (sizes and dates); opening it for writing already counts.
   if (mode != OpenMode::Read) posix::NoteChangeBeside(resolved.Path, &file.directory_);
   file.fd_ = fd;
+  // A reader asks for the size right away: the look that refused a
+  // directory has it already.
+  file.opened_size_ = stated ? int64_t(st.st_size) : -1;
   return 0;
 }
 

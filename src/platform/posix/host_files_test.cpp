@@ -155,6 +155,34 @@ TEST(HostFile, WriteReadSeekTruncate) {
   EXPECT_EQ(kErrInvalidHandle, WriteHostFile(closed, "x"));
 }
 
+// The size the open saw goes with the descriptor: moved with it, gone with
+// its close, and what a reader of the file counts on.
+TEST(HostFile, KeepsTheSizeItWasOpenedWith) {
+  ScratchDir dir;
+  dir.Write("list.txt", "one\r\ntwo\r\n");
+  HostFile file;
+  EXPECT_EQ(-1, file.SizeWhenOpened());
+  ASSERT_EQ(0, OpenHostFile(dir / "LIST.TXT", OpenMode::Read, file));
+  EXPECT_EQ(10, file.SizeWhenOpened());
+  HostFile moved(std::move(file));
+  EXPECT_EQ(10, moved.SizeWhenOpened());
+  EXPECT_EQ(-1, file.SizeWhenOpened());
+  HostFile assigned;
+  assigned = std::move(moved);
+  EXPECT_EQ(10, assigned.SizeWhenOpened());
+  ASSERT_EQ(0, assigned.Close());
+  EXPECT_EQ(-1, assigned.SizeWhenOpened());
+  ByteReader reader;
+  ASSERT_EQ(0, reader.Open(dir / "list.txt"));
+  EXPECT_EQ(10, reader.Size());
+  reader.Close();
+  dir.Write("empty.txt", "");
+  ASSERT_EQ(0, reader.Open(dir / "empty.txt"));
+  EXPECT_EQ(0, reader.Size());
+  std::string_view rest = reader.Buffered();
+  EXPECT_TRUE(rest.empty());
+}
+
 TEST(WriteHostFile, FullDeviceIsDiskFull) {
   HostFile file;
   if (OpenHostFile("/dev/full", OpenMode::Create, file) != 0) GTEST_SKIP() << "no /dev/full";
