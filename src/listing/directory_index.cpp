@@ -119,9 +119,12 @@ void DirectoryIndex::MakeIndex() {
   const size_t mask = capacity - 1;
   keys_.reserve(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) {
-    keys_.push_back(KeyOf(entries_[i].Name));
-    size_t at = HashOf(keys_.back()) & mask;
-    while (slots_[at] != 0) at = (at + 1) & mask;
+    NameKey& key = keys_.emplace_back(KeyOf(entries_[i].Name));
+    size_t at = HashOf(key) & mask;
+    for (; slots_[at] != 0; at = (at + 1) & mask) {
+      NameKey& other = keys_[slots_[at] - 1];
+      if (other == key) other.Twin = key.Twin = true;
+    }
     slots_[at] = uint32_t(i + 1);
   }
 }
@@ -141,7 +144,8 @@ const FoundEntry* DirectoryIndex::Find(std::string_view name) {
   for (size_t at = HashOf(key) & mask; slots_[at] != 0; at = (at + 1) & mask) {
     const uint32_t i = slots_[at] - 1;
     if (!SameName(i, key, name)) continue;
-    if (entries_[i].Name == name) return &entries_[i];
+    // The only entry of its key: no other spelling can be more exact.
+    if (!keys_[i].Twin || entries_[i].Name == name) return &entries_[i];
     if (first == nullptr) first = &entries_[i];
   }
   return first;

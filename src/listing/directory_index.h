@@ -34,6 +34,9 @@ class DirectoryIndex {
   struct NameKey {
     uint64_t Word[2] = {0, 0};
     uint32_t Length = 0;
+    // Another entry of the directory has the same key (a case-twin, or a
+    // long name that starts alike): a look-up must then weigh the spellings.
+    bool Twin = false;
     bool operator==(const NameKey& other) const {
       return Word[0] == other.Word[0] && Word[1] == other.Word[1] && Length == other.Length;
     }

@@ -106,6 +106,36 @@ TEST(DirectoryIndex, FoldsOnlyAsciiLettersInNamesOfAnyLength) {
   ExpectLookUps(index, cases);
 }
 
+// Names alike but for their case, among many other names: the exact
+// spelling wins wherever it stands, a name without twins is found in any
+// case, and long names that start alike each keep their own entry.
+TEST(DirectoryIndex, WeighsSpellingsOnlyAmongTwins) {
+  ScratchDir dir;
+  for (const char* name : {"Twin.zip", "TWIN.ZIP", "twin.zip", "Single.arj", "Long_Name_Alike_1.zip",
+                           "LONG_NAME_ALIKE_2.ZIP", "long_name_alike_1.ZIP"})
+    dir.Write(std::string("area/") + name, name);
+  for (int i = 0; i < 300; ++i) dir.Write("area/F" + std::to_string(i) + ".DAT", "x");
+  DirectoryIndex index;
+  ASSERT_EQ(0, index.Read(dir / "area"));
+  const LookUp cases[] = {
+      {"twin.zip", "twin.zip"},
+      {"TWIN.ZIP", "TWIN.ZIP"},
+      {"Twin.zip", "Twin.zip"},
+      {"single.ARJ", "Single.arj"},
+      {"SINGLE.ARJ", "Single.arj"},
+      {"long_name_alike_2.zip", "LONG_NAME_ALIKE_2.ZIP"},
+      {"Long_Name_Alike_1.zip", "Long_Name_Alike_1.zip"},
+      {"long_name_alike_1.ZIP", "long_name_alike_1.ZIP"},
+      {"LONG_NAME_ALIKE_3.ZIP", nullptr},
+      {"f299.dat", "F299.DAT"},
+      {"F300.DAT", nullptr},
+  };
+  ExpectLookUps(index, cases);
+  const FoundEntry* either = index.Find("TWIN.zip");
+  ASSERT_NE(nullptr, either);
+  EXPECT_TRUE(either->Name == "Twin.zip" || either->Name == "TWIN.ZIP" || either->Name == "twin.zip") << either->Name;
+}
+
 TEST(DirectoryIndex, NextDirectoryReplacesThePrevious) {
   ScratchDir dir;
   dir.Write("a/ONE.ZIP", "1");
