@@ -322,9 +322,12 @@ int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& en
       if (name == "." || name == "..") continue;
       // A link whose target is gone is no file a user can download.
       if (fstatat(fd, entry->d_name, &st, 0) != 0) continue;
-      // Built with its name (a short one sits in the string itself): cheaper
-      // than assigning the name to an empty entry.
-      posix::FillFoundDetails(name, st, entries.emplace_back(FoundEntry{std::string(name)}));
+      // The name is appended to the new entry's empty string, which for a
+      // short name is one copy into the string itself: cheaper than an
+      // assignment or a string built and moved in.
+      FoundEntry& found = entries.emplace_back();
+      found.Name.append(name);
+      posix::FillFoundDetails(name, st, found);
     }
   }
   close(fd);
