@@ -209,19 +209,25 @@ void PlainReleaseHeldLine() {
 }
 
 /// Writes over the line from its cursor, as a terminal would.
+/// PlainOverwrite for a status that runs past the end of the line.
+[[gnu::noinline]] void PlainOverwriteGrowing(std::string_view text, size_t at) {
+  std::string& line = Console.Line;
+  const size_t over = line.size() - at;
+  line.replace(at, over, text.substr(0, over));
+  line.append(text.substr(over));
+}
+
 void PlainOverwrite(std::string_view text) {
   std::string& line = Console.Line;
   const size_t at = std::min(Console.LineCursor, line.size());
-  const size_t over = std::min(text.size(), line.size() - at);
   Console.LineCursor += text.size();
-  if (over == text.size()) {
+  if (text.size() <= line.size() - at) {
     // The common case, a percentage over the one before it: what covers no
     // more than the line holds is copied over in place.
-    std::char_traits<char>::move(line.data() + at, text.data(), over);
+    std::char_traits<char>::move(line.data() + at, text.data(), text.size());
     return;
   }
-  line.replace(at, over, text.substr(0, over));
-  line.append(text.substr(over));
+  PlainOverwriteGrowing(text, at);
 }
 
 void PlainNewLine() {
@@ -486,12 +492,32 @@ void RememberLogPosition() {
   }
 }
 
+namespace {
+
+/// True when the text holds a byte below 32 or the 127 the display must not
+/// get. A status of up to eight bytes (a percentage) is tested as one word.
+bool HoldsControlBytes(std::string_view text) {
+  if (text.size() <= 8) {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+    // The unused bytes are blanks, which are no control bytes.
+    uint64_t word = 0x20 * kOnes;
+    std::memcpy(&word, text.data(), text.size());
+    const uint64_t deletes = word ^ (0x7F * kOnes);  // a 127 becomes a zero byte
+    // The top bit of each byte below 32 and of each zero byte is marked (a
+    // borrow may mark a byte above such a byte too, never one alone).
+    return (((word - 0x20 * kOnes) & ~word) | ((deletes - kOnes) & ~deletes)) & kHighBits;
+  }
+  return std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 32 || uint8_t(c) == 127; });
+}
+
+}  // namespace
+
 void LogStatus(std::string_view text, uint8_t colour) {
   // Most statuses are percentages, shown for nearly every line of a list:
   // one is copied only when it holds a byte the display must not get.
   std::string replaced;
   std::string_view safe = text;
-  if (std::any_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 32 || uint8_t(c) == 127; })) {
+  if (HoldsControlBytes(text)) {
     replaced = SafeForDisplay(text);
     safe = replaced;
   }

@@ -192,6 +192,34 @@ TEST(LogWindow, PlainStatusesOverwriteFromTheMark) {
   }
 }
 
+// A status shows no control byte and no 127, whatever its length; CP437
+// bytes above 127 are shown as they are.
+TEST(LogWindow, PlainStatusesShowNoControlBytes) {
+  struct Case {
+    std::string Status;
+    std::string Shown;
+  } cases[] = {
+      {"( 42%)", "( 42%)"},
+      {"(\x7F%)", "(?%)"},
+      {std::string("(\0%)", 4), "(?%)"},
+      {"\x1F", "?"},
+      {"\x80\xFF\xB0 ok", "\x80\xFF\xB0 ok"},
+      {"12345678", "12345678"},
+      {"1234567\x1B", "1234567?"},
+      {"12345678\x01", "12345678?"},
+      {"-- Unreadable #5 --\x7F", "-- Unreadable #5 --?"},
+      {"\x20\x7E\x21", "\x20\x7E\x21"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    SetupConsoleMode(Plain(), &out);
+    tarvel::testing::ConsoleCaptureReset capture_reset;
+    AreaLine(7, "Area", {c.Status});
+    RestoreConsole();
+    EXPECT_EQ("Processing :     7 - Area" + std::string(36, ' ') + c.Shown + "\n", out) << c.Shown;
+  }
+}
+
 TEST(LogWarning, OneLineInTheLogAndOnTheErrorStreamEachCounted) {
   struct Case {
     const char* Name;
