@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -56,13 +59,36 @@ void AddPart(std::vector<std::string_view>& parts, std::string_view part, bool c
   parts.push_back(part);
 }
 
-void AddParts(std::vector<std::string_view>& parts, std::string_view text, bool clamp) {
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || IsSeparator(text[i])) {
-      AddPart(parts, text.substr(start, i - start), clamp);
-      start = i + 1;
+/// The offset of the first separator at or after `from`, or the text's
+/// size. Paths are split for nearly every file call: eight bytes are
+/// looked at a time.
+size_t NextSeparator(std::string_view text, size_t from) {
+  const char* bytes = text.data();
+  const size_t size = text.size();
+  size_t at = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+    for (; at + 8 <= size; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + at, 8);
+      // A separator becomes a zero byte in one of the two; the lowest zero
+      // byte marked is always a true one.
+      const uint64_t slashes = word ^ ('/' * kOnes), backslashes = word ^ ('\\' * kOnes);
+      const uint64_t marks = (((slashes - kOnes) & ~slashes) | ((backslashes - kOnes) & ~backslashes)) & kHighBits;
+      if (marks != 0) return at + size_t(std::countr_zero(marks) / 8);
     }
+  }
+  for (; at < size; ++at)
+    if (IsSeparator(bytes[at])) return at;
+  return size;
+}
+
+void AddParts(std::vector<std::string_view>& parts, std::string_view text, bool clamp) {
+  for (size_t start = 0;;) {
+    const size_t end = NextSeparator(text, start);
+    AddPart(parts, text.substr(start, end - start), clamp);
+    if (end == text.size()) return;
+    start = end + 1;
   }
 }
 
@@ -462,8 +488,13 @@ bool IsDirectory(std::string_view path) {
 // trailing separator is kept, so directory names stay directory names.
 std::string ExpandFullPath(std::string_view path) {
   std::lock_guard<std::recursive_mutex> lock(PathLock());
-  ParsedPath parsed = ParsePath(path);
+  // Asked for every area: the scratch is kept per thread, so that once its
+  // buffers have grown a call allocates nothing but its answer.
+  thread_local ParsedPath parsed;
+  thread_local std::vector<std::string_view> parts;
+  ParsePathInto(path, parsed);
   std::string out;
+  out.reserve(path.size() + 1);
   if (parsed.Kind == PathKind::Drive) {
     out += path[0];
     out += ":\\";
@@ -471,7 +502,7 @@ std::string ExpandFullPath(std::string_view path) {
     if (parsed.Trailing && !parsed.Parts.empty()) out += '\\';
     return out;
   }
-  std::vector<std::string_view> parts;
+  parts.clear();
   std::string cwd;
   if (parsed.Kind == PathKind::Relative) {
     cwd = WorkingDirectory();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -196,6 +197,27 @@ TEST(ExpandFullPath, FoldsDotsAndKeepsTheForm) {
       {"/..", "/"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, ExpandFullPath(c.path)) << c.path;
+}
+
+// Separators of either kind at every offset of a long path, runs of them,
+// and CP437 bytes in the names: each component is cut where it ends.
+TEST(ExpandFullPath, CutsComponentsAtEverySeparator) {
+  for (size_t length = 1; length <= 17; ++length) {
+    std::string path, expected;
+    for (size_t i = 0; i < 5; ++i) {
+      std::string name;
+      for (size_t k = 0; k < length + i; ++k) name += char(k % 3 == 2 ? '\x8E' : 'a' + char((k + i) % 26));
+      path += i % 2 ? "\\" : "/";
+      if (i == 3) path += "/\\./";  // an empty and a "." component between
+      path += name;
+      expected += "/" + name;
+    }
+    path += "\\x\\..";
+    EXPECT_EQ(expected, ExpandFullPath(path)) << path;
+    std::string drive_form = "C:" + expected;
+    std::replace(drive_form.begin(), drive_form.end(), '/', '\\');
+    EXPECT_EQ(drive_form, ExpandFullPath("C:" + path)) << path;
+  }
 }
 
 TEST(ChangeDirectory, SetsTheCurrentDirectoryOfOneDrive) {
