@@ -133,38 +133,39 @@ void AppendFileDate(std::string& out, const DateTime& date, uint8_t form) {
 
 void BuildEntryPrefix(std::string& prefix, std::string_view name, int64_t size,
                       const DateTime& date) {
-  // Put together in place and assigned once: every entry has a prefix.
-  char text[kEntryNameWidth + 24 + 1 + kLongestDateText + 2];
-  name = name.substr(0, kEntryNameWidth);
-  char* at = std::copy(name.begin(), name.end(), text);
-  at = std::fill_n(at, kEntryNameWidth - name.size(), kBlank);
-  // The size's digits are made from the right, behind the blanks that
-  // align them (a size of more than eight digits widens the column).
+  // Put together in place, on a line of blanks, and assigned once: every
+  // entry has a prefix. The pieces of fixed size are copied whole.
   static constexpr char kPairs[] =
       "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
       "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-  char digits[24];
-  char* first = digits + sizeof digits;
-  uint64_t rest = size < 0 ? uint64_t(0) - uint64_t(size) : uint64_t(size);
-  for (; rest >= 10; rest /= 100) {  // two digits a step
-    first -= 2;
-    std::memcpy(first, kPairs + 2 * (rest % 100), 2);
-    if (rest < 100) {
-      rest = 0;
-      break;
-    }
+  char text[kEntryNameWidth + 24 + 1 + kLongestDateText + 7 + 2];
+  std::memset(text, kBlank, sizeof text);
+  name = name.substr(0, kEntryNameWidth);
+  for (size_t i = 0; i < name.size(); ++i) text[i] = name[i];
+  // The size right-aligned in eight columns, wider when it has more digits.
+  const uint64_t magnitude = size < 0 ? uint64_t(0) - uint64_t(size) : uint64_t(size);
+  size_t length = size < 0 ? 2 : 1;
+  for (uint64_t rest = magnitude; rest >= 10; rest /= 10) ++length;
+  char* at = text + kEntryNameWidth + std::max(length, kEntrySizeWidth);
+  char* digit = at;
+  uint64_t rest = magnitude;
+  for (; rest >= 100; rest /= 100) {  // two digits a step
+    digit -= 2;
+    std::memcpy(digit, kPairs + 2 * (rest % 100), 2);
   }
-  if (rest != 0 || first == digits + sizeof digits) *--first = char('0' + rest);
-  if (size < 0) *--first = '-';
-  const size_t length = size_t(digits + sizeof digits - first);
-  if (length < kEntrySizeWidth) at = std::fill_n(at, kEntrySizeWidth - length, kBlank);
-  at = std::copy(first, digits + sizeof digits, at);
-  *at++ = kBlank;
+  if (rest >= 10) {
+    digit -= 2;
+    std::memcpy(digit, kPairs + 2 * rest, 2);
+  } else {
+    *--digit = char('0' + rest);
+  }
+  if (size < 0) *--digit = '-';
+  ++at;  // the blank before the date
   const std::string_view date_text = CachedDateText(date, Config.FILEDATE);
-  at = std::copy(date_text.begin(), date_text.end(), at);
-  *at++ = kBlank;
-  *at++ = kBlank;
-  prefix.assign(text, at);
+  std::memcpy(at, date_text.data(), kLongestDateText + 7);  // the whole slot; the rest is blanked below
+  at += date_text.size();
+  at[0] = at[1] = kBlank;
+  prefix.assign(text, at + 2);
 }
 
 void BuildMissingPrefix(std::string& prefix, std::string_view name) {
