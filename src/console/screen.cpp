@@ -223,8 +223,18 @@ void PlainOverwrite(std::string_view text) {
   Console.LineCursor += text.size();
   if (text.size() <= line.size() - at) {
     // The common case, a percentage over the one before it: what covers no
-    // more than the line holds is copied over in place.
-    std::char_traits<char>::move(line.data() + at, text.data(), text.size());
+    // more than the line holds is copied over in place, four to eight bytes
+    // as two loads and two stores (which may overlap).
+    char* to = line.data() + at;
+    if (text.size() >= 4 && text.size() <= 8) {
+      uint32_t head, tail;
+      std::memcpy(&head, text.data(), 4);
+      std::memcpy(&tail, text.data() + text.size() - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + text.size() - 4, &tail, 4);
+    } else {
+      std::char_traits<char>::move(to, text.data(), text.size());
+    }
     return;
   }
   PlainOverwriteGrowing(text, at);
@@ -495,13 +505,15 @@ void RememberLogPosition() {
 namespace {
 
 /// True when the text holds a byte below 32 or the 127 the display must not
-/// get. A status of up to eight bytes (a percentage) is tested as one word.
+/// get. A status of four to eight bytes (a percentage) is tested as one word.
 bool HoldsControlBytes(std::string_view text) {
-  if (text.size() <= 8) {
+  if (text.size() >= 4 && text.size() <= 8) {
     constexpr uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
-    // The unused bytes are blanks, which are no control bytes.
-    uint64_t word = 0x20 * kOnes;
-    std::memcpy(&word, text.data(), text.size());
+    // The first and the last four bytes (which may overlap) make the word.
+    uint32_t head, tail;
+    std::memcpy(&head, text.data(), 4);
+    std::memcpy(&tail, text.data() + text.size() - 4, 4);
+    const uint64_t word = head | uint64_t(tail) << 32;
     const uint64_t deletes = word ^ (0x7F * kOnes);  // a 127 becomes a zero byte
     // The top bit of each byte below 32 and of each zero byte is marked (a
     // borrow may mark a byte above such a byte too, never one alone).
