@@ -75,6 +75,30 @@ PercentWindow PercentWindowAt(int64_t position, int64_t size) {
 
 namespace {
 
+// "(  0%)" .. "(100%)", made once: a small area shows a new percentage for
+// nearly every line.
+constexpr size_t kPercentTextSize = 6;
+struct PercentTexts {
+  char Text[101][kPercentTextSize];
+};
+constexpr PercentTexts MakePercentTexts() {
+  PercentTexts texts{};
+  for (int percent = 0; percent <= 100; ++percent) {
+    char* status = texts.Text[percent];
+    status[0] = '(';
+    status[1] = status[2] = status[3] = ' ';
+    status[4] = '%';
+    status[5] = ')';
+    for (int at = 3, rest = percent; at >= 1; --at, rest /= 10) {
+      status[at] = char('0' + rest % 10);
+      if (rest < 10) break;
+    }
+  }
+  return texts;
+}
+constexpr PercentTexts kPercentTexts = MakePercentTexts();
+static_assert(kPercentTexts.Text[5][3] == '5' && kPercentTexts.Text[100][1] == '1' && kPercentTexts.Text[42][2] == '4');
+
 /// The percentage window ShowAreaProgress worked out last, and the size of
 /// the file it is for (each thread that shows progress keeps its own).
 struct ProgressMemory {
@@ -92,14 +116,7 @@ thread_local ProgressMemory t_progress;
   const int percent = memory.Window.Percent;
   if (percent == shown_percent) return;
   shown_percent = percent;
-  // "(  5%)" .. "(100%)", put together without a string: a small area
-  // shows a new percentage for nearly every line.
-  char status[6] = {'(', ' ', ' ', ' ', '%', ')'};
-  for (int at = 3, rest = percent; at >= 1; --at, rest /= 10) {
-    status[at] = char('0' + rest % 10);
-    if (rest < 10) break;
-  }
-  LogStatus(std::string_view(status, sizeof status), kLightGrey);
+  LogStatus(std::string_view(kPercentTexts.Text[percent], kPercentTextSize), kLightGrey);
 }
 
 }  // namespace

@@ -63,5 +63,27 @@ TEST(ShowAreaProgress, FollowsThePositionAcrossAreas) {
   }
 }
 
+// What the area line shows for a percentage, the last status winning.
+TEST(ShowAreaProgress, ShowsThePercentageInItsColumns) {
+  struct Case {
+    int64_t Position;
+    const char* Shown;
+  } cases[] = {{1, "(  1%)"}, {5, "(  5%)"}, {42, "( 42%)"}, {99, "( 99%)"}, {100, "(100%)"}, {250, "(100%)"}};
+  for (const Case& c : cases) {
+    std::string out;
+    ConsoleMode mode;
+    mode.Framed = false;
+    SetupConsoleMode(mode, &out);
+    testing::ConsoleCaptureReset capture_reset;
+    LogText("Area ", kWhite);
+    RememberLogPosition();
+    int shown = 0;
+    ShowAreaProgress(c.Position, 100, shown);
+    LogNewLine();
+    RestoreConsole();
+    EXPECT_EQ(std::string("Area ") + c.Shown + "\n", out) << c.Position;
+  }
+}
+
 }  // namespace
 }  // namespace tarvel
