@@ -45,8 +45,10 @@ bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 char UpperDrive(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 /// Adds one component, folding "." and "..". `clamp` keeps ".." from
-/// climbing above the root; otherwise a leading ".." stays.
-void AddPart(std::vector<std::string_view>& parts, std::string_view part, bool clamp) {
+/// climbing above the root; otherwise a leading ".." stays. Inlined into
+/// the splitting loops: it runs for every component of every path.
+[[gnu::always_inline]] inline void AddPart(std::vector<std::string_view>& parts, std::string_view part,
+                                           bool clamp) {
   if (part.empty() || part == ".") return;
   if (part == "..") {
     if (!parts.empty() && parts.back() != "..") {
@@ -59,37 +61,38 @@ void AddPart(std::vector<std::string_view>& parts, std::string_view part, bool c
   parts.push_back(part);
 }
 
-/// The offset of the first separator at or after `from`, or the text's
-/// size. Paths are split for nearly every file call: eight bytes are
-/// looked at a time.
-size_t NextSeparator(std::string_view text, size_t from) {
+/// The separators among eight bytes read as a little-endian word: the top
+/// bit of each byte that is one. Exact for every byte (no carry crosses a
+/// byte), so every mark is a separator.
+uint64_t SeparatorMarks(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kLow7 = 0x7F * kOnes, kHighBits = 0x80 * kOnes;
+  auto zero_bytes = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x) & kHighBits; };
+  return zero_bytes(word ^ ('/' * kOnes)) | zero_bytes(word ^ ('\\' * kOnes));
+}
+
+/// Adds the components of a text. Paths are split for nearly every file
+/// call: the separators are found eight bytes at a time.
+void AddParts(std::vector<std::string_view>& parts, std::string_view text, bool clamp) {
   const char* bytes = text.data();
   const size_t size = text.size();
-  size_t at = from;
+  size_t start = 0, at = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
     for (; at + 8 <= size; at += 8) {
       uint64_t word;
       std::memcpy(&word, bytes + at, 8);
-      // A separator becomes a zero byte in one of the two; the lowest zero
-      // byte marked is always a true one.
-      const uint64_t slashes = word ^ ('/' * kOnes), backslashes = word ^ ('\\' * kOnes);
-      const uint64_t marks = (((slashes - kOnes) & ~slashes) | ((backslashes - kOnes) & ~backslashes)) & kHighBits;
-      if (marks != 0) return at + size_t(std::countr_zero(marks) / 8);
+      for (uint64_t marks = SeparatorMarks(word); marks != 0; marks &= marks - 1) {
+        const size_t end = at + size_t(std::countr_zero(marks) / 8);
+        AddPart(parts, text.substr(start, end - start), clamp);
+        start = end + 1;
+      }
     }
   }
-  for (; at < size; ++at)
-    if (IsSeparator(bytes[at])) return at;
-  return size;
-}
-
-void AddParts(std::vector<std::string_view>& parts, std::string_view text, bool clamp) {
-  for (size_t start = 0;;) {
-    const size_t end = NextSeparator(text, start);
-    AddPart(parts, text.substr(start, end - start), clamp);
-    if (end == text.size()) return;
-    start = end + 1;
+  for (; at < size; ++at) {
+    if (!IsSeparator(bytes[at])) continue;
+    AddPart(parts, text.substr(start, at - start), clamp);
+    start = at + 1;
   }
+  AddPart(parts, text.substr(start), clamp);
 }
 
 void ParsePathInto(std::string_view path, ParsedPath& parsed) {
