@@ -238,6 +238,7 @@ struct Resolution {
   std::string Key;
   std::vector<size_t> PrefixEnds;  // Key's length after each component
   std::string Next, Stored;
+  std::string Host;  // the host path as the walk has it so far (swapped with Next)
 };
 thread_local Resolution t_resolution;
 
@@ -449,7 +450,9 @@ int ResolvePath(std::string_view path, HostPath& out, bool look_at_last) {
     ResolveRoot(r, out);
     return 0;
   }
-  std::string host;
+  // Built in the per-thread scratch, whose buffers stay: only the answer is
+  // copied out.
+  std::string& host = r.Host;
   size_t limit = r.Parsed.Parts.size() - 1;  // the last component is always looked at
   bool missing = false;
   for (;;) {
@@ -458,7 +461,7 @@ int ResolvePath(std::string_view path, HostPath& out, bool look_at_last) {
     limit = first - 1;  // the remembered directory is gone: walk from further up
   }
   out.Found = !missing;
-  out.Path = std::move(host);
+  out.Path.assign(host);
   return 0;
 }
 
