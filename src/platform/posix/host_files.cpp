@@ -351,7 +351,7 @@ int64_t FreeSpaceOf(std::string_view path) {
   if (posix::ResolvePath(path, resolved, false) != 0) return -1;
   // The path may name a file or directory still to be made: ask the
   // nearest existing directory above it.
-  std::string probe = resolved.Path;
+  std::string& probe = resolved.Path;
   struct statvfs vfs;
   for (;;) {
     if (statvfs(probe.c_str(), &vfs) == 0) return int64_t(vfs.f_bavail) * int64_t(vfs.f_frsize);
