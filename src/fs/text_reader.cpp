@@ -111,6 +111,30 @@ bool TextReader::ReadLine(std::string& line, size_t max_line) {
   }
 }
 
+bool TextReader::ReadLine(std::string_view& line, size_t max_line) {
+  line = {};
+  if (ctrl_z_) return false;
+  const std::string_view data = bytes_.Buffered();
+  if (data.empty()) return false;
+  const size_t stop = FindLineStop(data);
+  // The line ends in the buffer, and so does what follows a CR: looking at
+  // that byte cannot refill the buffer under the view.
+  if (stop < data.size() && (data[stop] != '\r' || stop + 1 < data.size())) {
+    const char c = data[stop];
+    line = data.substr(0, std::min(stop, max_line));
+    if (c == kCtrlZ) {
+      bytes_.Consume(stop);
+      ctrl_z_ = true;
+      return stop > 0;
+    }
+    bytes_.Consume(c == '\r' && data[stop + 1] == '\n' ? stop + 2 : stop + 1);
+    return true;
+  }
+  const bool got = ReadLine(pending_, max_line);
+  line = pending_;
+  return got;
+}
+
 bool TextReader::AtEnd() {
   if (ctrl_z_ || !bytes_.IsOpen()) return true;
   std::string_view data = bytes_.Buffered();

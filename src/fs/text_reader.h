@@ -25,6 +25,10 @@ class TextReader {
   void SkipByteOrderMark();
   /// False at the end of the file.
   bool ReadLine(std::string& line, size_t max_line = 255);
+  /// The same line as a view that holds until the next read: into the
+  /// buffer when the line lies in it whole (no copy), else into a string
+  /// the reader keeps.
+  bool ReadLine(std::string_view& line, size_t max_line = 255);
   bool AtEnd();
   /// Byte offset of the next character the reader will deliver.
   int64_t Position() const { return bytes_.Position(); }
@@ -35,6 +39,7 @@ class TextReader {
 
  private:
   ByteReader bytes_;
+  std::string pending_;  // a line that crossed the buffer's end, put together
   bool ctrl_z_ = false;  // a Ctrl-Z was met: nothing more is delivered
 };
 

@@ -129,14 +129,18 @@ TEST(TextReader, ControlBytesAndLinesSplitByTheBuffer) {
   for (const Case& c : all) {
     std::string name = "split" + std::to_string(n++) + ".txt";
     dir.Write(name, c.content);
+    // Both forms of the line: a string of the caller's, and a view.
+    for (const bool view : {false, true})
     for (size_t buffer_size : {1, 2, 3, 5, 7, 8, 9, 16, 0}) {
-      SCOPED_TRACE(name + " buffer " + std::to_string(buffer_size));
+      SCOPED_TRACE(name + " buffer " + std::to_string(buffer_size) + (view ? " view" : ""));
       std::vector<char> buffer(buffer_size);
       TextReader reader;
       ASSERT_EQ(0, reader.Open(dir / name, buffer));
       std::vector<Line> lines;
       std::string line;
-      while (reader.ReadLine(line, c.max_line)) lines.push_back({line, reader.Position()});
+      std::string_view piece;
+      while (view ? reader.ReadLine(piece, c.max_line) : reader.ReadLine(line, c.max_line))
+        lines.push_back({view ? std::string(piece) : line, reader.Position()});
       EXPECT_TRUE(reader.AtEnd());
       ASSERT_EQ(c.expected.size(), lines.size());
       for (size_t i = 0; i < lines.size(); ++i) {

@@ -53,7 +53,8 @@ struct FilesBbsPass {
   TextReader Reader;
   DirectoryIndex Directory;
   CurrentEntry Entry;
-  std::string Line, Name, Description, Prefix, Out, Digits;
+  std::string Name, Description, Prefix, Out, Digits;
+  std::string_view Line;  // the list line being listed (the reader's; holds until the next)
   DescriptionLines Lines;
   int ShownPercent = 0;
   std::string AreaHostPath;  // the area's directory as the JSON list names it
