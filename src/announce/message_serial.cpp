@@ -22,14 +22,14 @@ constexpr std::string_view kSerialTempName = "MSGID.$$$";
 // carries a serial that MSGID.TVL does not already cover, even when the run
 // dies half way, and a split announcement does not rewrite the file for
 // every part. Each recording is a synced replacement of the file, which
-// costs a disk flush, so the blocks grow with the run's need: a night that
-// announces a thousand messages records a handful of times, not once per
-// 64 messages. The block a run does not use up is given back when the
+// costs a disk flush, so the first block covers a usual night (a few
+// hundred messages) and the blocks grow with the run's need: a night that
+// announces thousands of messages records a handful of times. The block a run does not use up is given back when the
 // packet is finished (RecordLastMessageSerial); only a run that dies skips
 // it, and then the next runs count on from the reservation (at most about
 // an hour of seconds ahead of the clock), which keeps serials apart just
 // the same.
-constexpr uint32_t kFirstSerialBlock = 64;
+constexpr uint32_t kFirstSerialBlock = 512;
 constexpr uint32_t kLargestSerialBlock = 4096;
 
 int HexDigit(char c) {
