@@ -143,7 +143,10 @@ void AddToByteCount(int32_t& total, int64_t bytes) {
 
 bool AreaAnnounced(const AreaFlags& flags) { return !Config.PKTPATH.empty() && !flags.ExcludedFromPacket; }
 
-bool WithinNewDays(int64_t stamp) { return (Run.Now - stamp) / kSecondsPerDay <= Config.NEWDAYS; }
+// Whole days since the file's date at most NEWDAYS: its age is below
+// NEWDAYS + 1 days. A file dated ahead of the clock counts as new. Asked
+// without a division, as it is for every file.
+bool WithinNewDays(int64_t stamp) { return Run.Now - stamp < (int64_t(Config.NEWDAYS) + 1) * kSecondsPerDay; }
 
 EntryVerdict CountListedEntry(AreaState& area, int64_t size, int64_t stamp) {
   EntryVerdict verdict;

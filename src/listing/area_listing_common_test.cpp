@@ -6,6 +6,9 @@
 #include <string>
 
 #include "console/screen.h"
+#include "util/config_record.h"
+#include "util/datetime.h"
+#include "util/run_state.h"
 #include "test_support.h"
 
 namespace tarvel {
@@ -16,6 +19,26 @@ int RoundedPercent(int64_t position, int64_t size) {
   if (size <= 0) return 100;
   int64_t percent = (position * 100 + size / 2) / size;
   return int(percent < 0 ? 0 : percent > 100 ? 100 : percent);
+}
+
+// A file is new while its whole days of age are at most NEWDAYS, to the
+// second; one dated ahead of the clock is new too.
+TEST(WithinNewDays, CountsWholeDaysOfAge) {
+  RunState& run = tarvel::Run;  // the test body has a Run of its own
+  const RunState saved_run = run;
+  const uint8_t saved_days = Config.NEWDAYS;
+  run.Now = 1798200000;
+  for (uint8_t days : {uint8_t(0), uint8_t(1), uint8_t(30), uint8_t(255)}) {
+    Config.NEWDAYS = days;
+    for (int64_t age : {int64_t(-90000), int64_t(-1), int64_t(0), int64_t(86399), int64_t(86400),
+                        days * kSecondsPerDay - 1, days * kSecondsPerDay, (days + 1) * kSecondsPerDay - 1,
+                        (days + 1) * kSecondsPerDay, (days + 2) * kSecondsPerDay}) {
+      const bool expected = age < 0 || age / kSecondsPerDay <= days;
+      EXPECT_EQ(expected, WithinNewDays(run.Now - age)) << int(days) << " days, age " << age;
+    }
+  }
+  Config.NEWDAYS = saved_days;
+  run = saved_run;
 }
 
 // Every position of files of many sizes (below, within and past the file)
