@@ -3,22 +3,14 @@
 
 #include <cstring>
 
+#include "util/text.h"
+
 namespace tarvel {
 
 namespace {
 
 constexpr size_t kKeyBytes = 16;
 constexpr uint64_t kOnes = 0x0101010101010101ull;
-
-/// Upper-cases the ASCII letters of eight bytes at once; other bytes
-/// (CP437 letters included) stay as they are, as in a DOS directory search.
-uint64_t UpperWord(uint64_t x) {
-  const uint64_t low = x & (0x7F * kOnes);        // each byte without its top bit: no carries
-  const uint64_t from_a = low + (0x80 - 'a') * kOnes;  // top bit set from 'a' up
-  const uint64_t past_z = low + (0x7F - 'z') * kOnes;  // top bit set past 'z'
-  const uint64_t lower = from_a & ~past_z & ~x & (0x80 * kOnes);
-  return x - (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
-}
 
 uint64_t Load8(const char* p) {
   uint64_t word;
@@ -67,12 +59,12 @@ DirectoryIndex::NameKey DirectoryIndex::KeyOf(std::string_view name) {
   const size_t n = name.size();
   NameKey key;
   if (n >= 8) {
-    key.Word[0] = UpperWord(Load8(p));
+    key.Word[0] = UpperCaseWord(Load8(p));
     // Bytes 8 to 15, loaded as the last eight bytes and shifted down.
-    if (n >= kKeyBytes) key.Word[1] = UpperWord(Load8(p + 8));
-    else if (n > 8) key.Word[1] = UpperWord(Load8(p + n - 8) >> (8 * (kKeyBytes - n)));
+    if (n >= kKeyBytes) key.Word[1] = UpperCaseWord(Load8(p + 8));
+    else if (n > 8) key.Word[1] = UpperCaseWord(Load8(p + n - 8) >> (8 * (kKeyBytes - n)));
   } else {
-    key.Word[0] = UpperWord(LoadShort(p, n));
+    key.Word[0] = UpperCaseWord(LoadShort(p, n));
   }
   key.Length = uint32_t(n);
   return key;

@@ -128,11 +128,9 @@ std::string UpperCase(std::string_view s) {
   return out;
 }
 
-namespace {
-
-/// The ASCII letters of eight bytes in upper case. For each byte below 0x80
-/// the two sums set its top bit when it is at least 'a' and when it is
-/// above 'z'; what is between gets its 0x20 bit cleared.
+// For each byte below 0x80 the two sums set its top bit when it is at
+// least 'a' and when it is above 'z'; what is between gets its 0x20 bit
+// cleared.
 uint64_t UpperCaseWord(uint64_t word) {
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu, kTop = 0x8080808080808080u;
   const uint64_t low7 = word & kLow7;
@@ -141,8 +139,6 @@ uint64_t UpperCaseWord(uint64_t word) {
   const uint64_t lower = at_least_a & ~above_z & ~word & kTop;
   return word ^ (lower >> 2);
 }
-
-}  // namespace
 
 void UpperCaseInPlace(std::string& s) {
   size_t at = 0;

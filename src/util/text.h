@@ -27,6 +27,8 @@ std::string UpperCase(std::string_view s);
 /// Upper-cases the ASCII letters of `s` where it stands (other bytes, CP437
 /// letters among them, stay as they are), eight bytes at a time.
 void UpperCaseInPlace(std::string& s);
+/// The same for eight bytes held in a word.
+uint64_t UpperCaseWord(uint64_t word);
 std::string LowerCase(std::string_view s);
 std::string NameCase(std::string_view s);
 char UpperChar(char c);
