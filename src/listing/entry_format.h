@@ -82,6 +82,8 @@ struct DescriptionLines {
   // Line[IndentFrom] onwards are just the indent IndentOf: most texts take
   // one line, and the lines behind it are then already as they should be.
   size_t IndentFrom = kDescriptionLineCount, IndentOf = 0;
+  /// The lines from here on hold no text (so they are blank lines).
+  size_t TextEnd() const { return IndentFrom; }
 };
 void CutDescriptionLines(std::string_view text, bool boxed, DescriptionLines& lines, size_t first_lead = 0);
 /// True when a line is empty or all blanks (such lines 2-6 are not written).

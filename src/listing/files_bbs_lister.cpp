@@ -102,7 +102,7 @@ void WriteListContinuationLine(RunOutputs& out, const AreaState& area, ListKind 
 void WriteEntryLines(RunOutputs& out, const AreaState& area, ListKind list) {
   const CutLine& first = Pass.Lines.Line[0];
   WriteAreaLine(out.AreaParts, area, list, Pass.Prefix, first.Lead, first.Text);
-  for (size_t k = 1; k < kDescriptionLineCount; ++k) {
+  for (size_t k = 1; k < Pass.Lines.TextEnd(); ++k) {
     if (!IsBlankLine(Pass.Lines.Line[k])) WriteListContinuationLine(out, area, list, Pass.Lines.Line[k]);
   }
 }
@@ -110,7 +110,7 @@ void WriteEntryLines(RunOutputs& out, const AreaState& area, ListKind list) {
 /// Continuation lines of a long description: line 1 always, the others
 /// when not blank.
 void WriteContinuationLines(RunOutputs& out, const AreaState& area, ListKind list) {
-  for (size_t k = 0; k < kDescriptionLineCount; ++k) {
+  for (size_t k = 0; k < std::max<size_t>(1, Pass.Lines.TextEnd()); ++k) {
     if (k == 0 || !IsBlankLine(Pass.Lines.Line[k])) WriteListContinuationLine(out, area, list, Pass.Lines.Line[k]);
   }
 }
@@ -119,7 +119,7 @@ void AnnounceEntry(RunOutputs& out, AreaState& area, int64_t size) {
   StartAnnouncedEntry(out.Announce, area, kFilesBbsTearLine, size);
   BuildAnnounceEntryLine(Pass.Out, Pass.Prefix, Pass.Lines.Line[0]);
   WriteAnnounceLine(out.Announce, Pass.Out);
-  for (size_t k = 1; k < kDescriptionLineCount; ++k) {
+  for (size_t k = 1; k < Pass.Lines.TextEnd(); ++k) {
     if (IsBlankLine(Pass.Lines.Line[k])) continue;
     BuildAnnounceContinuationLine(Pass.Out, Pass.Lines.Line[k]);
     WriteAnnounceLine(out.Announce, Pass.Out);
@@ -353,7 +353,7 @@ void ListContinuationLine(RunOutputs& out, const AreaState& area, std::string_vi
     WriteContinuationLines(out, area, ListKind::New);
   }
   if (AreaAnnounced(area.Flags) && entry.InAnnouncement && !entry.Missing) {
-    for (size_t k = 0; k < kDescriptionLineCount; ++k) {
+    for (size_t k = 0; k < std::max<size_t>(1, Pass.Lines.TextEnd()); ++k) {
       if (k > 0 && IsBlankLine(Pass.Lines.Line[k])) continue;
       BuildAnnounceContinuationLine(Pass.Out, Pass.Lines.Line[k]);
       WriteAnnounceLine(out.Announce, Pass.Out);
