@@ -93,12 +93,12 @@ void ShowProgress() {
 
 // ---- writing an entry -----------------------------------------------------
 
-/// The first line and the non-blank further description lines of an entry.
 /// A further description line, indented to the description column.
 void WriteListContinuationLine(RunOutputs& out, const AreaState& area, ListKind list, const CutLine& line) {
   WriteAreaLine(out.AreaParts, area, list, {}, size_t(Derived.DescriptionColumn) + line.Lead, line.Text);
 }
 
+/// The first line and the non-blank further description lines of an entry.
 void WriteEntryLines(RunOutputs& out, const AreaState& area, ListKind list) {
   const CutLine& first = Pass.Lines.Line[0];
   WriteAreaLine(out.AreaParts, area, list, Pass.Prefix, first.Lead, first.Text);
