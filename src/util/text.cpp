@@ -147,12 +147,16 @@ void UpperCaseInPlace(std::string& s) {
     word = UpperCaseWord(word);
     std::memcpy(s.data() + at, &word, 8);
   }
-  if (at == s.size()) return;
-  uint64_t word = 0;
-  const size_t rest = s.size() - at;
-  std::memcpy(&word, s.data() + at, rest);
-  word = UpperCaseWord(word);
-  std::memcpy(s.data() + at, &word, rest);
+  // The rest in a piece of four (a DOS name's extension) and single bytes,
+  // each copied by a fixed size.
+  if (at + 4 <= s.size()) {
+    uint32_t piece;
+    std::memcpy(&piece, s.data() + at, 4);
+    piece = uint32_t(UpperCaseWord(piece));
+    std::memcpy(s.data() + at, &piece, 4);
+    at += 4;
+  }
+  for (; at < s.size(); ++at) s[at] = UpperChar(s[at]);
 }
 
 std::string LowerCase(std::string_view s) {
