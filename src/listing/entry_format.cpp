@@ -2,6 +2,7 @@
 #include "listing/entry_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -141,11 +142,38 @@ void BuildEntryPrefix(std::string& prefix, std::string_view name, int64_t size,
   char text[kEntryNameWidth + 24 + 1 + kLongestDateText + 7 + 2];
   std::memset(text, kBlank, sizeof text);
   name = name.substr(0, kEntryNameWidth);
-  for (size_t i = 0; i < name.size(); ++i) text[i] = name[i];
+  if (name.size() >= 8) {  // two overlapping pieces of eight
+    std::memcpy(text, name.data(), 8);
+    std::memcpy(text + name.size() - 8, name.data() + name.size() - 8, 8);
+  } else {
+    for (size_t i = 0; i < name.size(); ++i) text[i] = name[i];
+  }
   // The size right-aligned in eight columns, wider when it has more digits.
+  static constexpr uint64_t kPowersOfTen[] = {1u,
+                                              10u,
+                                              100u,
+                                              1000u,
+                                              10000u,
+                                              100000u,
+                                              1000000u,
+                                              10000000u,
+                                              100000000u,
+                                              1000000000u,
+                                              10000000000u,
+                                              100000000000u,
+                                              1000000000000u,
+                                              10000000000000u,
+                                              100000000000000u,
+                                              1000000000000000u,
+                                              10000000000000000u,
+                                              100000000000000000u,
+                                              1000000000000000000u,
+                                              10000000000000000000u};
   const uint64_t magnitude = size < 0 ? uint64_t(0) - uint64_t(size) : uint64_t(size);
-  size_t length = size < 0 ? 2 : 1;
-  for (uint64_t rest = magnitude; rest >= 10; rest /= 10) ++length;
+  // Digits from the bit width (1233 / 4096 is just above log10 2), one
+  // fewer when the number stays below that power of ten.
+  const size_t guess = (size_t(std::bit_width(magnitude | 1)) * 1233) >> 12;
+  size_t length = guess + ((magnitude | 1) >= kPowersOfTen[guess] ? 1 : 0) + (size < 0 ? 1 : 0);
   char* at = text + kEntryNameWidth + std::max(length, kEntrySizeWidth);
   char* digit = at;
   uint64_t rest = magnitude;
