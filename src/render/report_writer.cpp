@@ -1,7 +1,9 @@
 // report_writer.cpp -- Rendering report lines in the four display forms and writing them to a report's files.
 #include "render/report_writer.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/host.h"
 #include "util/run_end.h"
@@ -82,10 +84,48 @@ size_t ExtractCodes(std::string_view line, std::string& text, std::array<ColourC
   return count;
 }
 
+/// A report line's form put together in a fixed buffer. The longest form
+/// has a known bound (a RIP line of 255 characters, every one escaped, and
+/// its 52 codes), so every line fits; should one not, the form is cut at
+/// the buffer's end rather than written past it.
+class FormBuffer {
+ public:
+  static constexpr size_t kCapacity = 4096;
+
+  void Clear() { size_ = 0; }
+  size_t Size() const { return size_; }
+  std::string_view View() const { return {data_, size_}; }
+  void Add(char c) {
+    if (size_ < kCapacity) data_[size_++] = c;
+  }
+  void Add(std::string_view text) {
+    const size_t n = std::min(text.size(), kCapacity - size_);
+    std::memcpy(data_ + size_, text.data(), n);
+    size_ += n;
+  }
+  void Cut(size_t length) { size_ = std::min(size_, length); }
+
+ private:
+  char data_[kCapacity];
+  size_t size_ = 0;
+};
+
+// The bound the buffer is sized for.
+static_assert(18 + kMaxCodes * 26 + 2 * kLineCapacity <= FormBuffer::kCapacity);
+static_assert(kMaxCodes * 22 + kLineCapacity <= FormBuffer::kCapacity);
+
 // Two digits reach 1295 only. A RIP row after the 161st, or a cell past
 // the 161st column, would need a third digit that no RIPscrip reader takes:
 // larger values are drawn at 1295 ("ZZ"), so the file stays readable and
 // the report goes on.
+template <typename Out>
+void AppendMega(Out& out, int64_t value) {
+  if (value < 0) value = 0;
+  if (value > kMegaNumLimit) value = kMegaNumLimit;
+  out.Add(kMegaDigits[size_t(value / 36)]);
+  out.Add(kMegaDigits[size_t(value % 36)]);
+}
+
 void AppendMega(std::string& out, int64_t value) {
   if (value < 0) value = 0;
   if (value > kMegaNumLimit) value = kMegaNumLimit;
@@ -93,51 +133,77 @@ void AppendMega(std::string& out, int64_t value) {
   out.append(digits, 2);
 }
 
-void AppendAnsiColour(std::string& out, uint8_t foreground, uint8_t background) {
+/// The ANSI sequence of a colour into `out` (at most 12 bytes); its length.
+size_t PutAnsiColour(char* out, uint8_t foreground, uint8_t background) {
   foreground %= 32;
-  out += "\x1B[";
-  out += (foreground % 16) < 8 ? "0;" : "1;";
-  if (foreground >= 16) out += "5;";
-  out += kAnsiForeground[foreground % 16];
-  out += kAnsiBackground[background % 8];
+  size_t n = 0;
+  out[n++] = '\x1B';
+  out[n++] = '[';
+  out[n++] = (foreground % 16) < 8 ? '0' : '1';
+  out[n++] = ';';
+  if (foreground >= 16) {
+    out[n++] = '5';
+    out[n++] = ';';
+  }
+  std::memcpy(out + n, kAnsiForeground[foreground % 16], 3);
+  n += 3;
+  std::memcpy(out + n, kAnsiBackground[background % 8], 3);
+  return n + 3;
+}
+
+void AppendAnsiColour(std::string& out, uint8_t foreground, uint8_t background) {
+  char sequence[12];
+  out.append(sequence, PutAnsiColour(sequence, foreground, background));
+}
+
+void AppendAnsiColour(FormBuffer& out, uint8_t foreground, uint8_t background) {
+  char sequence[12];
+  out.Add(std::string_view(sequence, PutAnsiColour(sequence, foreground, background)));
+}
+
+char AvatarAttribute(uint8_t foreground, uint8_t background) {
+  foreground %= 32;
+  return char(foreground % 16 + 16u * (background % 8) + (foreground >= 16 ? 128u : 0u));
 }
 
 void AppendAvatarColour(std::string& out, uint8_t foreground, uint8_t background) {
-  foreground %= 32;
-  const unsigned attribute = foreground % 16 + 16u * (background % 8) + (foreground >= 16 ? 128u : 0u);
   out += char(22);
   out += char(1);
-  out += char(attribute);
+  out += AvatarAttribute(foreground, background);
 }
 
 /// Runs of four and more equal characters packed as AVATAR repeats.
-void AvatarPackInto(std::string_view text, std::string& out) {
-  out.clear();
+template <typename Out>
+void AvatarPackInto(std::string_view text, Out& out) {
   size_t plain = 0;  // where the characters not yet copied begin
   size_t i = 0;
   while (i < text.size()) {
     size_t run = 1;
     while (i + run < text.size() && run < kAvatarMaxRun && text[i + run] == text[i]) ++run;
     if (run >= kAvatarMinRun) {
-      out.append(text.substr(plain, i - plain));
-      const char repeat[3] = {kAvatarRepeat, text[i], char(run)};
-      out.append(repeat, 3);
+      out.Add(text.substr(plain, i - plain));
+      out.Add(kAvatarRepeat);
+      out.Add(text[i]);
+      out.Add(char(run));
       plain = i + run;
     }
     i += run;
   }
-  out.append(text.substr(plain));
+  out.Add(text.substr(plain));
 }
 
-void CutLine(std::string& line) {
-  if (line.size() > kLineCapacity) line.resize(kLineCapacity);
-}
+/// std::string seen as a form's output.
+struct StringOut {
+  std::string& Text;
+  void Add(char c) { Text += c; }
+  void Add(std::string_view text) { Text.append(text); }
+};
 
-void RenderAnsi(std::string_view text, const ColourCode* codes, size_t count, std::string& out) {
-  out.clear();
+void RenderAnsi(std::string_view text, const ColourCode* codes, size_t count, FormBuffer& out) {
+  out.Clear();
   size_t done = 0;
   for (size_t k = 0; k < count; ++k) {
-    out.append(text.substr(done, codes[k].Position - done));
+    out.Add(text.substr(done, codes[k].Position - done));
     done = codes[k].Position;
     // A steady colour right after a blinking one starts from light grey on
     // black. Nothing is carried across line ends: every coloured line
@@ -145,64 +211,73 @@ void RenderAnsi(std::string_view text, const ColourCode* codes, size_t count, st
     if (codes[k].Foreground < 16 && k > 0 && codes[k - 1].Foreground >= 16) AppendAnsiColour(out, 7, 0);
     AppendAnsiColour(out, codes[k].Foreground, codes[k].Background);
   }
-  out.append(text.substr(done));
-  CutLine(out);
+  out.Add(text.substr(done));
+  out.Cut(kLineCapacity);
 }
 
-void RenderAvatar(std::string_view text, const ColourCode* codes, size_t count, std::string& work,
-                  std::string& out) {
-  work.clear();
+void RenderAvatar(std::string_view text, const ColourCode* codes, size_t count, FormBuffer& work,
+                  FormBuffer& out) {
+  work.Clear();
   size_t done = 0;
   for (size_t k = 0; k < count; ++k) {
-    work.append(text.substr(done, codes[k].Position - done));
+    work.Add(text.substr(done, codes[k].Position - done));
     done = codes[k].Position;
-    AppendAvatarColour(work, codes[k].Foreground, codes[k].Background);
+    work.Add(char(22));
+    work.Add(char(1));
+    work.Add(AvatarAttribute(codes[k].Foreground, codes[k].Background));
   }
-  work.append(text.substr(done));
-  CutLine(work);
-  AvatarPackInto(work, out);
+  work.Add(text.substr(done));
+  work.Cut(kLineCapacity);
+  out.Clear();
+  AvatarPackInto(work.View(), out);
 }
 
 bool IsRipRemoved(char c) { return (c >= 1 && c <= 5) || c == 12; }
+bool IsRipEscaped(char c) { return c == '|' || c == '!' || c == '\\'; }
 
 
-void RenderRip(std::string_view text, ColourCode* codes, size_t count, int32_t row, std::string& clean,
-               std::string& out) {
-  out = row == 1 ? "!|E|1K|w0010271610" : "!";
+void RenderRip(std::string_view text, ColourCode* codes, size_t count, int32_t row, FormBuffer& clean_buffer,
+               FormBuffer& out) {
+  out.Clear();
+  out.Add(row == 1 ? std::string_view("!|E|1K|w0010271610") : std::string_view("!"));
   // Control characters the RIP text window would act on are dropped; the
-  // codes behind them move left with the text.
-  clean.clear();
-  size_t k = 0;
-  size_t kept = 0;  // where the characters not yet copied begin
-  for (size_t i = 0; i < text.size(); ++i) {
-    for (; k < count && codes[k].Position <= i; ++k) codes[k].Position = clean.size() + (i - kept);
-    if (!IsRipRemoved(text[i])) continue;
-    clean.append(text.substr(kept, i - kept));
-    kept = i + 1;
+  // codes behind them move left with the text. Most lines hold none.
+  std::string_view clean = text;
+  if (std::any_of(text.begin(), text.end(), IsRipRemoved)) {
+    clean_buffer.Clear();
+    size_t k = 0;
+    size_t kept = 0;  // where the characters not yet copied begin
+    for (size_t i = 0; i < text.size(); ++i) {
+      for (; k < count && codes[k].Position <= i; ++k) codes[k].Position = clean_buffer.Size() + (i - kept);
+      if (!IsRipRemoved(text[i])) continue;
+      clean_buffer.Add(text.substr(kept, i - kept));
+      kept = i + 1;
+    }
+    clean_buffer.Add(text.substr(kept));
+    clean = clean_buffer.View();
+    for (; k < count; ++k) codes[k].Position = clean.size();
   }
-  clean.append(text.substr(kept));
-  for (; k < count; ++k) codes[k].Position = clean.size();
 
   const int64_t top = 8 * (int64_t(row) - 1);
   const int64_t bottom = 8 * int64_t(row);
-  for (k = 0; k < count; ++k) {
+  for (size_t k = 0; k < count; ++k) {
     const size_t p = codes[k].Position;
     const size_t end = k + 1 < count ? codes[k + 1].Position : clean.size();
     if (p >= clean.size() || end <= p) continue;
-    const std::string_view segment = std::string_view(clean).substr(p, end - p);
+    const std::string_view segment = clean.substr(p, end - p);
     // Each character takes one cell, an escaped one too.
     const size_t width = segment.size();
     const int64_t left = 8 * int64_t(p);
-    out += "|S01";
+    out.Add("|S01");
     AppendMega(out, codes[k].Background);
-    out += "|B";
+    out.Add("|B");
     AppendMega(out, left);
     AppendMega(out, top);
     AppendMega(out, left + 8 * int64_t(width));
     AppendMega(out, bottom);
-    out += "|c";
+    out.Add("|c");
     AppendMega(out, codes[k].Foreground);
-    out += "|@";
+    out.Add("|@");
     AppendMega(out, left);
     AppendMega(out, top);
     // In a text parameter "|" would start the next command and "!" and "\"
@@ -210,15 +285,15 @@ void RenderRip(std::string_view text, ColourCode* codes, size_t count, int32_t r
     size_t plain = 0;
     for (size_t i = 0; i < segment.size(); ++i) {
       const char c = segment[i];
-      if (c != '|' && c != '!' && c != '\\') continue;
-      out.append(segment.substr(plain, i - plain));
-      const char escaped[2] = {'\\', c};
-      out.append(escaped, 2);
+      if (!IsRipEscaped(c)) continue;
+      out.Add(segment.substr(plain, i - plain));
+      out.Add('\\');
+      out.Add(c);
       plain = i + 1;
     }
-    out.append(segment.substr(plain));
+    out.Add(segment.substr(plain));
   }
-  if (out.size() == 1) out.clear();
+  if (out.Size() == 1) out.Clear();
 }
 
 void AbortReportFiles(ReportFiles& files) {
@@ -234,14 +309,19 @@ void AbortReportFiles(ReportFiles& files) {
 }  // namespace
 
 void RenderReportLine(std::string_view text, int32_t rip_row, ReportLineForms& forms) {
-  static std::string plain, work;
+  // Kept from line to line: a report writes one line per area.
+  static std::string plain;
+  static FormBuffer form, work;
   std::array<ColourCode, kMaxCodes> codes;
   if (text.size() > kLineCapacity) text = text.substr(0, kLineCapacity);
   const size_t count = ExtractCodes(text, plain, codes);
-  RenderAnsi(plain, codes.data(), count, forms.Ansi);
+  RenderAnsi(plain, codes.data(), count, form);
+  forms.Ansi.assign(form.View());
   forms.Ascii = plain;
-  RenderAvatar(plain, codes.data(), count, work, forms.Avatar);
-  RenderRip(plain, codes.data(), count, rip_row, work, forms.Rip);
+  RenderAvatar(plain, codes.data(), count, work, form);
+  forms.Avatar.assign(form.View());
+  RenderRip(plain, codes.data(), count, rip_row, work, form);
+  forms.Rip.assign(form.View());
 }
 
 void WriteReportLine(std::string_view text, ReportFiles& files) {
@@ -303,10 +383,15 @@ void AppendColourField(std::string& code, uint8_t value) {
 
 }  // namespace
 
+void AppendColourCode(std::string& out, uint8_t foreground, uint8_t background) {
+  out += kColourMarker;
+  AppendColourField(out, foreground);
+  AppendColourField(out, background);
+}
+
 std::string MakeColourCode(uint8_t foreground, uint8_t background) {
-  std::string code(1, kColourMarker);
-  AppendColourField(code, foreground);
-  AppendColourField(code, background);
+  std::string code;
+  AppendColourCode(code, foreground, background);
   return code;
 }
 
@@ -324,7 +409,8 @@ std::string AvatarColour(uint8_t foreground, uint8_t background) {
 
 std::string AvatarPack(std::string_view text) {
   std::string out;
-  AvatarPackInto(text, out);
+  StringOut sink{out};
+  AvatarPackInto(text, sink);
   return out;
 }
 

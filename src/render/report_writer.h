@@ -54,6 +54,8 @@ void CloseReportFiles(ReportFiles& files);
 
 /// The colour code of a foreground 0-31 and a background 0-7.
 std::string MakeColourCode(uint8_t foreground, uint8_t background);
+/// MakeColourCode added to the end of `out`.
+void AppendColourCode(std::string& out, uint8_t foreground, uint8_t background);
 /// ESC "[" and the attribute parts of a colour.
 std::string AnsiColour(uint8_t foreground, uint8_t background);
 /// The AVATAR attribute command: 22, 1 and the attribute byte.

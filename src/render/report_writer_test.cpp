@@ -152,6 +152,26 @@ TEST(RenderReportLine, EveryCodeOfALineIsHonoured) {
   EXPECT_EQ(std::string(12, 'x'), forms.Ascii);
 }
 
+// The longest forms a line can make: a code before every character, the
+// colours alternating between blinking and steady, and every character one
+// that RIPscrip escapes. Nothing of them is lost.
+TEST(RenderReportLine, LongestFormsAreWhole) {
+  std::string line, rip = "!";
+  for (int i = 0; i < 42; ++i) {
+    const uint8_t foreground = i % 2 == 0 ? 30 : 7;
+    line += MakeColourCode(foreground, 1) + "!";
+    rip += "|S01" + MegaNum(1) + "|B" + MegaNum(8 * i) + MegaNum(8) + MegaNum(8 * i + 8) + MegaNum(16) + "|c" +
+           MegaNum(foreground) + "|@" + MegaNum(8 * i) + MegaNum(8) + "\\!";
+  }
+  ASSERT_LE(line.size(), 255u);
+  ReportLineForms forms;
+  RenderReportLine(line, 2, forms);
+  EXPECT_EQ(rip, forms.Rip);
+  EXPECT_EQ(std::string(42, '!'), forms.Ascii);
+  EXPECT_EQ(255u, forms.Ansi.size());
+  EXPECT_EQ(42u * 4, forms.Avatar.size());
+}
+
 class ReportFilesTest : public ::testing::Test {
  protected:
   std::string Base() { return dir / "REPORT"; }

@@ -118,13 +118,18 @@ void AppendNumber(std::string& out, int64_t value, size_t width) {
   out.append(digits, length);
 }
 
+void AppendOverviewColour(std::string& out, size_t k) {
+  AppendColourCode(out, Config.OverviewForeground[k - 1], Config.OverviewBackground[k - 1]);
+}
+
 // A run adds one row per area: it is put together in one buffer kept from
 // row to row.
 void AddOverviewRow(ReportOutputs& reports, std::string_view area_name, double area_bytes, int32_t area_files) {
   if (!reports.Overview.Ansi.IsOpen()) return;
   static std::string row;
   const int64_t kilobytes = area_bytes > 0 ? int64_t(area_bytes / 1024) : 0;
-  row.assign(OverviewColour(4));
+  row.clear();
+  AppendOverviewColour(row, 4);
   row += ' ';
   const size_t name_at = row.size();
   row.append(area_name.substr(0, std::min(area_name.size(), kOverviewNameWidth)));
@@ -132,14 +137,14 @@ void AddOverviewRow(ReportOutputs& reports, std::string_view area_name, double a
     if (row[i] == kColourMarker) row[i] = ' ';
   }
   row.append(name_at + kOverviewNameWidth - row.size(), ' ');
-  row += OverviewColour(2);
+  AppendOverviewColour(row, 2);
   row += kBar;
-  row += OverviewColour(5);
+  AppendOverviewColour(row, 5);
   AppendNumber(row, kilobytes, 11);
   row += "   ";
-  row += OverviewColour(2);
+  AppendOverviewColour(row, 2);
   row += kBar;
-  row += OverviewColour(6);
+  AppendOverviewColour(row, 6);
   AppendNumber(row, area_files, 10);
   row += "   ";
   WriteReportLine(row, reports.Overview);
