@@ -34,6 +34,9 @@ class ReplacingFile : public OutputFile {
   /// Chooses the final name later (the packet's is chosen only when it is published).
   void SetFinalName(std::string_view final_name) { final_name_.assign(final_name); }
   const std::string& WorkingName() const { return Name(); }
+  /// Free bytes on the file system of the open working file (the one its
+  /// final name is on too); -1 when not open or not known.
+  int64_t FreeSpace() const { return FreeSpaceOfFile(file_); }
   /// True between Open() and Publish()/Abort().
   bool Pending() const { return pending_; }
 

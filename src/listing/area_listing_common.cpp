@@ -25,9 +25,21 @@ namespace {
 
 constexpr int64_t kLeastFreeSpace = 500000;
 
+const ReplacingFile& ListFileOf(const ListFiles& lists, ListKind list) {
+  return list == ListKind::All ? lists.AllList : lists.NewList;
+}
+
 /// The free bytes where a list is written; -1 (unknown) for a list not written.
+/// An open list is asked through its file, so the question costs no walk
+/// of its path for every area.
 int64_t ListFreeSpace(ListFiles& lists, ListKind list) {
-  return ListEnabled(list) ? FreeSpaceOf(ListLocation(lists, list)) : -1;
+  if (!ListEnabled(list)) return -1;
+  const ReplacingFile& file = ListFileOf(lists, list);
+  if (file.IsOpen()) {
+    const int64_t free = file.FreeSpace();
+    if (free >= 0) return free;
+  }
+  return FreeSpaceOf(ListLocation(lists, list));
 }
 
 void StopWhenLow(int64_t free, ExitCode code) {
@@ -43,7 +55,10 @@ void CheckListDriveSpace(ListFiles& lists) {
   const int64_t all_free = ListFreeSpace(lists, ListKind::All);
   StopWhenLow(all_free, ExitCode::LowSpaceAllFile);
   // Both lists in one folder have the same free space: it is asked once.
-  const bool one_folder = ListEnabled(ListKind::All) && ListEnabled(ListKind::New) &&
+  // Two open lists are each asked through their file, which is cheaper than
+  // comparing their folders.
+  const bool both_open = ListFileOf(lists, ListKind::All).IsOpen() && ListFileOf(lists, ListKind::New).IsOpen();
+  const bool one_folder = !both_open && ListEnabled(ListKind::All) && ListEnabled(ListKind::New) &&
                           PathPart(ListLocation(lists, ListKind::All), 1) == PathPart(ListLocation(lists, ListKind::New), 1);
   StopWhenLow(one_folder ? all_free : ListFreeSpace(lists, ListKind::New), ExitCode::LowSpaceNewFile);
 }

@@ -136,6 +136,9 @@ void StartHostFileWriteBack(HostFile& file, int64_t offset, int64_t length);
 /// Gives `to` the permission bits of `from`, and its owner and group where
 /// this process may (a file that replaces a BBS's own keeps its access).
 int CopyHostFileAccess(HostFile& from, HostFile& to);
+/// Free bytes on the file system that holds an open file; -1 when unknown
+/// (not open, or the file system does not say).
+int64_t FreeSpaceOfFile(const HostFile& file);
 
 // ---- working files and the run lock ------------------------------------
 

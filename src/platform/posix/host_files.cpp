@@ -345,6 +345,13 @@ int MakeHostDirectory(std::string_view path) {
   return 0;
 }
 
+int64_t FreeSpaceOfFile(const HostFile& file) {
+  if (!file.IsOpen()) return -1;
+  struct statvfs vfs;
+  if (fstatvfs(file.Descriptor(), &vfs) != 0) return -1;
+  return int64_t(vfs.f_bavail) * int64_t(vfs.f_frsize);
+}
+
 int64_t FreeSpaceOf(std::string_view path) {
   posix::HostPath resolved;
   // The file system is asked about the path itself, so the entry needs no look of its own.

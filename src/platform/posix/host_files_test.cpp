@@ -1,5 +1,7 @@
 // host_files_test.cpp -- Opening, writing, renaming and deleting host files, with their error numbers.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <unistd.h>
 
 #include <filesystem>
@@ -228,6 +230,20 @@ TEST(FreeSpaceOf, KnownForExistingAndFutureNames) {
   EXPECT_GT(FreeSpaceOf(dir / "not/yet/made.lst"), 0);
   unsetenv("TARVEL_DRIVE_P");
   EXPECT_EQ(-1, FreeSpaceOf("P:\\"));
+}
+
+TEST(FreeSpaceOfFile, AnOpenFileIsAskedThroughItsDescriptor) {
+  ScratchDir dir;
+  HostFile file;
+  EXPECT_EQ(-1, FreeSpaceOfFile(file));
+  ASSERT_EQ(0, OpenHostFile(dir / "LIST.TXT", OpenMode::Create, file));
+  const int64_t through_file = FreeSpaceOfFile(file);
+  const int64_t through_path = FreeSpaceOf(dir / "LIST.TXT");
+  EXPECT_GT(through_file, 0);
+  // The same file system: the two answers differ only by what others wrote meanwhile.
+  EXPECT_LT(std::abs(through_file - through_path), int64_t(1) << 30);
+  file.Close();
+  EXPECT_EQ(-1, FreeSpaceOfFile(file));
 }
 
 }  // namespace
