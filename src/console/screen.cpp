@@ -69,7 +69,16 @@ int LogBottom() { return Console.Mode.Rows - 6; }
 /// harmless and the line reads as it stands in the file; in the window it
 /// is a blank, since it would move the cursor out of the frame.
 void AppendLineText(std::string& out, std::string_view text, bool keep_tabs, bool utf8) {
-  for (char c : text) {
+  // Printable ASCII goes out as it stands: runs of it are copied whole.
+  auto plain = [](char c) { return c >= 32 && c < 127; };
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t run = i;
+    while (run < text.size() && plain(text[run])) ++run;
+    out.append(text.data() + i, run - i);
+    if (run == text.size()) break;
+    const char c = text[run];
+    i = run + 1;
     auto b = static_cast<unsigned char>(c);
     if (b == '\t') {
       out.push_back(keep_tabs ? '\t' : ' ');
