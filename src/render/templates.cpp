@@ -2,6 +2,7 @@
 #include "render/templates.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -57,14 +58,21 @@ std::string WholeUnits(double bytes) { return IntToText(int64_t(std::floor(bytes
 std::string KiloBytesDown(double bytes) { return IntToText(int64_t(std::floor(bytes / 1024))); }
 
 // "3 Files, 1.5 kiloBytes": the totals line of the area tail and the list end.
-std::string TotalsLine(int32_t files, double bytes) {
-  std::string size;
+void PutTotalsLine(std::string& out, int32_t files, double bytes) {
+  char digits[16];
+  out.assign(digits, size_t(std::to_chars(digits, digits + sizeof digits, files).ptr - digits));
+  out += " Files, ";
   switch (Config.NOTATION) {
-    case kNotationBytes: size = RealToText(bytes, 0) + " Bytes"; break;
-    case kNotationKilobytes: size = RealToText(bytes / 1024, 1) + " kiloBytes"; break;
-    default: size = RealToText(bytes / (1024.0 * 1024.0), 1) + " MegaBytes"; break;
+    case kNotationBytes: out += RealToText(bytes, 0); out += " Bytes"; break;
+    case kNotationKilobytes: out += RealToText(bytes / 1024, 1); out += " kiloBytes"; break;
+    default: out += RealToText(bytes / (1024.0 * 1024.0), 1); out += " MegaBytes"; break;
   }
-  return IntToText(files) + " Files, " + size;
+}
+
+std::string TotalsLine(int32_t files, double bytes) {
+  std::string line;
+  PutTotalsLine(line, files, bytes);
+  return line;
 }
 
 bool IsNewList(ListKind list) { return list == ListKind::New; }
@@ -124,7 +132,7 @@ void WriteLayoutA(ListFiles& lists, const AreaRecord& area, ListKind list) {
   static const std::string right = "  " + ShadesDown(4) + " " + kLightVertical;
   static std::string middle;
   middle.assign(left);
-  middle.append(Centre(CutText(area.Name, 39), 39));
+  AppendCentred(middle, std::string_view(area.Name).substr(0, 39), 39);
   middle.append(right);
   WriteListLine(lists, list, top);
   WriteListLine(lists, list, middle);
@@ -183,8 +191,11 @@ void WriteLayoutD(const AreaState& area, ListKind list, const LineSink& out) {
 }
 
 void WriteAreaTotals(const AreaState& area, ListKind list, const LineSink& out) {
+  // Every area's tail: the line is made in a buffer kept from area to area.
+  static std::string line;
+  PutTotalsLine(line, AreaFilesFor(area.Sums, list), AreaBytesFor(area.Sums, list));
   out("");
-  out(TotalsLine(AreaFilesFor(area.Sums, list), AreaBytesFor(area.Sums, list)));
+  out(line);
 }
 
 // The formatted value of "@(kind width[,fill])": `form` is the text between

@@ -95,12 +95,21 @@ std::string FitLeft(std::string_view s, char c, size_t n) {
   return out;
 }
 
-std::string Centre(std::string_view s, size_t n, char c) {
+void AppendCentred(std::string& out, std::string_view s, size_t n, char c) {
   n = CapWidth(n);
-  if (s.size() >= n) return std::string(s.substr((s.size() - n) / 2, n));
-  std::string out((n - s.size()) / 2, c);
+  if (s.size() >= n) {
+    out.append(s.substr((s.size() - n) / 2, n));
+    return;
+  }
+  const size_t before = (n - s.size()) / 2;
+  out.append(before, c);
   out.append(s);
-  out.append(n - out.size(), c);
+  out.append(n - s.size() - before, c);
+}
+
+std::string Centre(std::string_view s, size_t n, char c) {
+  std::string out;
+  AppendCentred(out, s, n, c);
   return out;
 }
 

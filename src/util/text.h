@@ -20,6 +20,8 @@ std::string PadRight(std::string_view s, size_t n);
 std::string FitRight(std::string_view s, char c, size_t n);
 std::string FitLeft(std::string_view s, char c, size_t n);
 std::string Centre(std::string_view s, size_t n, char c = ' ');
+/// Centre added to the end of `out`.
+void AppendCentred(std::string& out, std::string_view s, size_t n, char c = ' ');
 /// mode 'L' leading, 'R' trailing, 'B' both, 'A' all occurrences (either case).
 std::string Strip(std::string_view s, char c, char mode);
 

@@ -40,6 +40,10 @@ TEST(Alignment, PadsFitsAndCentres) {
   EXPECT_EQ(" ABC  ", Centre("ABC", 6));
   EXPECT_EQ("*AB**", Centre("AB", 5, '*'));
   EXPECT_EQ("BCD", Centre("ABCDEF", 3));
+  std::string line = "<";
+  AppendCentred(line, "AB", 5, '*');
+  AppendCentred(line, "ABCDEF", 3);
+  EXPECT_EQ("<*AB**BCD", line);
   EXPECT_EQ("BC", Centre("ABCDE", 2));
   EXPECT_EQ("ABC", Centre("ABC", 3));
   EXPECT_EQ("", Centre("ABC", 0));
