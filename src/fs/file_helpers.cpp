@@ -30,10 +30,7 @@ std::string HostPathOf(std::string_view path) {
   return host;
 }
 
-bool FileExists(std::string_view path) {
-  FoundEntry found;
-  return FindFirstEntry(path, kAttrAnyFile, found) == 0;
-}
+bool FileExists(std::string_view path) { return FindEntry(path, kAttrAnyFile) == 0; }
 
 // The host layer answers without changing any current directory, so the
 // question is safe at any moment of the run.

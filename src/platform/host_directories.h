@@ -33,6 +33,8 @@ struct FoundEntry {
 /// mask: files always match; directories, hidden and system entries only
 /// when their bit is in the mask. Returns kErrFileNotFound/kErrPathNotFound.
 int FindFirstEntry(std::string_view pattern, uint8_t attr_mask, FoundEntry& found);
+/// FindFirstEntry's answer alone, without the entry's details.
+int FindEntry(std::string_view pattern, uint8_t attr_mask);
 
 /// Every entry of one directory (no "." and ".."), read in one pass.
 int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& entries);

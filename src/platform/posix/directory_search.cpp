@@ -202,14 +202,18 @@ void FillFoundEntry(std::string_view name, const struct stat& st, FoundEntry& fo
   FillFoundDetails(name, st, found);
 }
 
-void FillFoundDetails(std::string_view name, const struct stat& st, FoundEntry& found) {
-  found.Size = st.st_size > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(st.st_size < 0 ? 0 : st.st_size);
-  found.PackedTime = PackedLocalTime(st.st_mtim.tv_sec);
+uint8_t AttributesOf(std::string_view name, const struct stat& st) {
   uint8_t attributes = 0;
   if (S_ISDIR(st.st_mode)) attributes |= kAttrDirectory;
   if (!name.empty() && name.front() == '.') attributes |= kAttrHidden;
   if (!(st.st_mode & S_IWUSR)) attributes |= kAttrReadOnly;
-  found.Attributes = attributes;
+  return attributes;
+}
+
+void FillFoundDetails(std::string_view name, const struct stat& st, FoundEntry& found) {
+  found.Size = st.st_size > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(st.st_size < 0 ? 0 : st.st_size);
+  found.PackedTime = PackedLocalTime(st.st_mtim.tv_sec);
+  found.Attributes = AttributesOf(name, st);
   if (S_ISDIR(st.st_mode)) found.Size = 0;
 }
 
@@ -266,6 +270,28 @@ int FindFirstEntry(std::string_view pattern, uint8_t attr_mask, FoundEntry& foun
   }
   closedir(dir);
   return result;
+}
+
+int FindEntry(std::string_view pattern, uint8_t attr_mask) {
+  // The usual question, a name without wildcards that is there as spelt (or
+  // in another case), is answered from the resolution's own look at it;
+  // everything else takes FindFirstEntry's way.
+  std::string_view directory, name;
+  SplitPattern(pattern, directory, name);
+  if (name.empty() || name == "." || name == "..") return kErrFileNotFound;
+  if (!HasWildcards(name)) {
+    posix::HostPath resolved;
+    if (int error = posix::ResolvePath(pattern, resolved)) return error;
+    if (!resolved.Found) return resolved.ParentExists ? kErrFileNotFound : kErrPathNotFound;
+    if (resolved.HasInfo) {
+      const size_t slash = resolved.Path.find_last_of('/');
+      const std::string_view stored =
+          std::string_view(resolved.Path).substr(slash == std::string::npos ? 0 : slash + 1);
+      if (posix::AttributesFit(posix::AttributesOf(stored, resolved.Info), attr_mask)) return 0;
+    }
+  }
+  FoundEntry found;
+  return FindFirstEntry(pattern, attr_mask, found);
 }
 
 int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& entries) {

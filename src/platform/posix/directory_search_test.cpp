@@ -110,6 +110,7 @@ TEST(FindFirstEntry, AttributeMasksAndWildcards) {
   for (const Case& c : cases) {
     FoundEntry found;
     EXPECT_EQ(c.error, FindFirstEntry(c.pattern, c.mask, found)) << c.pattern;
+    EXPECT_EQ(c.error, FindEntry(c.pattern, c.mask)) << c.pattern;
     if (c.error == 0) {
       EXPECT_EQ(c.name, found.Name) << c.pattern;
       EXPECT_EQ(c.attributes, found.Attributes) << c.pattern;

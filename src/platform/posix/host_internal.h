@@ -73,6 +73,8 @@ int ErrorFromErrno(int err, HostAction action, bool parent_exists = true);
 void FillFoundEntry(std::string_view name, const struct stat& st, FoundEntry& found);
 /// The same, but for the name, which `found` holds already.
 void FillFoundDetails(std::string_view name, const struct stat& st, FoundEntry& found);
+/// The attribute bits alone.
+uint8_t AttributesOf(std::string_view name, const struct stat& st);
 
 /// True when the entry's attributes are allowed by a search mask.
 inline bool AttributesFit(uint8_t attributes, uint8_t mask) {
