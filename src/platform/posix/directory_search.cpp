@@ -280,7 +280,8 @@ int FindEntry(std::string_view pattern, uint8_t attr_mask) {
   SplitPattern(pattern, directory, name);
   if (name.empty() || name == "." || name == "..") return kErrFileNotFound;
   if (!HasWildcards(name)) {
-    posix::HostPath resolved;
+    // Asked for every area: the answer's buffer is kept per thread.
+    thread_local posix::HostPath resolved;
     if (int error = posix::ResolvePath(pattern, resolved)) return error;
     if (!resolved.Found) return resolved.ParentExists ? kErrFileNotFound : kErrPathNotFound;
     if (resolved.HasInfo) {
@@ -307,7 +308,8 @@ namespace {
 int OpenDirectoryToList(std::string_view directory, int& error) {
   const std::string_view path = directory.empty() ? std::string_view(".") : directory;
   constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-  posix::HostPath resolved;
+  // Asked for every area: the answer's buffer is kept per thread.
+  thread_local posix::HostPath resolved;
   int fd = -1;
   if (posix::ResolvePath(path, resolved, false) == 0 && resolved.Found) fd = open(resolved.Path.c_str(), kFlags);
   if (fd >= 0) return fd;

@@ -94,7 +94,8 @@ int OpenResolved(const posix::HostPath& resolved, int flags) {
 int OpenHostFile(std::string_view path, OpenMode mode, HostFile& file) {
   file.Close();
   const int flags = OpenFlags(mode);
-  posix::HostPath resolved;
+  // Every area opens its list: the answer's buffer is kept per thread.
+  thread_local posix::HostPath resolved;
   int fd = -1;
   // A file to read is opened as spelt first, below its folder as the
   // look-ups remember it: the open is the look. Only when that fails is

@@ -484,7 +484,8 @@ int ResolveHostPath(std::string_view path, std::string& host_path) {
 }
 
 bool IsDirectory(std::string_view path) {
-  posix::HostPath resolved;
+  // Asked for every area: the answer's buffer is kept per thread.
+  thread_local posix::HostPath resolved;
   if (posix::ResolvePath(path, resolved) != 0) return false;
   return resolved.Found && resolved.HasInfo && S_ISDIR(resolved.Info.st_mode);
 }
