@@ -487,7 +487,6 @@ void LogText(std::string_view text, uint8_t colour) {
 
 void LogText(std::string_view text) { LogText(text, Console.Colour); }
 
-void LogData(std::string_view text, uint8_t colour) { LogText(SafeForDisplay(text), colour); }
 
 void LogNewLine() {
   if (Console.Mode.Framed) {
@@ -532,6 +531,16 @@ bool HoldsControlBytes(std::string_view text) {
 }
 
 }  // namespace
+
+void LogData(std::string_view text, uint8_t colour) {
+  // An area's name is shown for every area: it is copied only when it
+  // holds a byte the display must not get.
+  if (!HoldsControlBytes(text)) {
+    LogText(text, colour);
+    return;
+  }
+  LogText(SafeForDisplay(text), colour);
+}
 
 void LogStatus(std::string_view text, uint8_t colour) {
   // Most statuses are percentages, shown for nearly every line of a list:

@@ -1,6 +1,8 @@
 // run.cpp -- The run sequence: start-up, output set-up, the area loop and the finishing steps.
 #include "driver/run.h"
 
+#include <algorithm>
+#include <charconv>
 #include <deque>
 
 #include "announce/announce_state.h"
@@ -93,9 +95,19 @@ void WriteListHeaders(ListFiles& lists) {
 }
 
 void ShowAreaLine(const AreaRecord& area) {
+  // Shown for every area: its pieces are made in a buffer kept from area to area.
+  static std::string piece;
   LogText("Processing : ", kGreen);
-  LogText(PadLeft(IntToText(area.AreaNumber), 5) + " - ", kWhite);
-  LogData(PadRight(area.Name, kAreaNameCapacity), kYellow);
+  char digits[24];
+  const size_t length = size_t(std::to_chars(digits, digits + sizeof digits, area.AreaNumber).ptr - digits);
+  piece.assign(length < 5 ? 5 - length : 0, ' ');
+  piece.append(digits, length);
+  piece += " - ";
+  LogText(piece, kWhite);
+  // The name blank-padded to its capacity.
+  piece.assign(area.Name, 0, std::min(area.Name.size(), kTextCapacity));
+  if (piece.size() < kAreaNameCapacity) piece.append(kAreaNameCapacity - piece.size(), ' ');
+  LogData(piece, kYellow);
   RememberLogPosition();
 }
 
