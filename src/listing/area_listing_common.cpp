@@ -203,8 +203,18 @@ void WriteAnnounceLine(AnnounceState& announce, std::string& text) {
 }
 
 void WriteAreaTails(RunOutputs& out, const AreaState& area) {
-  const auto into_part = [&out, &area](ListKind list) {
-    return [&out, &area, list](std::string_view line) { WriteAreaLine(out.AreaParts, area, list, line); };
+  // What a line sink needs is held here and the sink keeps only its address:
+  // a sink of one pointer lives inside the std::function, so no area's tail
+  // costs an allocation.
+  struct TailTarget {
+    AreaPartFiles& Parts;
+    const AreaState& Area;
+    ListKind List;
+  };
+  TailTarget all{out.AreaParts, area, ListKind::All}, fresh{out.AreaParts, area, ListKind::New};
+  const auto into_part = [&all, &fresh](ListKind list) {
+    const TailTarget* target = list == ListKind::All ? &all : &fresh;
+    return [target](std::string_view line) { WriteAreaLine(target->Parts, target->Area, target->List, line); };
   };
   if (ListEnabled(ListKind::All)) {
     WriteAreaTail(area, ListKind::All, Config.ALLAREATAIL, Config.ALLAREATAILPATH,

@@ -118,6 +118,7 @@ std::string PerAreaOr(const AreaRecord& area, const std::string& directory, cons
 // its default in their place.
 bool CopyAreaTemplate(const AreaState& area, ListKind list, std::string_view directory, const char* prefix,
                       std::string_view template_name, const LineSink& sink, int exit_code) {
+  if (directory.empty() && template_name.empty()) return false;  // the usual case, asked for every area
   const std::string name = PerAreaOr(area.Record, std::string(directory), prefix, template_name);
   if (name.empty()) return false;
   CopyTemplate(area, list, name, true, sink, exit_code);
