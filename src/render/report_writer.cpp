@@ -308,30 +308,45 @@ void AbortReportFiles(ReportFiles& files) {
 
 }  // namespace
 
-void RenderReportLine(std::string_view text, int32_t rip_row, ReportLineForms& forms) {
-  // Kept from line to line: a report writes one line per area.
+namespace {
+
+/// Renders a line and hands each form, as a view into buffers kept from
+/// line to line (a report writes one line per area), to `take(form, text)`.
+template <typename Take>
+void RenderForms(std::string_view text, int32_t rip_row, Take take) {
   static std::string plain;
   static FormBuffer form, work;
   std::array<ColourCode, kMaxCodes> codes;
   if (text.size() > kLineCapacity) text = text.substr(0, kLineCapacity);
   const size_t count = ExtractCodes(text, plain, codes);
   RenderAnsi(plain, codes.data(), count, form);
-  forms.Ansi.assign(form.View());
-  forms.Ascii = plain;
+  take(&ReportFiles::Ansi, form.View());
+  take(&ReportFiles::Ascii, std::string_view(plain));
   RenderAvatar(plain, codes.data(), count, work, form);
-  forms.Avatar.assign(form.View());
+  take(&ReportFiles::Avatar, form.View());
   RenderRip(plain, codes.data(), count, rip_row, work, form);
-  forms.Rip.assign(form.View());
+  take(&ReportFiles::Rip, form.View());
+}
+
+}  // namespace
+
+void RenderReportLine(std::string_view text, int32_t rip_row, ReportLineForms& forms) {
+  RenderForms(text, rip_row, [&forms](ReplacingFile ReportFiles::*form, std::string_view rendered) {
+    std::string& into = form == &ReportFiles::Ansi    ? forms.Ansi
+                        : form == &ReportFiles::Ascii ? forms.Ascii
+                        : form == &ReportFiles::Avatar ? forms.Avatar
+                                                       : forms.Rip;
+    into.assign(rendered);
+  });
 }
 
 void WriteReportLine(std::string_view text, ReportFiles& files) {
-  static ReportLineForms forms;
   files.RipRow++;
-  RenderReportLine(text, files.RipRow, forms);
-  files.Ansi.WriteLine(forms.Ansi);
-  files.Ascii.WriteLine(forms.Ascii);
-  files.Avatar.WriteLine(forms.Avatar);
-  if (!forms.Rip.empty()) files.Rip.WriteLine(forms.Rip);
+  RenderForms(text, files.RipRow, [&files](ReplacingFile ReportFiles::*form, std::string_view rendered) {
+    // The RIP file gets only the lines that draw something.
+    if (form == &ReportFiles::Rip && rendered.empty()) return;
+    (files.*form).WriteLine(rendered);
+  });
 }
 
 int OpenReportFiles(ReportFiles& files, std::string_view base_name) {
@@ -374,19 +389,25 @@ void CloseReportFiles(ReportFiles& files) {
 
 namespace {
 
-/// A colour number as its code field: two columns, blank-padded on the left.
-void AppendColourField(std::string& code, uint8_t value) {
-  if (value >= 100) code += char('0' + value / 100);
-  code += value >= 10 ? char('0' + value / 10 % 10) : ' ';
-  code += char('0' + value % 10);
+/// A colour number as its code field: two columns, blank-padded on the
+/// left (three for a number above 99); the number of characters put.
+size_t PutColourField(char* to, uint8_t value) {
+  size_t n = 0;
+  if (value >= 100) to[n++] = char('0' + value / 100);
+  to[n++] = value >= 10 ? char('0' + value / 10 % 10) : ' ';
+  to[n++] = char('0' + value % 10);
+  return n;
 }
 
 }  // namespace
 
 void AppendColourCode(std::string& out, uint8_t foreground, uint8_t background) {
-  out += kColourMarker;
-  AppendColourField(out, foreground);
-  AppendColourField(out, background);
+  char code[7];
+  code[0] = kColourMarker;
+  size_t n = 1;
+  n += PutColourField(code + n, foreground);
+  n += PutColourField(code + n, background);
+  out.append(code, n);
 }
 
 std::string MakeColourCode(uint8_t foreground, uint8_t background) {

@@ -22,6 +22,11 @@ TEST(MakeColourCode, MarkerAndTwoRightJustifiedFields) {
   EXPECT_EQ(kYellow, MakeColourCode(14, 0));
   EXPECT_EQ(kGrey, MakeColourCode(7, 0));
   EXPECT_EQ("\0" "31 7"s, MakeColourCode(31, 7));
+  // A number above 99 takes a third column rather than losing a digit.
+  EXPECT_EQ("\0" "100 7"s, MakeColourCode(100, 7));
+  std::string line = "x";
+  AppendColourCode(line, 5, 12);
+  EXPECT_EQ("x\0" " 512"s, line);
 }
 
 TEST(AnsiColour, EveryKindOfForegroundAndBackground) {
