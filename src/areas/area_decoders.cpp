@@ -1,6 +1,8 @@
 // area_decoders.cpp -- Turning the bytes of one BBS area definition into an AreaRecord.
 #include "areas/area_decoders.h"
 
+#include <algorithm>
+
 #include "util/bytes.h"
 #include "util/config_record.h"
 #include "util/text.h"
@@ -35,7 +37,9 @@ std::string PascalText(std::string_view data, size_t at, size_t capacity) {
 /// The directory in upper case, as the lists show it; the spelling the
 /// source gives is kept for the look-ups when it differs.
 void KeepDiskSpelling(AreaRecord& area, std::string directory) {
-  area.Path = UpperCase(directory);
+  // Made in place: a directory is decoded for every area.
+  area.Path.assign(directory, 0, std::min(directory.size(), kTextCapacity));
+  UpperCaseInPlace(area.Path);
   if (area.Path != directory) area.DiskPath = std::move(directory);
 }
 
@@ -166,7 +170,11 @@ void DecodeFlSearchLine(std::string_view line, AreaRecord& area) {
   };
   std::string_view rest = line;
   std::string_view directory = take_word(rest);
-  KeepDiskSpelling(area, DirectoryWithBackslash(Cut(std::string(directory), kAreaPathCapacity)));
+  std::string with_backslash;
+  with_backslash.reserve(kAreaPathCapacity + 1);
+  with_backslash.assign(directory.substr(0, std::min(directory.size(), kAreaPathCapacity)));
+  if (!with_backslash.empty() && with_backslash.back() != '\\') with_backslash.push_back('\\');
+  KeepDiskSpelling(area, std::move(with_backslash));
   area.ListPath = area.Path + "FILES.BBS";
   if (!area.DiskPath.empty()) area.DiskListPath = area.DiskPath + "FILES.BBS";
   rest = trim(rest);
