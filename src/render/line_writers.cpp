@@ -26,4 +26,11 @@ void WriteListLine(ListFiles& lists, ListKind list, std::string_view text) {
   file.WriteLine(text.substr(0, std::min(text.size(), kTextCapacity)));
 }
 
+void WriteListLines(ListFiles& lists, ListKind list, std::string_view lines) {
+  if (!ListEnabled(list)) return;
+  OutputFile& file = ListFileOf(lists, list);
+  if (!file.IsOpen()) return;
+  file.Write(lines);
+}
+
 }  // namespace tarvel

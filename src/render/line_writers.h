@@ -19,5 +19,8 @@ struct ListFiles {
 bool ListEnabled(ListKind list);
 /// Appends text and CR LF to the list file when the list is enabled.
 void WriteListLine(ListFiles& lists, ListKind list, std::string_view text);
+/// Appends whole lines, each of at most 255 characters and already ending
+/// in CR LF, as they stand, when the list is enabled.
+void WriteListLines(ListFiles& lists, ListKind list, std::string_view lines);
 
 }  // namespace tarvel

@@ -126,19 +126,19 @@ bool CopyAreaTemplate(const AreaState& area, ListKind list, std::string_view dir
 }
 
 void WriteLayoutA(ListFiles& lists, const AreaRecord& area, ListKind list) {
-  // Every area of a list gets this header: its fixed parts are made once.
-  static const std::string top = kLightDownRight + Repeat(kLightHorizontal, 77) + kLightDownLeft;
-  static const std::string bottom = kLightUpRight + Repeat(kLightHorizontal, 77) + kLightUpLeft;
+  // Every area of a list gets this header: its fixed parts are made once,
+  // and its four lines (79 characters at most) go to the list in one write.
+  static const std::string top = kLightDownRight + Repeat(kLightHorizontal, 77) + kLightDownLeft + "\r\n";
+  static const std::string bottom = kLightUpRight + Repeat(kLightHorizontal, 77) + kLightUpLeft + "\r\n\r\n";
   static const std::string left = std::string(1, kLightVertical) + " " + ShadesUp(4) + "  ";
-  static const std::string right = "  " + ShadesDown(4) + " " + kLightVertical;
-  static std::string middle;
-  middle.assign(left);
-  AppendCentred(middle, std::string_view(area.Name).substr(0, 39), 39);
-  middle.append(right);
-  WriteListLine(lists, list, top);
-  WriteListLine(lists, list, middle);
-  WriteListLine(lists, list, bottom);
-  WriteListLine(lists, list, "");
+  static const std::string right = "  " + ShadesDown(4) + " " + kLightVertical + "\r\n";
+  static std::string block;
+  block.assign(top);
+  block.append(left);
+  AppendCentred(block, std::string_view(area.Name).substr(0, 39), 39);
+  block.append(right);
+  block.append(bottom);
+  WriteListLines(lists, list, block);
 }
 
 void WriteLayoutB(ListFiles& lists, const AreaRecord& area, ListKind list) {
