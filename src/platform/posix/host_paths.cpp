@@ -509,6 +509,13 @@ std::string ExpandFullPath(std::string_view path) {
     if (parsed.Trailing && !parsed.Parts.empty()) out += '\\';
     return out;
   }
+  if (parsed.Kind == PathKind::Native) {
+    // The parse has folded "." and ".." already and kept none above the root.
+    out += '/';
+    Join(out, parsed.Parts, '/');
+    if (parsed.Trailing && !parsed.Parts.empty()) out += '/';
+    return out;
+  }
   parts.clear();
   std::string cwd;
   if (parsed.Kind == PathKind::Relative) {

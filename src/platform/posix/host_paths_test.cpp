@@ -195,6 +195,8 @@ TEST(ExpandFullPath, FoldsDotsAndKeepsTheForm) {
       {"\\srv\\bbs\\X.LST", "/srv/bbs/X.LST"},
       {"/srv//bbs/./a", "/srv/bbs/a"},
       {"/..", "/"},
+      {"/", "/"},
+      {"/a/../../b/", "/b/"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, ExpandFullPath(c.path)) << c.path;
 }
