@@ -98,6 +98,15 @@ class FormBuffer {
   void Add(char c) {
     if (size_ < kCapacity) data_[size_++] = c;
   }
+  void Add(char first, char second) {
+    if (size_ + 2 > kCapacity) {
+      Add(first);
+      return;
+    }
+    data_[size_] = first;
+    data_[size_ + 1] = second;
+    size_ += 2;
+  }
   void Add(std::string_view text) {
     const size_t n = std::min(text.size(), kCapacity - size_);
     std::memcpy(data_ + size_, text.data(), n);
@@ -122,8 +131,7 @@ template <typename Out>
 void AppendMega(Out& out, int64_t value) {
   if (value < 0) value = 0;
   if (value > kMegaNumLimit) value = kMegaNumLimit;
-  out.Add(kMegaDigits[size_t(value / 36)]);
-  out.Add(kMegaDigits[size_t(value % 36)]);
+  out.Add(kMegaDigits[size_t(value / 36)], kMegaDigits[size_t(value % 36)]);
 }
 
 void AppendMega(std::string& out, int64_t value) {
@@ -287,8 +295,7 @@ void RenderRip(std::string_view text, ColourCode* codes, size_t count, int32_t r
       const char c = segment[i];
       if (!IsRipEscaped(c)) continue;
       out.Add(segment.substr(plain, i - plain));
-      out.Add('\\');
-      out.Add(c);
+      out.Add('\\', c);
       plain = i + 1;
     }
     out.Add(segment.substr(plain));
