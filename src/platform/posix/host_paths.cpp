@@ -239,6 +239,7 @@ struct Resolution {
   std::vector<size_t> PrefixEnds;  // Key's length after each component
   std::string Next, Stored;
   std::string Host;  // the host path as the walk has it so far (swapped with Next)
+  std::string Directory;  // a directory on the way, as WalkAsSpelt remembers it
 };
 thread_local Resolution t_resolution;
 
@@ -330,12 +331,46 @@ bool FindComponent(Resolution& r, const std::string& host, std::string_view part
 /// `look_at_last` false the last component is joined as given unlooked:
 /// the caller's open is the look. False when the remembered directory the
 /// walk started from is gone (renamed or removed by someone else).
+/// Most paths are spelt as their entries are on the disk: the components
+/// from `first` on are looked at in one stat of the whole path. When that
+/// finds the entry, every component before it is a directory as spelt, and
+/// the walk ends as a component-by-component walk would: each directory
+/// remembered, the entry's stat data kept. False (nothing changed but the
+/// scratch) when the look finds nothing, so the walk goes component by
+/// component, looking for other spellings.
+bool WalkAsSpelt(Resolution& r, size_t first, std::string& host, HostPath& out) {
+  const size_t count = r.Parsed.Parts.size();
+  for (size_t i = first; i < count; ++i) {
+    if (r.Parsed.Parts[i] == "..") return false;
+  }
+  r.Next.assign(host);
+  for (size_t i = first; i < count; ++i) {
+    if (!(r.Relative && r.Next.empty())) r.Next += '/';
+    r.Next.append(r.Parsed.Parts[i]);
+  }
+  struct stat st;
+  if (stat(r.Next.c_str(), &st) != 0) return false;
+  r.Directory.assign(host);
+  for (size_t i = first; i + 1 < count; ++i) {
+    JoinInto(r.Stored, r.Directory, r.Parsed.Parts[i], r.Relative);
+    RememberDirectory(r, i + 1, r.Stored);
+    r.Directory.swap(r.Stored);
+  }
+  out.HasInfo = true;
+  out.Info = st;
+  if (S_ISDIR(st.st_mode)) RememberDirectory(r, count, r.Next);
+  host.swap(r.Next);
+  return true;
+}
+
 bool WalkComponents(Resolution& r, size_t first, bool look_at_last, std::string& host, HostPath& out,
                     bool& missing) {
   const size_t count = r.Parsed.Parts.size();
   missing = false;
   out.ParentExists = true;
   out.HasInfo = false;
+  // With one component left the walk's own look is the same single stat.
+  if (look_at_last && count - first >= 2 && WalkAsSpelt(r, first, host, out)) return true;
   struct stat st;
   for (size_t i = first; i < count; ++i) {
     const std::string_view part = r.Parsed.Parts[i];
