@@ -328,6 +328,17 @@ AreaUsability CheckAreaUsable(const AreaRecord& area, AreaFlags& flags) {
   // A CD-ROM area is read even when its directory is not there (the disc
   // is not in the drive); an unmapped drive is still worth a word.
   g_check_detail.Drive = path_drive;
+  // The usual area lists a FILES.BBS in its own folder: one look-up tells
+  // whether both are there.
+  if (!Config.FileDatabaseMode && !area.Path.empty() && IsBareNameIn(DiskPathOf(area), DiskListPathOf(area))) {
+    bool folder_exists = false, list_exists = false;
+    FolderAndFileExist(DiskPathOf(area), DiskListPathOf(area), folder_exists, list_exists);
+    const AreaUsability usability = !folder_exists && !flags.IsCdRom ? AreaUsability::NoPath
+                                    : !list_exists                  ? AreaUsability::NoList
+                                                                    : AreaUsability::Usable;
+    if (usability != AreaUsability::Usable) flags.MarkSkipped();
+    return usability;
+  }
   if ((area.Path.empty() || !DirExists(DiskPathOf(area))) && !flags.IsCdRom) {
     flags.MarkSkipped();
     return AreaUsability::NoPath;

@@ -10,8 +10,13 @@ namespace tarvel {
 namespace {
 
 size_t DirectoryEnd(std::string_view path) {
-  size_t cut = path.find_last_of("\\/:");
-  return cut == std::string_view::npos ? 0 : cut + 1;
+  // Asked of the lists' names for every area: a plain loop from the end
+  // rather than find_last_of's search of the set for every character.
+  for (size_t i = path.size(); i > 0; --i) {
+    const char c = path[i - 1];
+    if (c == '\\' || c == '/' || c == ':') return i;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -31,6 +36,21 @@ std::string HostPathOf(std::string_view path) {
 }
 
 bool FileExists(std::string_view path) { return FindEntry(path, kAttrAnyFile) == 0; }
+
+bool IsBareNameIn(std::string_view folder, std::string_view path) {
+  if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) return false;
+  if (path.size() <= folder.size() || path.substr(0, folder.size()) != folder) return false;
+  return path.find_first_of("\\/:", folder.size()) == std::string_view::npos;
+}
+
+void FolderAndFileExist(std::string_view folder, std::string_view path, bool& folder_exists, bool& file_exists) {
+  if (!IsBareNameIn(folder, path)) {
+    folder_exists = DirExists(folder);
+    file_exists = FileExists(path);
+    return;
+  }
+  file_exists = FindEntryInFolder(path, kAttrAnyFile, folder_exists) == 0;
+}
 
 // The host layer answers without changing any current directory, so the
 // question is safe at any moment of the run.
@@ -60,6 +80,8 @@ int32_t FileSizeOf(std::string_view path) {
   if (FindFirstEntry(path, kAttrAnyFile, found) != 0) return -1;
   return found.Size > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(found.Size);
 }
+
+std::string_view FolderPart(std::string_view path) { return path.substr(0, DirectoryEnd(path)); }
 
 std::string PathPart(std::string_view path, int part) {
   size_t name_start = DirectoryEnd(path);

@@ -9,6 +9,12 @@ namespace tarvel {
 
 bool FileExists(std::string_view path);
 bool DirExists(std::string_view path);
+/// True when `path` is a bare name behind `folder`, which ends in a
+/// separator ("C:\\FILES\\" and "C:\\FILES\\FILES.BBS").
+bool IsBareNameIn(std::string_view folder, std::string_view path);
+/// DirExists(folder) and FileExists(path) for a path IsBareNameIn the
+/// folder, answered from one look-up.
+void FolderAndFileExist(std::string_view folder, std::string_view path, bool& folder_exists, bool& file_exists);
 int32_t FileSizeOf(std::string_view path);
 /// 0 when the file can be opened for reading; otherwise the OS error that
 /// stops it (a directory of that name gives "access denied", 5).
@@ -18,6 +24,8 @@ int ReadableFileError(std::string_view path);
 char UnmappedDriveOf(std::string_view path);
 /// 1: directory with trailing "\" (or "/"), 2: name, 3: extension with dot.
 std::string PathPart(std::string_view path, int part);
+/// PathPart(path, 1) as a view into the path.
+std::string_view FolderPart(std::string_view path);
 std::string FileExtension(std::string_view name);
 /// The path as the host names it, for programs on this machine (a Linux
 /// mailer, a web page): absolute, every existing component in the letter

@@ -78,6 +78,56 @@ TEST(DirExists, WithAndWithoutTrailingSeparator) {
   unsetenv("TARVEL_DRIVE_R");
 }
 
+// One look-up answers for an area's folder and the list in it exactly what
+// DirExists and FileExists answer one by one.
+TEST(FolderAndFileExist, AnswerAsTheTwoQuestionsDo) {
+  ScratchDir dir;
+  dir.Write("Bbs/Files/Files.Bbs", "x");
+  dir.Write("Bbs/Files/.hidden", "x");
+  dir.MakeDir("Bbs/Files/Sub");
+  dir.Write("Bbs/plain.txt", "x");
+  dir.MakeDir("Bbs/Empty");
+  setenv("TARVEL_DRIVE_Q", dir.Path().c_str(), 1);
+  unsetenv("TARVEL_DRIVE_Y");
+  struct Case {
+    std::string folder, file;
+    bool folder_exists, file_exists;
+  } cases[] = {
+      {"Q:\\BBS\\FILES\\", "FILES.BBS", true, true},
+      {"q:\\bbs\\files\\", "files.bbs", true, true},
+      {"Q:\\BBS\\FILES\\", "OTHER.BBS", true, false},
+      {"Q:\\BBS\\FILES\\", ".HIDDEN", true, true},
+      {"Q:\\BBS\\FILES\\", "SUB", true, true},
+      {"Q:\\BBS\\FILES\\", "FILES.*", true, true},
+      {"Q:\\BBS\\EMPTY\\", "FILES.BBS", true, false},
+      {"Q:\\BBS\\GONE\\", "FILES.BBS", false, false},
+      {"Q:\\GONE\\DEEPER\\", "FILES.BBS", false, false},
+      {"Q:\\BBS\\PLAIN.TXT\\", "FILES.BBS", false, false},
+      {dir / "Bbs/Files/", "Files.Bbs", true, true},
+      {dir / "BBS/FILES/", "FILES.BBS", true, true},
+      {dir / "BBS/NONE/", "FILES.BBS", false, false},
+      {"Y:\\BBS\\", "FILES.BBS", false, false},
+  };
+  for (int round = 0; round < 2; ++round) {  // the second with every folder remembered
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.folder + c.file);
+      const std::string path = c.folder + c.file;
+      ASSERT_TRUE(IsBareNameIn(c.folder, path));
+      bool folder_exists = !c.folder_exists, file_exists = !c.file_exists;
+      FolderAndFileExist(c.folder, path, folder_exists, file_exists);
+      EXPECT_EQ(c.folder_exists, folder_exists);
+      EXPECT_EQ(c.file_exists, file_exists);
+      EXPECT_EQ(DirExists(c.folder), folder_exists);
+      EXPECT_EQ(FileExists(path), file_exists);
+    }
+  }
+  EXPECT_FALSE(IsBareNameIn("Q:\\BBS\\", "Q:\\BBS\\FILES\\FILES.BBS"));
+  EXPECT_FALSE(IsBareNameIn("Q:\\BBS", "Q:\\BBSFILES.BBS"));
+  EXPECT_FALSE(IsBareNameIn("Q:\\BBS\\", "Q:\\BBS\\"));
+  EXPECT_FALSE(IsBareNameIn("Q:\\BBS\\", "R:\\BBS\\FILES.BBS"));
+  unsetenv("TARVEL_DRIVE_Q");
+}
+
 TEST(PathPart, SplitsDirectoryNameAndExtension) {
   struct Case {
     const char* path;

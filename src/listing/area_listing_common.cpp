@@ -55,11 +55,16 @@ void CheckListDriveSpace(ListFiles& lists) {
   const int64_t all_free = ListFreeSpace(lists, ListKind::All);
   StopWhenLow(all_free, ExitCode::LowSpaceAllFile);
   // Both lists in one folder have the same free space: it is asked once.
-  // Two open lists are each asked through their file, which is cheaper than
-  // comparing their folders.
-  const bool both_open = ListFileOf(lists, ListKind::All).IsOpen() && ListFileOf(lists, ListKind::New).IsOpen();
-  const bool one_folder = !both_open && ListEnabled(ListKind::All) && ListEnabled(ListKind::New) &&
-                          PathPart(ListLocation(lists, ListKind::All), 1) == PathPart(ListLocation(lists, ListKind::New), 1);
+  // The folders are compared in place: an open list's name is at hand.
+  std::string all_kept, new_kept;
+  auto location = [&lists](ListKind list, std::string& kept) -> std::string_view {
+    const ReplacingFile& file = ListFileOf(lists, list);
+    if (!file.Name().empty()) return file.Name();
+    kept = ListLocation(lists, list);
+    return kept;
+  };
+  const bool one_folder = ListEnabled(ListKind::All) && ListEnabled(ListKind::New) &&
+                          FolderPart(location(ListKind::All, all_kept)) == FolderPart(location(ListKind::New, new_kept));
   StopWhenLow(one_folder ? all_free : ListFreeSpace(lists, ListKind::New), ExitCode::LowSpaceNewFile);
 }
 

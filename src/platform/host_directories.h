@@ -35,6 +35,11 @@ struct FoundEntry {
 int FindFirstEntry(std::string_view pattern, uint8_t attr_mask, FoundEntry& found);
 /// FindFirstEntry's answer alone, without the entry's details.
 int FindEntry(std::string_view pattern, uint8_t attr_mask);
+/// FindEntry's answer for a path, and whether the folder the entry is looked
+/// for in is an existing directory (`folder_exists`, what IsDirectory would
+/// say of the path's directory part), from one look-up where the name has
+/// no wildcards.
+int FindEntryInFolder(std::string_view path, uint8_t attr_mask, bool& folder_exists);
 
 /// Every entry of one directory (no "." and ".."), read in one pass.
 int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& entries);

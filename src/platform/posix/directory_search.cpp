@@ -272,27 +272,51 @@ int FindFirstEntry(std::string_view pattern, uint8_t attr_mask, FoundEntry& foun
   return result;
 }
 
+namespace {
+
+/// FindEntry for a name without wildcards: answered from the resolution's
+/// own look at the name when it is there as spelt (or in another case),
+/// else FindFirstEntry's way. One walk also tells whether the folder is
+/// there: an entry is found only below existing directories, and a missing
+/// one has its folder looked at.
+int FindPlainEntry(std::string_view path, uint8_t attr_mask, bool& folder_exists) {
+  folder_exists = false;
+  // Asked for every area: the answer's buffer is kept per thread.
+  thread_local posix::HostPath resolved;
+  if (int error = posix::ResolvePath(path, resolved)) return error;
+  folder_exists = resolved.ParentExists;
+  if (!resolved.Found) return resolved.ParentExists ? kErrFileNotFound : kErrPathNotFound;
+  if (resolved.HasInfo) {
+    const size_t slash = resolved.Path.find_last_of('/');
+    const std::string_view stored = std::string_view(resolved.Path).substr(slash == std::string::npos ? 0 : slash + 1);
+    if (posix::AttributesFit(posix::AttributesOf(stored, resolved.Info), attr_mask)) return 0;
+  }
+  FoundEntry found;
+  return FindFirstEntry(path, attr_mask, found);
+}
+
+}  // namespace
+
 int FindEntry(std::string_view pattern, uint8_t attr_mask) {
-  // The usual question, a name without wildcards that is there as spelt (or
-  // in another case), is answered from the resolution's own look at it;
-  // everything else takes FindFirstEntry's way.
   std::string_view directory, name;
   SplitPattern(pattern, directory, name);
   if (name.empty() || name == "." || name == "..") return kErrFileNotFound;
   if (!HasWildcards(name)) {
-    // Asked for every area: the answer's buffer is kept per thread.
-    thread_local posix::HostPath resolved;
-    if (int error = posix::ResolvePath(pattern, resolved)) return error;
-    if (!resolved.Found) return resolved.ParentExists ? kErrFileNotFound : kErrPathNotFound;
-    if (resolved.HasInfo) {
-      const size_t slash = resolved.Path.find_last_of('/');
-      const std::string_view stored =
-          std::string_view(resolved.Path).substr(slash == std::string::npos ? 0 : slash + 1);
-      if (posix::AttributesFit(posix::AttributesOf(stored, resolved.Info), attr_mask)) return 0;
-    }
+    bool folder_exists = false;
+    return FindPlainEntry(pattern, attr_mask, folder_exists);
   }
   FoundEntry found;
   return FindFirstEntry(pattern, attr_mask, found);
+}
+
+int FindEntryInFolder(std::string_view path, uint8_t attr_mask, bool& folder_exists) {
+  std::string_view directory, name;
+  SplitPattern(path, directory, name);
+  if (name.empty() || name == "." || name == ".." || HasWildcards(name)) {
+    folder_exists = IsDirectory(directory.empty() ? std::string_view(".") : directory);
+    return FindEntry(path, attr_mask);
+  }
+  return FindPlainEntry(path, attr_mask, folder_exists);
 }
 
 int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& entries) {
