@@ -141,54 +141,84 @@ void WriteLayoutA(ListFiles& lists, const AreaRecord& area, ListKind list) {
   WriteListLines(lists, list, block);
 }
 
+// Layouts B and C, like A, are written as one block per area: their fixed
+// lines (79 characters at most, each with its CR LF) are made once.
+constexpr std::string_view kCrLf = "\r\n";
+
 void WriteLayoutB(ListFiles& lists, const AreaRecord& area, ListKind list) {
-  std::string name = CutText(area.Name, 38);
   const char d = kDoubleHorizontal;
-  WriteListLine(lists, list, kDownSingleRightDouble + Repeat(d, 18) + kDownSingleHorizontalDouble + Repeat(d, 38) +
-                          kDownSingleHorizontalDouble + Repeat(d, 19) + kDownSingleLeftDouble);
-  WriteListLine(lists, list, std::string(1, kLightVertical) + "    " + ShadesUp(3) + "  " + kLightVertical + Centre(name, 38) +
-                          kLightVertical + "  " + ShadesDown(3) + "     " + kLightVertical);
-  WriteListLine(lists, list, kVerticalSingleRightDouble + Repeat(d, 11) + kDownSingleHorizontalDouble + Repeat(d, 6) +
-                          kUpSingleHorizontalDouble + kDownSingleHorizontalDouble + Repeat(d, 10) +
-                          kDownSingleHorizontalDouble + Repeat(d, 26) + kUpSingleHorizontalDouble + Repeat(d, 19) +
-                          kVerticalSingleLeftDouble);
   const std::string bar(1, kLightVertical);
-  WriteListLine(lists, list, bar + " File Name " + bar + "  Size " + bar + "  Date    " + bar + "  Description" +
-                          Repeat(' ', 33) + bar);
-  WriteListLine(lists, list, kUpSingleRightDouble + Repeat(d, 11) + kUpSingleHorizontalDouble + Repeat(d, 7) +
-                          kUpSingleHorizontalDouble + Repeat(d, 10) + kUpSingleHorizontalDouble + Repeat(d, 46) +
-                          kUpSingleLeftDouble);
-  WriteListLine(lists, list, "");
+  static const std::string top = kDownSingleRightDouble + Repeat(d, 18) + kDownSingleHorizontalDouble + Repeat(d, 38) +
+                                 kDownSingleHorizontalDouble + Repeat(d, 19) + kDownSingleLeftDouble + std::string(kCrLf);
+  static const std::string left = bar + "    " + ShadesUp(3) + "  " + bar;
+  static const std::string right = bar + "  " + ShadesDown(3) + "     " + bar + std::string(kCrLf);
+  static const std::string rest =
+      kVerticalSingleRightDouble + Repeat(d, 11) + kDownSingleHorizontalDouble + Repeat(d, 6) + kUpSingleHorizontalDouble +
+      kDownSingleHorizontalDouble + Repeat(d, 10) + kDownSingleHorizontalDouble + Repeat(d, 26) +
+      kUpSingleHorizontalDouble + Repeat(d, 19) + kVerticalSingleLeftDouble + std::string(kCrLf) + bar + " File Name " +
+      bar + "  Size " + bar + "  Date    " + bar + "  Description" + Repeat(' ', 33) + bar + std::string(kCrLf) +
+      kUpSingleRightDouble + Repeat(d, 11) + kUpSingleHorizontalDouble + Repeat(d, 7) + kUpSingleHorizontalDouble +
+      Repeat(d, 10) + kUpSingleHorizontalDouble + Repeat(d, 46) + kUpSingleLeftDouble + std::string(kCrLf) +
+      std::string(kCrLf);
+  static std::string block;
+  block.assign(top);
+  block.append(left);
+  AppendCentred(block, std::string_view(area.Name).substr(0, 38), 38);
+  block.append(right);
+  block.append(rest);
+  WriteListLines(lists, list, block);
 }
 
 void WriteLayoutC(ListFiles& lists, const AreaState& area, ListKind list) {
-  std::string name = CutText(area.Record.Name, 48);
   const char d = kDoubleHorizontal, s = kLightHorizontal;
   const std::string bar(1, kLightVertical);
-  WriteListLine(lists, list, kDownSingleRightDouble + Repeat(d, 7) + kDownSingleHorizontalDouble + Repeat(d, 69) +
-                          kDownSingleLeftDouble);
-  WriteListLine(lists, list, bar + " #" + PadRight(IntToText(area.Record.AreaNumber), 5) + bar + Centre(name, 48) +
-                          "Access Level : " + PadRight(IntToText(area.Record.AccessLevel), 6) + bar);
-  WriteListLine(lists, list, kLightVerticalRight + Repeat(s, 7) + kLightUpHorizontal + Repeat(s, 14) + kLightDownHorizontal +
-                          Repeat(s, 31) + kLightDownHorizontal + Repeat(s, 22) + kLightVerticalLeft);
+  static const std::string top = kDownSingleRightDouble + Repeat(d, 7) + kDownSingleHorizontalDouble + Repeat(d, 69) +
+                                 kDownSingleLeftDouble + std::string(kCrLf);
+  static const std::string rule = kLightVerticalRight + Repeat(s, 7) + kLightUpHorizontal + Repeat(s, 14) +
+                                  kLightDownHorizontal + Repeat(s, 31) + kLightDownHorizontal + Repeat(s, 22) +
+                                  kLightVerticalLeft + std::string(kCrLf);
+  static const std::string left = bar + " " + ShadesUp(5) + " " + bar;
+  static const std::string right = bar + " " + ShadesDown(5) + " " + bar + std::string(kCrLf);
+  static const std::string bottom = kUpSingleRightDouble + Repeat(d, 22) + kUpSingleHorizontalDouble + Repeat(d, 31) +
+                                    kUpSingleHorizontalDouble + Repeat(d, 22) + kUpSingleLeftDouble +
+                                    std::string(kCrLf) + std::string(kCrLf);
+  static std::string block;
+  block.assign(top);
+  block += bar;
+  block += " #";
+  block += PadRight(IntToText(area.Record.AreaNumber), 5);
+  block += bar;
+  AppendCentred(block, std::string_view(area.Record.Name).substr(0, 48), 48);
+  block += "Access Level : ";
+  block += PadRight(IntToText(area.Record.AccessLevel), 6);
+  block += bar;
+  block += kCrLf;
+  block += rule;
+  block += left;
   // This line counts in kilobytes whatever the size unit of the totals is.
-  std::string summary =
+  const std::string summary =
       KiloBytesDown(AreaBytesFor(area.Sums, list)) + " KBytes in " + IntToText(AreaFilesFor(area.Sums, list)) + " Files";
-  WriteListLine(lists, list, bar + " " + ShadesUp(5) + " " + bar + Centre(summary, 31) + bar + " " + ShadesDown(5) + " " + bar);
-  WriteListLine(lists, list, kUpSingleRightDouble + Repeat(d, 22) + kUpSingleHorizontalDouble + Repeat(d, 31) +
-                          kUpSingleHorizontalDouble + Repeat(d, 22) + kUpSingleLeftDouble);
-  WriteListLine(lists, list, "");
+  AppendCentred(block, summary, 31);
+  block += right;
+  block += bottom;
+  WriteListLines(lists, list, block);
 }
 
 void WriteLayoutD(const AreaState& area, ListKind list, const LineSink& out) {
   const char d = kDoubleHorizontal;
   const std::string bar(1, kLightVertical);
-  std::string summary = area.Record.Name + " contains " + KiloBytesDown(AreaBytesFor(area.Sums, list)) + "kB in " +
-                        IntToText(AreaFilesFor(area.Sums, list)) + " files";
+  static const std::string top = kDownSingleRightDouble + Repeat(d, 77) + kDownSingleLeftDouble;
+  static const std::string bottom = kUpSingleRightDouble + Repeat(d, 77) + kUpSingleLeftDouble;
+  static std::string middle;
+  const std::string summary = area.Record.Name + " contains " + KiloBytesDown(AreaBytesFor(area.Sums, list)) + "kB in " +
+                              IntToText(AreaFilesFor(area.Sums, list)) + " files";
+  middle.assign(bar);
+  AppendCentred(middle, summary, 77);
+  middle += bar;
   out("");
-  out(kDownSingleRightDouble + Repeat(d, 77) + kDownSingleLeftDouble);
-  out(bar + Centre(summary, 77) + bar);
-  out(kUpSingleRightDouble + Repeat(d, 77) + kUpSingleLeftDouble);
+  out(top);
+  out(middle);
+  out(bottom);
 }
 
 void WriteAreaTotals(const AreaState& area, ListKind list, const LineSink& out) {
