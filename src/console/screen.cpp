@@ -543,14 +543,15 @@ void LogData(std::string_view text, uint8_t colour) {
 }
 
 void LogStatus(std::string_view text, uint8_t colour) {
-  // Most statuses are percentages, shown for nearly every line of a list:
-  // one is copied only when it holds a byte the display must not get.
-  std::string replaced;
-  std::string_view safe = text;
+  // A status is copied only when it holds a byte the display must not get.
   if (HoldsControlBytes(text)) {
-    replaced = SafeForDisplay(text);
-    safe = replaced;
+    LogSafeStatus(SafeForDisplay(text), colour);
+    return;
   }
+  LogSafeStatus(text, colour);
+}
+
+void LogSafeStatus(std::string_view safe, uint8_t colour) {
   if (Console.Mode.Framed) {
     if (Console.MarkRow != 0) {
       Console.LogRow = Console.MarkRow;

@@ -65,6 +65,9 @@ void RememberLogPosition();
 /// overwrites what stood there; in plain mode it becomes the line's status,
 /// shown when the line ends).
 void LogStatus(std::string_view text, uint8_t colour);
+/// LogStatus for a text known to hold no control byte nor 127 (the list
+/// pass's percentages, shown for nearly every line of a list).
+void LogSafeStatus(std::string_view safe, uint8_t colour);
 /// Flushes what is buffered for the console.
 void FlushConsole();
 /// Restores the terminal (scroll region, cursor, colours); safe to call twice.

@@ -136,7 +136,7 @@ thread_local ProgressMemory t_progress;
   const int percent = memory.Window.Percent;
   if (percent == shown_percent) return;
   shown_percent = percent;
-  LogStatus(std::string_view(kPercentTexts.Text[percent], kPercentTextSize), kLightGrey);
+  LogSafeStatus(std::string_view(kPercentTexts.Text[percent], kPercentTextSize), kLightGrey);
 }
 
 }  // namespace
