@@ -125,48 +125,44 @@ bool CopyAreaTemplate(const AreaState& area, ListKind list, std::string_view dir
   return true;
 }
 
-void WriteLayoutA(ListFiles& lists, const AreaRecord& area, ListKind list) {
-  // Every area of a list gets this header: its fixed parts are made once,
-  // and its four lines (79 characters at most) go to the list in one write.
-  static const std::string top = kLightDownRight + Repeat(kLightHorizontal, 77) + kLightDownLeft + "\r\n";
-  static const std::string bottom = kLightUpRight + Repeat(kLightHorizontal, 77) + kLightUpLeft + "\r\n\r\n";
-  static const std::string left = std::string(1, kLightVertical) + " " + ShadesUp(4) + "  ";
-  static const std::string right = "  " + ShadesDown(4) + " " + kLightVertical + "\r\n";
+/// Writes a header of fixed lines around the area's name, centred in
+/// `width`, as one block: the fixed parts are made once per layout, and the
+/// lines (79 characters at most, each with its CR LF) go to the list in one
+/// write.
+void WriteNamedHeader(ListFiles& lists, ListKind list, std::string_view before, std::string_view name, size_t width,
+                      std::string_view after) {
   static std::string block;
-  block.assign(top);
-  block.append(left);
-  AppendCentred(block, std::string_view(area.Name).substr(0, 39), 39);
-  block.append(right);
-  block.append(bottom);
+  block.assign(before);
+  AppendCentred(block, name.substr(0, width), width);
+  block.append(after);
   WriteListLines(lists, list, block);
 }
 
-// Layouts B and C, like A, are written as one block per area: their fixed
-// lines (79 characters at most, each with its CR LF) are made once.
 constexpr std::string_view kCrLf = "\r\n";
+
+void WriteLayoutA(ListFiles& lists, const AreaRecord& area, ListKind list) {
+  static const std::string before = kLightDownRight + Repeat(kLightHorizontal, 77) + kLightDownLeft + "\r\n" +
+                                    std::string(1, kLightVertical) + " " + ShadesUp(4) + "  ";
+  static const std::string after = "  " + ShadesDown(4) + " " + kLightVertical + "\r\n" + kLightUpRight +
+                                   Repeat(kLightHorizontal, 77) + kLightUpLeft + "\r\n\r\n";
+  WriteNamedHeader(lists, list, before, area.Name, 39, after);
+}
 
 void WriteLayoutB(ListFiles& lists, const AreaRecord& area, ListKind list) {
   const char d = kDoubleHorizontal;
   const std::string bar(1, kLightVertical);
-  static const std::string top = kDownSingleRightDouble + Repeat(d, 18) + kDownSingleHorizontalDouble + Repeat(d, 38) +
-                                 kDownSingleHorizontalDouble + Repeat(d, 19) + kDownSingleLeftDouble + std::string(kCrLf);
-  static const std::string left = bar + "    " + ShadesUp(3) + "  " + bar;
-  static const std::string right = bar + "  " + ShadesDown(3) + "     " + bar + std::string(kCrLf);
-  static const std::string rest =
-      kVerticalSingleRightDouble + Repeat(d, 11) + kDownSingleHorizontalDouble + Repeat(d, 6) + kUpSingleHorizontalDouble +
-      kDownSingleHorizontalDouble + Repeat(d, 10) + kDownSingleHorizontalDouble + Repeat(d, 26) +
-      kUpSingleHorizontalDouble + Repeat(d, 19) + kVerticalSingleLeftDouble + std::string(kCrLf) + bar + " File Name " +
-      bar + "  Size " + bar + "  Date    " + bar + "  Description" + Repeat(' ', 33) + bar + std::string(kCrLf) +
-      kUpSingleRightDouble + Repeat(d, 11) + kUpSingleHorizontalDouble + Repeat(d, 7) + kUpSingleHorizontalDouble +
-      Repeat(d, 10) + kUpSingleHorizontalDouble + Repeat(d, 46) + kUpSingleLeftDouble + std::string(kCrLf) +
-      std::string(kCrLf);
-  static std::string block;
-  block.assign(top);
-  block.append(left);
-  AppendCentred(block, std::string_view(area.Name).substr(0, 38), 38);
-  block.append(right);
-  block.append(rest);
-  WriteListLines(lists, list, block);
+  static const std::string before = kDownSingleRightDouble + Repeat(d, 18) + kDownSingleHorizontalDouble +
+                                    Repeat(d, 38) + kDownSingleHorizontalDouble + Repeat(d, 19) +
+                                    kDownSingleLeftDouble + std::string(kCrLf) + bar + "    " + ShadesUp(3) + "  " + bar;
+  static const std::string after =
+      bar + "  " + ShadesDown(3) + "     " + bar + std::string(kCrLf) + kVerticalSingleRightDouble + Repeat(d, 11) +
+      kDownSingleHorizontalDouble + Repeat(d, 6) + kUpSingleHorizontalDouble + kDownSingleHorizontalDouble +
+      Repeat(d, 10) + kDownSingleHorizontalDouble + Repeat(d, 26) + kUpSingleHorizontalDouble + Repeat(d, 19) +
+      kVerticalSingleLeftDouble + std::string(kCrLf) + bar + " File Name " + bar + "  Size " + bar + "  Date    " + bar +
+      "  Description" + Repeat(' ', 33) + bar + std::string(kCrLf) + kUpSingleRightDouble + Repeat(d, 11) +
+      kUpSingleHorizontalDouble + Repeat(d, 7) + kUpSingleHorizontalDouble + Repeat(d, 10) +
+      kUpSingleHorizontalDouble + Repeat(d, 46) + kUpSingleLeftDouble + std::string(kCrLf) + std::string(kCrLf);
+  WriteNamedHeader(lists, list, before, area.Name, 38, after);
 }
 
 void WriteLayoutC(ListFiles& lists, const AreaState& area, ListKind list) {
