@@ -134,12 +134,6 @@ void AppendMega(Out& out, int64_t value) {
   out.Add(kMegaDigits[size_t(value / 36)], kMegaDigits[size_t(value % 36)]);
 }
 
-void AppendMega(std::string& out, int64_t value) {
-  if (value < 0) value = 0;
-  if (value > kMegaNumLimit) value = kMegaNumLimit;
-  const char digits[2] = {kMegaDigits[size_t(value / 36)], kMegaDigits[size_t(value % 36)]};
-  out.append(digits, 2);
-}
 
 /// The ANSI sequence of a colour into `out` (at most 12 bytes); its length.
 size_t PutAnsiColour(char* out, uint8_t foreground, uint8_t background) {
@@ -205,6 +199,10 @@ struct StringOut {
   std::string& Text;
   void Add(char c) { Text += c; }
   void Add(std::string_view text) { Text.append(text); }
+  void Add(char first, char second) {
+    Text += first;
+    Text += second;
+  }
 };
 
 void RenderAnsi(std::string_view text, const ColourCode* codes, size_t count, FormBuffer& out) {
@@ -444,7 +442,8 @@ std::string AvatarPack(std::string_view text) {
 
 std::string MegaNum(int32_t value) {
   std::string out;
-  AppendMega(out, value);
+  StringOut sink{out};
+  AppendMega(sink, value);
   return out;
 }
 
