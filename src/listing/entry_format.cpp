@@ -193,7 +193,7 @@ void BuildEntryPrefix(std::string& prefix, std::string_view name, int64_t size,
   std::memcpy(at, date_text.data(), kLongestDateText + 7);  // the whole slot; the rest is blanked below
   at += date_text.size();
   at[0] = at[1] = kBlank;
-  prefix.assign(text, at + 2);
+  CopyInto(prefix, std::string_view(text, size_t(at + 2 - text)));
 }
 
 void BuildMissingPrefix(std::string& prefix, std::string_view name) {

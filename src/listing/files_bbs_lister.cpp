@@ -191,14 +191,14 @@ std::string_view SplitNameAndDescription(std::string_view line, bool maximus) {
   if (maximus) {
     const size_t blank = line.find(kBlank);
     const std::string_view name = line.substr(0, std::min(blank, kEntryNameWidth));
-    Pass.Name.assign(name);
-    Pass.Description.assign(blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1));
+    CopyInto(Pass.Name, name);
+    CopyInto(Pass.Description, blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1));
     return name;
   }
   const std::string_view name = line.substr(0, kEntryNameWidth);
-  Pass.Name.assign(name);
+  CopyInto(Pass.Name, name);
   PadNameColumn(Pass.Name);
-  Pass.Description.assign(line.size() > kEntryNameWidth + 1 ? line.substr(kEntryNameWidth + 1) : "");
+  CopyInto(Pass.Description, line.size() > kEntryNameWidth + 1 ? line.substr(kEntryNameWidth + 1) : std::string_view());
   return name;
 }
 
@@ -211,7 +211,7 @@ const FoundEntry* LookUpOnDisk(std::string_view disk_name, bool maximus, bool& f
   if (found) {
     size = on_disk->Size;
     date = UnpackFileDate(on_disk->PackedTime);
-    if (maximus) Pass.Name.assign(on_disk->Name);
+    if (maximus) CopyInto(Pass.Name, on_disk->Name);
   }
   return on_disk;
 }

@@ -15,6 +15,14 @@ constexpr size_t kTextCapacity = 255;
 /// The first `capacity` bytes of s.
 std::string CutText(std::string_view s, size_t capacity);
 
+/// `to` holds the bytes of `from` afterwards; `from` must not lie in `to`.
+/// For the strings reused from line to line: an append to the emptied
+/// string is one check and one copy, where assign() also handles overlap.
+inline void CopyInto(std::string& to, std::string_view from) {
+  to.clear();
+  to.append(from);
+}
+
 std::string PadLeft(std::string_view s, size_t n);
 std::string PadRight(std::string_view s, size_t n);
 std::string FitRight(std::string_view s, char c, size_t n);
