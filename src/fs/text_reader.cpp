@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarvel {
 
@@ -14,50 +16,24 @@ constexpr char kCtrlZ = 26;
 
 bool StopsLine(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
 
-/// Marks (the high bit of the byte) the bytes below 0x20 of eight bytes read
-/// as a little-endian word. The lowest mark is always a byte below 0x20; a
-/// borrow out of such a byte may mark the byte above it as well, so every
-/// mark is checked against the byte itself.
-uint64_t ControlByteMarks(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
-  return (word - kOnes * 0x20) & ~word & kHighBits;
-}
-
-/// The first stop among the marks of the word at `at`, or npos.
-size_t FirstStopIn(const char* bytes, size_t at, uint64_t marks) {
-  for (; marks != 0; marks &= marks - 1) {
-    size_t hit = at + size_t(std::countr_zero(marks) / 8);
-    if (StopsLine(bytes[hit])) return hit;
-  }
-  return std::string_view::npos;
-}
-
 /// The first line end (CR or LF) or Ctrl-Z in `data`, or its size.
-/// One pass, sixteen bytes at a time: text bytes (CP437 ones above 0x7F too)
-/// pass in whole words, and only a word holding a byte below 0x20 is looked
-/// into; a TAB or another control byte in it is text as well.
+/// Text bytes (CP437 ones above 0x7F too) and other control bytes, a TAB
+/// among them, are passed over sixteen at a time where the vector unit is
+/// there (every x86-64), one at a time elsewhere.
 size_t FindLineStop(std::string_view data) {
   const char* bytes = data.data();
   const size_t size = data.size();
   size_t at = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; at + 16 <= size; at += 16) {
-      uint64_t low, high;
-      std::memcpy(&low, bytes + at, 8);
-      std::memcpy(&high, bytes + at + 8, 8);
-      const uint64_t low_marks = ControlByteMarks(low), high_marks = ControlByteMarks(high);
-      if ((low_marks | high_marks) == 0) continue;
-      if (size_t hit = FirstStopIn(bytes, at, low_marks); hit != std::string_view::npos) return hit;
-      if (size_t hit = FirstStopIn(bytes, at + 8, high_marks); hit != std::string_view::npos) return hit;
-    }
-    if (at + 8 <= size) {
-      uint64_t word;
-      std::memcpy(&word, bytes + at, 8);
-      if (size_t hit = FirstStopIn(bytes, at, ControlByteMarks(word)); hit != std::string_view::npos) return hit;
-      at += 8;
-    }
+#if defined(__SSE2__)
+  // Sixteen bytes compared with the three stops at once.
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(kCtrlZ);
+  for (; at + 16 <= size; at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
+                                      _mm_cmpeq_epi8(block, eof));
+    if (const unsigned mask = unsigned(_mm_movemask_epi8(hits)); mask != 0) return at + size_t(std::countr_zero(mask));
   }
+#endif
   for (; at < size; ++at)
     if (StopsLine(bytes[at])) return at;
   return size;

@@ -115,8 +115,8 @@ TEST(TextReader, ControlBytesAndLinesSplitByTheBuffer) {
       {"\t\t\t\t\t\t\t\t\t\t\x1A", 255, {{"\t\t\t\t\t\t\t\t\t\t", 10}}},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
-  // A line end at every offset from a word's start.
-  for (size_t length = 0; length < 20; ++length) {
+  // A line end at every offset of the first blocks of sixteen bytes.
+  for (size_t length = 0; length < 40; ++length) {
     std::string text;
     for (size_t i = 0; i < length; ++i) text += char(i % 2 ? '\xB1' : ' ' + char(i));
     Case c{text + "\r\n" + text + "\n" + text + "\x1A" "x\r\n", 255,
