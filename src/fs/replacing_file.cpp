@@ -160,11 +160,12 @@ std::vector<std::string> RemoveLeftoverWorkingFiles(std::string_view working_nam
   std::vector<std::string> removed;
   std::string_view folder, base, extension;
   SplitName(working_name, folder, base, extension);
-  std::vector<FoundEntry> entries;
-  if (ReadDirectoryEntries(folder.empty() ? std::string_view(".") : folder, entries) != 0) return removed;
-  for (const FoundEntry& entry : entries) {
-    if (!IsWorkingNameVariant(entry.Name, working_name)) continue;
-    const std::string path = std::string(folder) + entry.Name;
+  // Names only: the few that are named like a leftover are looked at.
+  std::vector<std::string> names;
+  if (ReadDirectoryNames(folder.empty() ? std::string_view(".") : folder, names) != 0) return removed;
+  for (const std::string& entry : names) {
+    if (!IsWorkingNameVariant(entry, working_name)) continue;
+    const std::string path = std::string(folder) + entry;
     if (!IsPlainFile(path) || IsWorkingFile(path)) continue;
     if (DeleteHostFile(path) == 0) removed.push_back(path);
   }
@@ -176,18 +177,18 @@ std::vector<std::string> RemoveLeftoverNumberedFiles(std::string_view folder, st
   std::string prefix(folder);
   if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/' && prefix.back() != ':')
     prefix += prefix.find('\\') != std::string::npos ? '\\' : '/';
-  std::vector<FoundEntry> entries;
-  if (ReadDirectoryEntries(prefix.empty() ? std::string_view(".") : std::string_view(prefix), entries) != 0)
+  std::vector<std::string> names;
+  if (ReadDirectoryNames(prefix.empty() ? std::string_view(".") : std::string_view(prefix), names) != 0)
     return removed;
-  for (const FoundEntry& entry : entries) {
-    std::string_view name = entry.Name;
+  for (const std::string& entry : names) {
+    std::string_view name = entry;
     if (name.size() < 8 + extension.size()) continue;
     bool hex = true;
     for (char c : name.substr(0, 8)) hex = hex && ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'));
     if (!hex) continue;
     std::string model = std::string(name.substr(0, 8)) + std::string(extension);
     if (!IsWorkingNameVariant(name, model)) continue;
-    const std::string path = prefix + entry.Name;
+    const std::string path = prefix + entry;
     if (!IsPlainFile(path) || IsWorkingFile(path)) continue;
     if (DeleteHostFile(path) == 0) removed.push_back(path);
   }

@@ -103,6 +103,7 @@ TEST(LeftoverWorkingFiles, OnlyThePlainFilesOfOurNames) {
     dir.Write(name, "keep");
   fs::create_symlink(dir / "victim", dir / "LIST~1.A$$");
   fs::create_symlink(dir / "victim", dir / "11111111.P$$");
+  fs::create_symlink(dir / "gone", dir / "LIST~3.A$$");  // a link to nothing
   dir.MakeDir("LIST~2.A$$");
   ReplacingFile open;
   ASSERT_EQ(0, open.Open(dir / "LIST.LST", dir / "LIST~9.A$$"));
@@ -119,6 +120,7 @@ TEST(LeftoverWorkingFiles, OnlyThePlainFilesOfOurNames) {
     EXPECT_EQ("keep", ReadFileBytes(dir / name)) << name;
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "LIST~1.A$$")));
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "11111111.P$$")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "LIST~3.A$$")));
   EXPECT_TRUE(fs::is_directory(dir / "LIST~2.A$$"));
   EXPECT_TRUE(testing::PathExists(dir / "LIST~9.A$$"));
   EXPECT_EQ("someone else's file", ReadFileBytes(dir / "victim"));

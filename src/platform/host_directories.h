@@ -43,6 +43,10 @@ int FindEntryInFolder(std::string_view path, uint8_t attr_mask, bool& folder_exi
 
 /// Every entry of one directory (no "." and ".."), read in one pass.
 int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& entries);
+/// The names alone, as stored, of every entry of one directory (no "." and
+/// ".."), links whose target is gone among them: nothing is looked up, for
+/// a caller that looks at a few of the names only.
+int ReadDirectoryNames(std::string_view directory, std::vector<std::string>& names);
 
 /// Which directory a listing came from (0/0 when unknown).
 struct DirectoryStamp {

@@ -351,6 +351,27 @@ int OpenDirectoryToList(std::string_view directory, int& error) {
 // thousand names): most area folders in one call.
 constexpr size_t kEntryBlockBytes = 64 * 1024;
 
+/// Calls `take(stored, name)` for every entry of the open directory but "."
+/// and "..", in the order the file system gives them; `stored` is the
+/// name's zero-terminated bytes. A directory that breaks off while being
+/// read gives what was read.
+template <typename Take>
+void ForEachName(int fd, Take&& take) {
+  alignas(struct dirent64) static thread_local char block[kEntryBlockBytes];
+  for (;;) {
+    const ssize_t got = getdents64(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(block + at);
+      at += entry->d_reclen;
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      take(entry->d_name, name);
+    }
+  }
+}
+
 }  // namespace
 
 int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& entries, DirectoryStamp& stamp) {
@@ -362,26 +383,26 @@ int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& en
   if (fd < 0) return error;
   struct stat st;
   if (fstat(fd, &st) == 0) stamp = DirectoryStamp{uint64_t(st.st_dev), uint64_t(st.st_ino)};
-  alignas(struct dirent64) static thread_local char block[kEntryBlockBytes];
-  for (;;) {
-    const ssize_t got = getdents64(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // the end, or a directory that breaks off: what was read is listed
-    for (ssize_t at = 0; at < got;) {
-      const auto* entry = reinterpret_cast<const struct dirent64*>(block + at);
-      at += entry->d_reclen;
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      // A link whose target is gone is no file a user can download.
-      if (fstatat(fd, entry->d_name, &st, 0) != 0) continue;
-      // The name is appended to the new entry's empty string, which for a
-      // short name is one copy into the string itself: cheaper than an
-      // assignment or a string built and moved in.
-      FoundEntry& found = entries.emplace_back();
-      found.Name.append(name);
-      posix::FillFoundDetails(name, st, found);
-    }
-  }
+  ForEachName(fd, [&](const char* stored, std::string_view name) {
+    // A link whose target is gone is no file a user can download.
+    if (fstatat(fd, stored, &st, 0) != 0) return;
+    // The name is appended to the new entry's empty string, which for a
+    // short name is one copy into the string itself: cheaper than an
+    // assignment or a string built and moved in.
+    FoundEntry& found = entries.emplace_back();
+    found.Name.append(name);
+    posix::FillFoundDetails(name, st, found);
+  });
+  close(fd);
+  return 0;
+}
+
+int ReadDirectoryNames(std::string_view directory, std::vector<std::string>& names) {
+  names.clear();
+  int error = 0;
+  const int fd = OpenDirectoryToList(directory, error);
+  if (fd < 0) return error;
+  ForEachName(fd, [&](const char*, std::string_view name) { names.emplace_back(name); });
   close(fd);
   return 0;
 }

@@ -134,7 +134,7 @@ TEST(FindFirstEntry, WorksOnAMappedDriveAndItsCurrentDirectory) {
   unsetenv("TARVEL_DRIVE_T");
 }
 
-TEST(ReadDirectoryEntries, ReadsEveryEntryOnce) {
+TEST(ReadDirectoryEntries, ReadsEveryEntryOnceWithOrWithoutDetails) {
   ScratchDir dir;
   dir.Write("a/One.zip", "1");
   dir.Write("a/two.ARJ", "22");
@@ -155,6 +155,14 @@ TEST(ReadDirectoryEntries, ReadsEveryEntryOnce) {
   EXPECT_EQ(2u, entries[3].Size);
   EXPECT_EQ(kErrPathNotFound, ReadDirectoryEntries(dir / "missing", entries));
   EXPECT_TRUE(entries.empty());
+
+  // The names alone list the broken link too, and nothing else changes.
+  std::vector<std::string> names{"stale"};
+  ASSERT_EQ(0, ReadDirectoryNames(dir / "A/", names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{".dot", "One.zip", "broken", "sub", "two.ARJ"}), names);
+  EXPECT_EQ(kErrPathNotFound, ReadDirectoryNames(dir / "missing", names));
+  EXPECT_TRUE(names.empty());
 }
 
 /// TZ set for the scope of a test (and the C library told), then restored.
