@@ -351,10 +351,10 @@ int OpenDirectoryToList(std::string_view directory, int& error) {
 // thousand names): most area folders in one call.
 constexpr size_t kEntryBlockBytes = 64 * 1024;
 
-/// Calls `take(stored, name)` for every entry of the open directory but "."
-/// and "..", in the order the file system gives them; `stored` is the
-/// name's zero-terminated bytes. A directory that breaks off while being
-/// read gives what was read.
+/// Calls `take(name)` for every entry of the open directory but "." and
+/// "..", in the order the file system gives them; the name's bytes are
+/// followed by a zero, so name.data() can be handed to the system. A
+/// directory that breaks off while being read gives what was read.
 template <typename Take>
 void ForEachName(int fd, Take&& take) {
   alignas(struct dirent64) static thread_local char block[kEntryBlockBytes];
@@ -367,7 +367,7 @@ void ForEachName(int fd, Take&& take) {
       at += entry->d_reclen;
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
-      take(entry->d_name, name);
+      take(name);
     }
   }
 }
@@ -383,9 +383,9 @@ int ReadDirectoryEntries(std::string_view directory, std::vector<FoundEntry>& en
   if (fd < 0) return error;
   struct stat st;
   if (fstat(fd, &st) == 0) stamp = DirectoryStamp{uint64_t(st.st_dev), uint64_t(st.st_ino)};
-  ForEachName(fd, [&](const char* stored, std::string_view name) {
+  ForEachName(fd, [&](std::string_view name) {
     // A link whose target is gone is no file a user can download.
-    if (fstatat(fd, stored, &st, 0) != 0) return;
+    if (fstatat(fd, name.data(), &st, 0) != 0) return;
     // The name is appended to the new entry's empty string, which for a
     // short name is one copy into the string itself: cheaper than an
     // assignment or a string built and moved in.
@@ -402,7 +402,7 @@ int ReadDirectoryNames(std::string_view directory, std::vector<std::string>& nam
   int error = 0;
   const int fd = OpenDirectoryToList(directory, error);
   if (fd < 0) return error;
-  ForEachName(fd, [&](const char*, std::string_view name) { names.emplace_back(name); });
+  ForEachName(fd, [&](std::string_view name) { names.emplace_back(name); });
   close(fd);
   return 0;
 }
